@@ -1,0 +1,46 @@
+#include "core/ProgramState.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/QtMessageBoxes.h"
+#include "platform/SystemClock.h"
+#include "platform/TerminationSignals.h"
+#include "platform/TextHelpViewer.h"
+#include "ui/frmMain.h"
+#include "ui/frmSplash.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Veltrane"));
+    app.setQuitOnLastWindowClosed(false); // the main window's unloading ends the program
+
+    SystemClock clock;
+    IniSettingsStore store(IniSettingsStore::UserFilePath());
+    QtMessageBoxes messages;
+    TextHelpViewer help;
+    ProgramState state;
+    const Platform platform{store, clock, messages, help, QCoreApplication::applicationDirPath()};
+
+    std::unique_ptr<frmMain> mainWindow;
+    frmSplash splash([&] {
+        mainWindow = std::make_unique<frmMain>(platform, state);
+        QObject::connect(mainWindow.get(), &frmMain::Unloaded, &app, &QCoreApplication::quit);
+        mainWindow->Form_Load();
+        mainWindow->show();
+    });
+
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::Requested, &app, [&] {
+        if (mainWindow)
+            mainWindow->close();
+        else
+            app.quit();
+    });
+
+    splash.Form_Load();
+    splash.show();
+    return app.exec();
+}

@@ -1,0 +1,51 @@
+#include "core/ClockTime.h"
+
+#include "core/Conversions.h"
+#include "platform/ComputerClock.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+std::optional<QDateTime> ClockNow(const ComputerClock& clock, const QString& InetMinOffset)
+{
+    const std::optional<std::int32_t> minutes = Conversions::ToInt32(InetMinOffset);
+    if (!minutes)
+        return std::nullopt;
+    return clock.Now().addSecs(qint64(*minutes) * 60);
+}
+
+QString ClockTimeText(const ComputerClock& clock, const QString& InetMinOffset)
+{
+    const std::optional<QDateTime> now = ClockNow(clock, InetMinOffset);
+    return now ? now->toString(QStringLiteral("HH:mm")) : QString();
+}
+
+std::optional<QTime> TimeOfDay(const QString& hhnn)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
+    const QRegularExpressionMatch match = form.match(hhnn.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QTime time(match.captured(1).toInt(), match.captured(2).toInt());
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, int DayLight)
+{
+    std::array<QString, ZoneCount> texts;
+    const int local = ZoneTable.at(Zone).offset;
+    for (int i = 0; i < ZoneCount; ++i)
+        texts[i] = T.addSecs((ZoneTable[i].offset - local) * 3600).toString(QStringLiteral("HH:mm"));
+    if (DayLight != 0)
+        texts[UtcZone] = T.addSecs((0 - local - 1) * 3600).toString(QStringLiteral("HH:mm"));
+    return texts;
+}
+
+QString CaptionText(QDate computerDate, int DayLight)
+{
+    const QString date = QLocale().toString(computerDate, QStringLiteral("dddd MMMM dd,yyyy "));
+    return QStringLiteral("Veltrane --") + date
+        + (DayLight == 1 ? QStringLiteral("[Daylight Time]") : QStringLiteral("[Standard Time]"));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <array>
+#include <optional>
+
+#include "core/ZoneTable.h"
+
+class ComputerClock;
+
+// The displayed clock: the computer's clock plus InetMinOffset whole minutes.
+// No value when InetMinOffset is not a number.
+std::optional<QDateTime> ClockNow(const ComputerClock& clock, const QString& InetMinOffset);
+
+// ClockNow as "hh:nn"; empty when it cannot be computed.
+QString ClockTimeText(const ComputerClock& clock, const QString& InetMinOffset);
+
+// A time of day "hh:nn" read back; no value for any other text.
+std::optional<QTime> TimeOfDay(const QString& hhnn);
+
+// The six clock texts for local time T in zone Zone: each zone's offset from the
+// local one, wrapping at midnight; in daylight time UTC is one hour less.
+std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, int DayLight);
+
+// "Veltrane --" + "dddd MMMM dd,yyyy " + "[Daylight Time]" or "[Standard Time]".
+QString CaptionText(QDate computerDate, int DayLight);

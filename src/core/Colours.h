@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QColor>
+
+// Colours are stored as red + 256 * green + 65536 * blue.
+inline constexpr int White = 16777215;
+
+QColor ColourFromNumber(int number);
+int NumberFromColour(const QColor& colour);

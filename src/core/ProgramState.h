@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/SettingsValues.h"
+
+// The program-wide values that live for the whole run. main creates one; tests
+// create a fresh one per test.
+struct ProgramState {
+    SettingsValues settings;
+    bool SyncOk = false;   // the last synchronisation was achieved
+    bool SyncBusy = false; // a synchronisation attempt is running
+    bool CoordinatesValid = false;
+};

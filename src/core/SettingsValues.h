@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The clock digits' font.
+struct FontRecord {
+    QString Name;
+    double Size = 0;
+    bool Italic = false;
+    bool Bold = false;
+};
+
+// The in-memory settings of the sections "Font", "General" and "Sun", read at
+// start-up and written at exit. Each value bears the name of its key.
+struct SettingsValues {
+    FontRecord ClockFont;
+    QString ForeColor; // held as the text read; empty means white
+    std::int32_t BackColor = 0;
+
+    QString Sound;
+    std::int16_t Audible = 0;
+    std::int16_t AutoSync = 0; // -1: the internet clock is in use
+    std::int16_t AutoSyncHrs = 0;
+    std::int16_t UTCRule = 0;
+    QString InetMinOffset; // whole minutes added to the computer's clock
+    QString SyncSite;
+    QString LastSync;
+    std::int16_t DayLight = 0;
+    QString LatDeg, LatMin, LongDeg, LongMin;
+    std::int16_t StartWithWindows = 0;
+    QString DefaultInterval;
+    std::int16_t Connection = 0;
+    std::int32_t Zone = 0;
+};
+
+// Settings that live in controls of the main window rather than in SettingsValues.
+class SettingsControls {
+public:
+    virtual ~SettingsControls() = default;
+    virtual int LogOn() const = 0; // the value of chkLog
+    virtual void SetLogOn(int value) = 0;
+    virtual bool LogSafetyOnly() const = 0; // whether optSafetyOnly is selected
+    virtual void SetLogSafetyOnly(bool safetyOnly) = 0;
+    virtual void EnableAlarmSoundOptions(bool enabled) = 0; // optDefault and optNamed
+};

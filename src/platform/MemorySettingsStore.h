@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/SettingsStore.h"
+
+#include <QMap>
+#include <QPair>
+
+// A settings store held in memory, for tests.
+class MemorySettingsStore final : public SettingsStore {
+public:
+    bool Contains(const QString& section, const QString& key) const override;
+    QString Read(const QString& section, const QString& key, const QString& defaultText) const override;
+    void Write(const QString& section, const QString& key, const QString& text) override;
+    bool Flush() override { return true; }
+
+    // Keys in the order they were first written, as "Section/Key".
+    const QStringList& WriteOrder() const { return writeOrder_; }
+
+private:
+    QMap<QPair<QString, QString>, QString> values_;
+    QStringList writeOrder_;
+};

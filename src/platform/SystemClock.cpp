@@ -1,0 +1,6 @@
+#include "platform/SystemClock.h"
+
+QDateTime SystemClock::Now() const
+{
+    return QDateTime::currentDateTime();
+}

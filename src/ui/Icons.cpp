@@ -1,0 +1,73 @@
+#include "ui/Icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace {
+
+QPixmap Canvas(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+} // namespace
+
+QPixmap PinIcon(bool pinned)
+{
+    QPixmap pixmap = Canvas(20);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(10, 10);
+    if (!pinned)
+        p.rotate(45); // a pin lying loose: the window may go behind others
+    // needle
+    p.setPen(QPen(QColor(90, 90, 90), 1.6));
+    p.drawLine(QPointF(0, 2), QPointF(0, 9));
+    // head
+    p.setPen(QPen(QColor(120, 0, 0), 1));
+    p.setBrush(pinned ? QColor(220, 30, 30) : QColor(30, 120, 220));
+    p.drawRoundedRect(QRectF(-4, -8, 8, 6), 1.5, 1.5);
+    p.drawRect(QRectF(-6, -2.5, 12, 3));
+    return pixmap;
+}
+
+QPixmap HelpIcon()
+{
+    QPixmap pixmap = Canvas(20);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 60, 150), 1));
+    p.setBrush(QColor(40, 110, 210));
+    p.drawEllipse(QRectF(1, 1, 18, 18));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(14);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(1, 1, 18, 18), Qt::AlignCenter, QStringLiteral("?"));
+    return pixmap;
+}
+
+QPixmap ClockLogo(int size)
+{
+    QPixmap pixmap = Canvas(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal r = size / 2.0 - 2;
+    p.translate(size / 2.0, size / 2.0);
+    p.setPen(QPen(QColor(128, 255, 128), size / 16.0));
+    p.setBrush(QColor(0, 64, 0));
+    p.drawEllipse(QPointF(0, 0), r, r);
+    for (int hour = 0; hour < 12; ++hour) {
+        const qreal angle = qDegreesToRadians(hour * 30.0);
+        const qreal inner = hour % 3 == 0 ? r * 0.72 : r * 0.82;
+        p.drawLine(QPointF(inner * qSin(angle), -inner * qCos(angle)), QPointF(r * 0.92 * qSin(angle), -r * 0.92 * qCos(angle)));
+    }
+    p.setPen(QPen(Qt::white, size / 14.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(0, 0), QPointF(r * 0.35, -r * 0.35)); // hour hand
+    p.drawLine(QPointF(0, 0), QPointF(0, -r * 0.7));          // minute hand
+    return pixmap;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+// Foreground and background colours of a control as colour numbers
+// (red + 256 * green + 65536 * blue), readable back from the control.
+void SetForeColor(QWidget* widget, int colour);
+void SetBackColor(QWidget* widget, int colour);
+int ForeColorOf(const QWidget* widget);
+int BackColorOf(const QWidget* widget);

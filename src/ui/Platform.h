@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class ComputerClock;
+class HelpViewer;
+class MessageBoxes;
+class SettingsStore;
+
+// The adapters the windows work through; main hands in the real ones, tests their doubles.
+struct Platform {
+    SettingsStore& store;
+    const ComputerClock& clock;
+    MessageBoxes& messages;
+    HelpViewer& help;
+    QString programFolder; // Logs/ and the help file live here
+};

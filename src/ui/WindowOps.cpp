@@ -1,0 +1,32 @@
+#include "ui/WindowOps.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace {
+
+void SetTopmost(QWidget* window, bool topmost)
+{
+    if (window->testAttribute(Qt::WA_WState_Created) && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost)
+        return;
+    const bool visible = window->isVisible();
+    const QRect geometry = window->geometry();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost); // hides the window
+    if (visible) {
+        window->setGeometry(geometry);
+        window->show();
+    }
+}
+
+} // namespace
+
+void StayOnTop(QWidget* window)
+{
+    SetTopmost(window, true);
+    QCoreApplication::processEvents();
+}
+
+void NotOnTop(QWidget* window)
+{
+    SetTopmost(window, false);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Keeps a window above the others, or releases it, without moving or resizing it.
+void StayOnTop(QWidget* window);
+void NotOnTop(QWidget* window);

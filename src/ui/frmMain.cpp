@@ -1,0 +1,427 @@
+#include "ui/frmMain.h"
+
+#include "core/ClockTime.h"
+#include "core/Colours.h"
+#include "core/Conversions.h"
+#include "core/ProgramState.h"
+#include "core/Settings.h"
+#include "platform/ComputerClock.h"
+#include "platform/HelpViewer.h"
+#include "platform/MessageBoxes.h"
+#include "ui/ImageButton.h"
+#include "ui/Icons.h"
+#include "ui/Painting.h"
+#include "ui/Twips.h"
+#include "ui/WindowOps.h"
+#include "ui/frmClockProps.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ClientWidth = 7395;
+constexpr int ClockPanelHeight = 885;
+constexpr int StatusBarHeight = 405;
+constexpr int SyncGreen = 12648384;
+constexpr int SyncRed = 255;
+
+QString ControlName(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QWidget* Panel(QWidget* parent, const char* name, int widthTwips, int heightTwips)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFixedSize(Px(widthTwips), Px(heightTwips));
+    panel->hide();
+    return panel;
+}
+
+QFont FontOf(const FontRecord& record)
+{
+    QFont font(record.Name);
+    font.setPointSizeF(record.Size);
+    font.setBold(record.Bold);
+    font.setItalic(record.Italic);
+    return font;
+}
+
+} // namespace
+
+frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
+    : QWidget(parent), platform_(std::move(platform)), state_(state), settings_(state.settings)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(QIcon(ClockLogo(64)));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildClockPanel();
+    layout->addWidget(picMain);
+    picCalc = BuildCalcPanel();
+    picAlarm = BuildAlarmPanel();
+    picLog = BuildLogPanel();
+    for (QWidget* panel : {picCalc, picAlarm, picLog})
+        layout->addWidget(panel, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    stsBar = new QStatusBar(this);
+    stsBar->setObjectName(QStringLiteral("stsBar"));
+    stsBar->setFixedHeight(Px(StatusBarHeight));
+    stsBar->setSizeGripEnabled(false);
+    layout->addWidget(stsBar);
+
+    tmrMain = new QTimer(this);
+    tmrMain->setObjectName(QStringLiteral("tmrMain"));
+    tmrMain->setTimerType(Qt::PreciseTimer);
+    tmrMain->setSingleShot(true);
+    connect(tmrMain, &QTimer::timeout, this, [this] {
+        Tick();
+        ScheduleTick();
+    });
+    SetOuterHeight(ClockPanelHeight + StatusBarHeight + FrameTwips);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::BuildClockPanel()
+{
+    picMain = new QWidget(this);
+    picMain->setObjectName(QStringLiteral("picMain"));
+    picMain->setFixedSize(Px(ClientWidth), Px(ClockPanelHeight));
+
+    const int clockWidth = Px(1005);
+    const int clockHeight = Px(480);
+    const int left = 4;
+    const int clockTop = 21;
+    for (int i = 0; i < ZoneCount; ++i) {
+        lblClock[i] = new QLabel(QLatin1String(ZoneTable[i].name), picMain);
+        lblClock[i]->setObjectName(ControlName("lblClock", i));
+        lblClock[i]->setAlignment(Qt::AlignCenter);
+        lblClock[i]->setGeometry(left + i * clockWidth, 2, clockWidth, 17);
+
+        lblClock1[i] = new QLabel(picMain);
+        lblClock1[i]->setObjectName(ControlName("lblClock1", i));
+        lblClock1[i]->setAlignment(Qt::AlignCenter);
+        lblClock1[i]->setGeometry(left + i * clockWidth, clockTop, clockWidth, clockHeight);
+    }
+    const int secondsLeft = left + ZoneCount * clockWidth;
+    txtSeconds = new QLineEdit(picMain);
+    txtSeconds->setObjectName(QStringLiteral("txtSeconds"));
+    txtSeconds->setGeometry(secondsLeft, clockTop, Px(435), clockHeight);
+    txtSeconds->setAlignment(Qt::AlignCenter);
+    txtSeconds->setReadOnly(true); // typed characters are discarded
+    txtSeconds->setFrame(false);
+
+    cmdSync = new QPushButton(QStringLiteral("Clock Sync"), picMain);
+    cmdSync->setObjectName(QStringLiteral("cmdSync"));
+    cmdSync->setGeometry(Px(ClientWidth) - Px(1215) - 2, 2, Px(1215), Px(225));
+    QFont syncFont(QStringLiteral("MS Serif"));
+    syncFont.setPointSizeF(6.75);
+    cmdSync->setFont(syncFont);
+    cmdSync->setFocusPolicy(Qt::NoFocus);
+    SetBackColor(cmdSync, SyncGreen);
+
+    const int iconTop = clockTop + (clockHeight - 20) / 2;
+    Image3 = new ImageButton(picMain);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setPixmap(HelpIcon());
+    Image3->setToolTip(QStringLiteral("Help"));
+    Image3->setGeometry(secondsLeft + Px(435) + 6, iconTop, 20, 20);
+    connect(Image3, &ImageButton::clicked, this, &frmMain::ShowHelp);
+
+    imgOnTop = new ImageButton(picMain);
+    imgOnTop->setObjectName(QStringLiteral("imgOnTop"));
+    imgOnTop->setPixmap(PinIcon(false));
+    imgOnTop->setToolTip(QStringLiteral("Stay on Top"));
+    imgOnTop->setGeometry(Image3->geometry().right() + 5, iconTop, 20, 20);
+    connect(imgOnTop, &ImageButton::clicked, this, [this] { SetStayOnTop(true); });
+
+    imgNotTop = new ImageButton(picMain);
+    imgNotTop->setObjectName(QStringLiteral("imgNotTop"));
+    imgNotTop->setPixmap(PinIcon(true));
+    imgNotTop->setToolTip(QStringLiteral("Don't stay on top"));
+    imgNotTop->setGeometry(imgOnTop->geometry());
+    imgNotTop->hide();
+    imgNotTop->setEnabled(false);
+    connect(imgNotTop, &ImageButton::clicked, this, [this] { SetStayOnTop(false); });
+}
+
+QWidget* frmMain::BuildCalcPanel()
+{
+    QWidget* panel = Panel(this, "picCalc", 7365, 1305);
+    cboZone = new QComboBox(panel);
+    cboZone->setObjectName(QStringLiteral("cboZone"));
+    return panel;
+}
+
+QWidget* frmMain::BuildAlarmPanel()
+{
+    QWidget* panel = Panel(this, "picAlarm", 7305, 3825);
+    optDefault = new QRadioButton(QStringLiteral("Default"), panel);
+    optDefault->setObjectName(QStringLiteral("optDefault"));
+    optNamed = new QRadioButton(QStringLiteral("Named"), panel);
+    optNamed->setObjectName(QStringLiteral("optNamed"));
+    return panel;
+}
+
+QWidget* frmMain::BuildLogPanel()
+{
+    QWidget* panel = Panel(this, "picLog", 7260, 3240);
+    txtDate = new QLabel(panel);
+    txtDate->setObjectName(QStringLiteral("txtDate"));
+    chkLog = new QCheckBox(QStringLiteral("Enable Logging"), panel);
+    chkLog->setObjectName(QStringLiteral("chkLog"));
+    optSafetyOnly = new QRadioButton(QStringLiteral("Safety  Events Only"), panel);
+    optSafetyOnly->setObjectName(QStringLiteral("optSafetyOnly"));
+    optAll = new QRadioButton(QStringLiteral("All Events"), panel);
+    optAll->setObjectName(QStringLiteral("optAll"));
+    return panel;
+}
+
+void frmMain::SetOuterHeight(int twips)
+{
+    setFixedSize(Px(ClientWidth), Px(twips - FrameTwips));
+}
+
+void frmMain::Form_Load()
+{
+    // The clock font starts as the platform's default font.
+    settings_.ClockFont = {font().family(), font().pointSizeF(), font().italic(), font().bold()};
+
+    LogOpen = CalcOpen = AlarmOpen = false;
+    picAlarm->hide();
+    picCalc->hide();
+    picLog->hide();
+
+    LogBookDate = platform_.clock.Now().date();
+    txtDate->setText(QLocale().toString(LogBookDate, QLocale::LongFormat));
+
+    setWindowTitle(QStringLiteral("Veltrane"));
+    SetOuterHeight(StatusBarHeight + ClockPanelHeight + FrameTwips);
+
+    SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, *this);
+    loader.LoadSettings(settings_);
+
+    for (int i = 0; i < ZoneCount; ++i)
+        lblClock1[i]->setProperty("Tag", QLatin1String(ZoneTable[i].name));
+    ShowCaption();
+
+    settings_.Zone = 1;
+    FillZoneLists();
+    loader.LoadZone(settings_);
+    loader.ReportUnreadable();
+    settingsLoaded_ = true;
+
+    // The alarm table, the coordinate check, the logbook calendar and today's
+    // logbook file are loaded here as those subsystems arrive.
+
+    const QFont clockFont = FontOf(settings_.ClockFont);
+    for (QLabel* label : lblClock1)
+        label->setFont(clockFont);
+    QFont secondsFont(settings_.ClockFont.Name);
+    secondsFont.setPointSizeF(settings_.ClockFont.Size * 0.9);
+    txtSeconds->setFont(secondsFont);
+
+    props_ = new frmClockProps(this);
+    props_->setWindowFlag(Qt::Window);
+    NewDay();
+
+    state_.SyncOk = true;
+    SetBackColor(cmdSync, state_.SyncOk ? SyncGreen : SyncRed);
+    state_.SyncBusy = false;
+
+    SetTimes();
+    ScheduleTick();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+}
+
+void frmMain::Tick()
+{
+    const QDateTime now = platform_.clock.Now();
+    txtSeconds->setText(now.toString(QStringLiteral("ss")));
+    if (now.time().second() != 0)
+        return;
+    SetTimes();
+    if (const std::optional<QTime> t = TimeOfDay(ClockTimeText(platform_.clock, settings_.InetMinOffset)))
+        CheckAlarms(t->hour(), t->minute());
+}
+
+void frmMain::ScheduleTick()
+{
+    // Keep the beat on the computer clock's half seconds, a little after each
+    // boundary, so a new minute is drawn as soon as it begins.
+    const int msec = platform_.clock.Now().time().msec();
+    tmrMain->start(500 - msec % 500 + 2);
+}
+
+void frmMain::SetTimes()
+{
+    FillZoneLists();
+    const int L = settings_.Zone;
+    if (!IsZoneIndex(L))
+        return;
+    const std::optional<std::int32_t> foreColor = Conversions::ToInt32(settings_.ForeColor);
+    for (int i = 0; i < ZoneCount; ++i) {
+        QFont face = lblClock1[i]->font();
+        face.setFamily(settings_.ClockFont.Name);
+        lblClock1[i]->setFont(face);
+        SetBackColor(lblClock1[i], settings_.BackColor);
+        if (!foreColor)
+            return;
+        SetForeColor(lblClock1[i], *foreColor);
+        QFont nameFont = lblClock[i]->font();
+        nameFont.setBold(false);
+        lblClock[i]->setFont(nameFont);
+    }
+    SetForeColor(txtSeconds, ForeColorOf(lblClock1[0]));
+    SetBackColor(txtSeconds, BackColorOf(lblClock1[0]));
+    QFont secondsFont = txtSeconds->font();
+    secondsFont.setFamily(lblClock1[0]->font().family());
+    secondsFont.setPointSizeF(lblClock1[0]->font().pointSizeF() * 0.9);
+    txtSeconds->setFont(secondsFont);
+
+    SetForeColor(lblClock1[L], White);
+    QFont localName = lblClock[L]->font();
+    localName.setBold(true);
+    lblClock[L]->setFont(localName);
+
+    const QTime T = TimeOfDay(ClockTimeText(platform_.clock, settings_.InetMinOffset)).value_or(QTime(0, 0));
+    const std::array<QString, ZoneCount> texts = ZoneClockTexts(T, L, settings_.DayLight);
+    for (int i = 0; i < ZoneCount; ++i)
+        lblClock1[i]->setText(texts[i]);
+    ApplyUTCRule();
+}
+
+void frmMain::FillZoneLists()
+{
+    if (props_) {
+        props_->cboTimeZone->clear();
+        for (const ZoneRow& row : ZoneTable)
+            props_->cboTimeZone->addItem(QLatin1String(row.listText), row.offset);
+        props_->cboTimeZone->setCurrentIndex(IsZoneIndex(settings_.Zone) ? settings_.Zone : -1);
+    }
+    if (cboZone->count() == 0) {
+        for (const ZoneRow& row : ZoneTable)
+            cboZone->addItem(QLatin1String(row.name), row.offset);
+        cboZone->setCurrentIndex(cboZone->count() - 1);
+    }
+}
+
+void frmMain::ShowCaption()
+{
+    setWindowTitle(CaptionText(platform_.clock.Now().date(), settings_.DayLight));
+}
+
+void frmMain::ApplyUTCRule()
+{
+    if (settings_.UTCRule == 0)
+        return;
+    QLabel* utc = lblClock1[UtcZone];
+    if (BackColorOf(cmdSync) == SyncRed)
+        SetForeColor(utc, BackColorOf(lblClock1[1]));
+    if (settings_.AutoSync == 0)
+        SetForeColor(utc, BackColorOf(utc));
+}
+
+void frmMain::NewDay()
+{
+    // Today's logbook file is switched and the logbook view rebuilt here once
+    // the logbook subsystem arrives.
+}
+
+void frmMain::CheckAlarms(int, int minute)
+{
+    const QDate today = platform_.clock.Now().date();
+    if (today != lastDateSeen_) {
+        lastDateSeen_ = today;
+        NewDay();
+    }
+    if (lastMinute_ == minute)
+        return;
+    lastMinute_ = minute;
+    ShowCaption();
+}
+
+void frmMain::Form_Activate()
+{
+    cmdSync->setVisible(settings_.AutoSync != 0);
+    ApplyUTCRule();
+}
+
+bool frmMain::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QWidget::event(event);
+}
+
+void frmMain::ShowHelp()
+{
+    platform_.help.ShowContents(QDir(platform_.programFolder).filePath(QStringLiteral("Veltrane.HLP")));
+}
+
+void frmMain::SetStayOnTop(bool onTop)
+{
+    imgOnTop->setVisible(!onTop);
+    imgOnTop->setEnabled(!onTop);
+    imgNotTop->setVisible(onTop);
+    imgNotTop->setEnabled(onTop);
+    if (onTop)
+        StayOnTop(this);
+    else
+        NotOnTop(this);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (!unloaded_) {
+        unloaded_ = true;
+        StopProgram();
+    }
+    event->accept();
+}
+
+void frmMain::StopProgram()
+{
+    tmrMain->stop();
+    if (settingsLoaded_ && !SaveSettings(settings_, *this, platform_.store))
+        platform_.messages.Notice(QStringLiteral("Error saving the settings") + QStringLiteral("\r\r")
+                                  + QStringLiteral("The settings file could not be written; changes made in this run are lost."));
+    if (props_)
+        props_->close();
+    emit Unloaded();
+}
+
+int frmMain::LogOn() const { return chkLog->isChecked() ? 1 : 0; }
+void frmMain::SetLogOn(int value) { chkLog->setChecked(value != 0); }
+bool frmMain::LogSafetyOnly() const { return optSafetyOnly->isChecked(); }
+
+void frmMain::SetLogSafetyOnly(bool safetyOnly)
+{
+    optSafetyOnly->setChecked(safetyOnly);
+    optAll->setChecked(!safetyOnly);
+}
+
+void frmMain::EnableAlarmSoundOptions(bool enabled)
+{
+    optDefault->setEnabled(enabled);
+    optNamed->setEnabled(enabled);
+}

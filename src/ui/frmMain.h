@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/SettingsValues.h"
+#include "core/ZoneTable.h"
+#include "ui/Platform.h"
+
+#include <QDate>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class ImageButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTimer;
+class frmClockProps;
+struct ProgramState;
+
+// The main window: six zone clocks with the seconds, the work panels below
+// them and the status bar.
+class frmMain final : public QWidget, public SettingsControls {
+    Q_OBJECT
+public:
+    frmMain(Platform platform, ProgramState& state, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The start-up sequence; runs once, before the window is first shown.
+    void Form_Load();
+    // One beat of tmrMain; public so that tests can drive it with a fake clock.
+    void Tick();
+
+    void SetTimes();
+    void FillZoneLists();
+    void ShowCaption();
+    void ApplyUTCRule();
+    void NewDay();
+    void CheckAlarms(int hour, int minute);
+
+    QDate LogBookDate;
+    bool CalcOpen = false;
+    bool AlarmOpen = false;
+    bool LogOpen = false;
+
+    // SettingsControls
+    int LogOn() const override;
+    void SetLogOn(int value) override;
+    bool LogSafetyOnly() const override;
+    void SetLogSafetyOnly(bool safetyOnly) override;
+    void EnableAlarmSoundOptions(bool enabled) override;
+
+signals:
+    // The window has unloaded; the program ends.
+    void Unloaded();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildClockPanel();
+    QWidget* BuildCalcPanel();
+    QWidget* BuildAlarmPanel();
+    QWidget* BuildLogPanel();
+    void Form_Activate();
+    void SetOuterHeight(int twips);
+    void ScheduleTick();
+    void ShowHelp();
+    void SetStayOnTop(bool onTop);
+    void StopProgram();
+
+    Platform platform_;
+    ProgramState& state_;
+    SettingsValues& settings_;
+
+    QWidget* picMain = nullptr;
+    QWidget* picCalc = nullptr;
+    QWidget* picAlarm = nullptr;
+    QWidget* picLog = nullptr;
+    QStatusBar* stsBar = nullptr;
+    std::array<QLabel*, ZoneCount> lblClock{};
+    std::array<QLabel*, ZoneCount> lblClock1{};
+    QLineEdit* txtSeconds = nullptr;
+    QPushButton* cmdSync = nullptr;
+    ImageButton* Image3 = nullptr;
+    ImageButton* imgOnTop = nullptr;
+    ImageButton* imgNotTop = nullptr;
+    QComboBox* cboZone = nullptr;
+    QRadioButton* optDefault = nullptr;
+    QRadioButton* optNamed = nullptr;
+    QLabel* txtDate = nullptr;
+    QCheckBox* chkLog = nullptr;
+    QRadioButton* optSafetyOnly = nullptr;
+    QRadioButton* optAll = nullptr;
+    QTimer* tmrMain = nullptr;
+    frmClockProps* props_ = nullptr;
+
+    // What the minute check saw last: nothing yet at start.
+    QDate lastDateSeen_;
+    std::optional<int> lastMinute_;
+    bool settingsLoaded_ = false;
+    bool unloaded_ = false;
+};
