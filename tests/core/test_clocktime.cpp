@@ -1,0 +1,135 @@
+#include "core/ClockTime.h"
+#include "core/DateTexts.h"
+#include "platform/FakeClock.h"
+#include "support/TestEnvironment.h"
+
+#include <QTest>
+
+class TestClockTime : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void clockNowAddsWholeMinutes_data()
+    {
+        QTest::addColumn<QString>("offset");
+        QTest::addColumn<QDateTime>("computer");
+        QTest::addColumn<QString>("expected");
+        const QDateTime justAfterMidnight(QDate(2026, 3, 1), QTime(0, 1, 30));
+        QTest::newRow("no offset") << "0" << justAfterMidnight << "00:01";
+        QTest::newRow("back past midnight") << "-3" << justAfterMidnight << "23:58";
+        QTest::newRow("forward") << "75" << justAfterMidnight << "01:16";
+        QTest::newRow("not a number") << "x" << justAfterMidnight << "";
+    }
+    void clockNowAddsWholeMinutes()
+    {
+        QFETCH(QString, offset);
+        QFETCH(QDateTime, computer);
+        QFETCH(QString, expected);
+        FakeClock clock(computer);
+        QCOMPARE(ClockTimeText(clock, offset), expected);
+    }
+
+    void clockNowKeepsComputerSecondsAndDate()
+    {
+        FakeClock clock(QDateTime(QDate(2026, 3, 1), QTime(0, 1, 30)));
+        const std::optional<QDateTime> now = ClockNow(clock, QStringLiteral("-3"));
+        QVERIFY(now.has_value());
+        QCOMPARE(*now, QDateTime(QDate(2026, 2, 28), QTime(23, 58, 30)));
+        QVERIFY(!ClockNow(clock, QStringLiteral("")).has_value());
+    }
+
+    void zoneClocks_data()
+    {
+        QTest::addColumn<QTime>("local");
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<int>("daylight");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Pacific standard") << QTime(13, 5) << 1 << 0
+                                          << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "21:05"};
+        QTest::newRow("Pacific daylight") << QTime(13, 5) << 1 << 1
+                                          << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "20:05"};
+        QTest::newRow("Alaska late evening") << QTime(22, 30) << 0 << 0
+                                             << QStringList{"22:30", "23:30", "00:30", "01:30", "02:30", "07:30"};
+        QTest::newRow("Eastern standard") << QTime(10, 0) << 4 << 0
+                                          << QStringList{"06:00", "07:00", "08:00", "09:00", "10:00", "15:00"};
+        QTest::newRow("Eastern daylight") << QTime(10, 0) << 4 << 1
+                                          << QStringList{"06:00", "07:00", "08:00", "09:00", "10:00", "14:00"};
+        QTest::newRow("UTC local, standard") << QTime(1, 0) << 5 << 0
+                                             << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "01:00"};
+        QTest::newRow("UTC local, daylight") << QTime(1, 0) << 5 << 1
+                                             << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "00:00"};
+        QTest::newRow("Pacific just before midnight") << QTime(23, 58) << 1 << 0
+                                                      << QStringList{"22:58", "23:58", "00:58", "01:58", "02:58", "07:58"};
+    }
+    void zoneClocks()
+    {
+        QFETCH(QTime, local);
+        QFETCH(int, zone);
+        QFETCH(int, daylight);
+        QFETCH(QStringList, expected);
+        const std::array<QString, ZoneCount> texts = ZoneClockTexts(local, zone, daylight);
+        QCOMPARE(QStringList(texts.begin(), texts.end()), expected);
+    }
+
+    void caption_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("daylight");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("standard") << QDate(2004, 2, 3) << 0 << "Veltrane --Tuesday February 03,2004 [Standard Time]";
+        QTest::newRow("daylight") << QDate(2026, 7, 14) << 1 << "Veltrane --Tuesday July 14,2026 [Daylight Time]";
+    }
+    void caption()
+    {
+        QFETCH(QDate, date);
+        QFETCH(int, daylight);
+        QFETCH(QString, expected);
+        QCOMPARE(CaptionText(date, daylight), expected);
+    }
+
+    void timeOfDay_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QTime>("expected");
+        QTest::newRow("interval") << "00:15" << QTime(0, 15);
+        QTest::newRow("one-digit hour") << "7:05" << QTime(7, 5);
+        QTest::newRow("hour 24") << "24:00" << QTime();
+        QTest::newRow("minute 60") << "10:60" << QTime();
+        QTest::newRow("letters") << "ab:cd" << QTime();
+        QTest::newRow("empty") << "" << QTime();
+    }
+    void timeOfDay()
+    {
+        QFETCH(QString, text);
+        QFETCH(QTime, expected);
+        QCOMPARE(TimeOfDay(text).value_or(QTime()), expected);
+    }
+
+    void generalDateRoundTrips()
+    {
+        const QDateTime moment(QDate(2026, 12, 18), QTime(15, 2, 52));
+        const QString text = GeneralDateText(moment);
+        QCOMPARE(text, QStringLiteral("12/18/2026 3:02:52 PM"));
+        QCOMPARE(ReadDateTime(text).value_or(QDateTime()), moment);
+    }
+
+    void readDateTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("time alone") << "08:00" << QDateTime(QDate(1899, 12, 30), QTime(8, 0));
+        QTest::newRow("iso") << "2026-12-18T08:30:00" << QDateTime(QDate(2026, 12, 18), QTime(8, 30));
+        QTest::newRow("garbage") << "soon" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+    void readDateTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(ReadDateTime(text).value_or(QDateTime()), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClockTime)
+#include "test_clocktime.moc"

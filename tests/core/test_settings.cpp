@@ -1,0 +1,247 @@
+#include "core/Settings.h"
+#include "core/TimeServers.h"
+#include "platform/FakeClock.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class FakeControls final : public SettingsControls {
+public:
+    int LogOn() const override { return logOn; }
+    void SetLogOn(int value) override { logOn = value; }
+    bool LogSafetyOnly() const override { return safetyOnly; }
+    void SetLogSafetyOnly(bool value) override { safetyOnly = value; }
+    void EnableAlarmSoundOptions(bool enabled) override { soundOptionsEnabled = enabled; }
+
+    int logOn = -7;
+    bool safetyOnly = false;
+    bool soundOptionsEnabled = true;
+};
+
+const QStringList SavedOrder = {
+    "Font/ForeColor", "Font/BackColor", "Font/Name", "Font/Bold", "Font/Size", "Font/Italic",
+    "General/Sound", "General/StartWithWindows", "General/Zone", "General/Audible", "General/AutoSync",
+    "General/AutoSyncHrs", "General/SyncSite", "General/LastSync", "General/InetMinOffset", "General/DayLight",
+    "Sun/LatDeg", "Sun/LatMin", "Sun/LongDeg", "Sun/LongMin",
+    "General/DefaultInterval", "General/LogOn", "General/LogSafetyOnly", "General/Connection", "General/UTCRule"};
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+    MemorySettingsStore store;
+    ScriptedMessageBoxes messages;
+    FakeClock clock{QDateTime(QDate(2026, 12, 18), QTime(15, 2, 52))};
+    FakeControls controls;
+    SettingsValues values;
+    std::unique_ptr<QTemporaryDir> folder;
+
+    void Load()
+    {
+        SettingsLoader loader(store, messages, clock, controls);
+        loader.LoadSettings(values);
+        loader.LoadZone(values);
+        loader.ReportUnreadable();
+    }
+    void WithSoundFile()
+    {
+        QFile sound(folder->filePath(QStringLiteral("DefaultAlarm.Wav")));
+        QVERIFY(sound.open(QIODevice::WriteOnly));
+    }
+
+private slots:
+    void initTestCase() { PinLocale(); }
+    void init()
+    {
+        store = MemorySettingsStore();
+        messages = ScriptedMessageBoxes();
+        controls = FakeControls();
+        values = SettingsValues();
+        values.ClockFont.Name = QStringLiteral("Platform Default");
+        folder = std::make_unique<QTemporaryDir>();
+        QDir::setCurrent(folder->path());
+    }
+
+    void emptyStoreGivesDefaults()
+    {
+        WithSoundFile();
+        Load();
+        QVERIFY(messages.Shown().isEmpty());
+        QCOMPARE(values.ClockFont.Name, QStringLiteral("Arial"));
+        QCOMPARE(values.ClockFont.Size, 16.0);
+        QCOMPARE(values.ClockFont.Bold, true);
+        QCOMPARE(values.ClockFont.Italic, false);
+        QCOMPARE(values.ForeColor, QStringLiteral("65535"));
+        QCOMPARE(values.BackColor, 1);
+        QCOMPARE(values.Sound, QStringLiteral("DefaultAlarm.Wav"));
+        QCOMPARE(values.Audible, 1);
+        QCOMPARE(values.AutoSync, 0);
+        QCOMPARE(values.AutoSyncHrs, 24);
+        QCOMPARE(values.UTCRule, 1);
+        QCOMPARE(values.InetMinOffset, QStringLiteral("0"));
+        QCOMPARE(values.SyncSite, TimeServers().first());
+        QCOMPARE(values.LastSync, QStringLiteral("12/18/2026 3:02:52 PM"));
+        QCOMPARE(values.DayLight, 0);
+        QCOMPARE(values.LatDeg, QStringLiteral("00"));
+        QCOMPARE(values.LatMin, QStringLiteral("00"));
+        QCOMPARE(values.LongDeg, QStringLiteral("000"));
+        QCOMPARE(values.LongMin, QStringLiteral("00"));
+        QCOMPARE(values.StartWithWindows, 0);
+        QCOMPARE(values.DefaultInterval, QStringLiteral("00:15"));
+        QCOMPARE(controls.logOn, 0);
+        QCOMPARE(controls.safetyOnly, true);
+        QCOMPARE(values.Connection, 0);
+        QCOMPARE(values.Zone, 1);
+        QVERIFY(controls.soundOptionsEnabled);
+    }
+
+    void missingSoundFileTurnsSoundOff()
+    {
+        store.Write("General", "Sound", "alarms/bell.wav");
+        Load();
+        QCOMPARE(values.Audible, 0);
+        QVERIFY(!controls.soundOptionsEnabled);
+        QCOMPARE(messages.Shown().size(), 1);
+        const MessageBoxRequest& box = messages.Shown().first();
+        QCOMPARE(box.text, QStringLiteral("Notice - Can not find sound file: alarms/bell.wav\r"
+                                          "Sound turned off. Select a new default sound file in Properties"));
+        QCOMPARE(box.buttons, MessageButtons::Ok);
+        QCOMPARE(box.icon, MessageIcon::None);
+        QCOMPARE(box.title, ProgramTitle());
+    }
+
+    void soundFileIsCheckedEvenWhenMuted()
+    {
+        store.Write("General", "Audible", "0");
+        Load();
+        QCOMPARE(messages.Shown().size(), 1);
+        QVERIFY(messages.Shown().first().text.startsWith("Notice - Can not find sound file: DefaultAlarm.Wav"));
+    }
+
+    void emptyTextIsNotMissing()
+    {
+        WithSoundFile();
+        store.Write("Sun", "LatDeg", "");
+        store.Write("General", "SyncSite", "");
+        Load();
+        QCOMPARE(values.LatDeg, QString());
+        QCOMPARE(values.SyncSite, QString());
+    }
+
+    void storedFormsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("fractional size") << "Font/Size" << "9.75" << "9.75";
+        QTest::newRow("internet clock") << "General/AutoSync" << "-1" << "-1";
+        QTest::newRow("empty fore colour becomes white") << "Font/ForeColor" << "" << "16777215";
+        QTest::newRow("negative offset") << "General/InetMinOffset" << "-3" << "-3";
+        QTest::newRow("all events") << "General/LogSafetyOnly" << "False" << "False";
+        QTest::newRow("boolean in lower case") << "Font/Italic" << "true" << "True";
+        QTest::newRow("logging on") << "General/LogOn" << "1" << "1";
+        QTest::newRow("zone") << "General/Zone" << "4" << "4";
+        QTest::newRow("interval") << "General/DefaultInterval" << "01:30" << "01:30";
+        QTest::newRow("synchronised time") << "General/LastSync" << "12/17/2026 8:00:00 AM" << "12/17/2026 8:00:00 AM";
+    }
+    void storedFormsRoundTrip()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        WithSoundFile();
+        const QString section = key.section('/', 0, 0);
+        const QString name = key.section('/', 1);
+        store.Write(section, name, stored);
+        Load();
+        QVERIFY(messages.Shown().isEmpty());
+        QVERIFY(SaveSettings(values, controls, store));
+        QCOMPARE(store.Read(section, name, "<missing>"), written);
+    }
+
+    void saveWritesEveryKeyInOrder()
+    {
+        WithSoundFile();
+        Load();
+        store = MemorySettingsStore();
+        QVERIFY(SaveSettings(values, controls, store));
+        QCOMPARE(store.WriteOrder(), SavedOrder);
+    }
+
+    void unreadableKeysTakeDefaultsAndAreNamedOnce()
+    {
+        WithSoundFile();
+        const QStringList bad = {"Font/Size", "Font/Italic", "Font/Bold", "Font/ForeColor", "Font/BackColor",
+                                 "General/Audible", "General/AutoSync", "General/AutoSyncHrs", "General/UTCRule",
+                                 "General/InetMinOffset", "General/LastSync", "General/DayLight",
+                                 "General/StartWithWindows", "General/DefaultInterval", "General/LogOn",
+                                 "General/LogSafetyOnly", "General/Connection", "General/Zone"};
+        for (const QString& key : bad)
+            store.Write(key.section('/', 0, 0), key.section('/', 1), "garbage!");
+        Load();
+
+        QCOMPARE(messages.Shown().size(), 1);
+        const QString text = messages.Shown().first().text;
+        for (const QString& key : bad)
+            QVERIFY2(text.contains(QStringLiteral("[%1] %2 = \"garbage!\"").arg(key.section('/', 0, 0), key.section('/', 1))),
+                     qPrintable(key));
+        QCOMPARE(values.ClockFont.Size, 16.0);
+        QCOMPARE(values.ClockFont.Bold, true);
+        QCOMPARE(values.ForeColor, QStringLiteral("65535"));
+        QCOMPARE(values.BackColor, 1);
+        QCOMPARE(values.AutoSyncHrs, 24);
+        QCOMPARE(values.UTCRule, 1);
+        QCOMPARE(values.InetMinOffset, QStringLiteral("0"));
+        QCOMPARE(values.LastSync, QStringLiteral("12/18/2026 3:02:52 PM"));
+        QCOMPARE(values.DefaultInterval, QStringLiteral("00:15"));
+        QCOMPARE(controls.logOn, 0);
+        QCOMPARE(controls.safetyOnly, true);
+        QCOMPARE(values.Zone, 1);
+    }
+
+    void outOfRangeValuesAreUnreadable_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("zone beyond the table") << "General/Zone" << "6";
+        QTest::newRow("negative zone") << "General/Zone" << "-1";
+        QTest::newRow("colour beyond 24 bits") << "Font/BackColor" << "16777216";
+        QTest::newRow("hours beyond 16 bits") << "General/AutoSyncHrs" << "40000";
+        QTest::newRow("zero font size") << "Font/Size" << "0";
+        QTest::newRow("check box value 2") << "General/LogOn" << "2";
+    }
+    void outOfRangeValuesAreUnreadable()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        WithSoundFile();
+        store.Write(key.section('/', 0, 0), key.section('/', 1), stored);
+        Load();
+        QCOMPARE(messages.Shown().size(), 1);
+        QVERIFY(messages.Shown().first().text.contains(key.section('/', 1)));
+    }
+
+    void emptyFontNameSkipsOnlyTheFace()
+    {
+        WithSoundFile();
+        store.Write("Font", "Name", "");
+        store.Write("Font", "Size", "20");
+        store.Write("General", "DayLight", "1");
+        Load();
+        QCOMPARE(values.ClockFont.Name, QStringLiteral("Platform Default"));
+        QCOMPARE(values.ClockFont.Size, 20.0);
+        QCOMPARE(values.DayLight, 1);
+        QVERIFY(messages.Shown().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"

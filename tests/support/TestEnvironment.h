@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/ProgramState.h"
+#include "platform/FakeClock.h"
+#include "platform/HelpViewer.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "ui/Platform.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class frmMain;
+
+class RecordingHelpViewer final : public HelpViewer {
+public:
+    void ShowContents(const QString& helpFile) override { opened.append(helpFile); }
+    QStringList opened;
+};
+
+// A fresh program for one test: in-memory settings, a fake clock, scripted
+// message boxes, and a temporary folder that is both the program folder and
+// the current directory (holding DefaultAlarm.Wav unless told otherwise).
+class TestEnvironment {
+public:
+    explicit TestEnvironment(bool withDefaultSound = true);
+    ~TestEnvironment();
+
+    Platform MakePlatform();
+    std::unique_ptr<frmMain> LoadMainWindow();
+
+    MemorySettingsStore store;
+    FakeClock clock;
+    ScriptedMessageBoxes messages;
+    RecordingHelpViewer help;
+    ProgramState state;
+    QTemporaryDir folder;
+
+private:
+    QString previousDirectory_;
+};
+
+// en_US names and formats for every test.
+void PinLocale();

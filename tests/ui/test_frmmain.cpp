@@ -1,0 +1,321 @@
+#include "core/Colours.h"
+#include "support/TestEnvironment.h"
+#include "ui/Painting.h"
+#include "ui/frmMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+constexpr int Yellow = 65535;
+
+template <typename T = QWidget>
+T* Control(QWidget* window, const QString& name)
+{
+    T* control = window->findChild<T*>(name);
+    if (!control)
+        qFatal("no control %s", qPrintable(name));
+    return control;
+}
+
+QLabel* Clock(QWidget* window, int zone) { return Control<QLabel>(window, QStringLiteral("lblClock1(%1)").arg(zone)); }
+QLabel* ZoneName(QWidget* window, int zone) { return Control<QLabel>(window, QStringLiteral("lblClock(%1)").arg(zone)); }
+
+QStringList ClockTexts(QWidget* window)
+{
+    QStringList texts;
+    for (int zone = 0; zone < 6; ++zone)
+        texts << Clock(window, zone)->text();
+    return texts;
+}
+
+bool UtcDigitsHidden(QWidget* window)
+{
+    return ForeColorOf(Clock(window, 5)) == BackColorOf(Clock(window, 5));
+}
+
+} // namespace
+
+class TestFrmMain : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void emptyStoreShowsTheDefaultClock()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(13, 5, 42)));
+        auto window = env.LoadMainWindow();
+
+        QVERIFY(env.messages.Shown().isEmpty());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Veltrane --Tuesday January 06,2026 [Standard Time]"));
+        QCOMPARE(window->size(), QSize(493, 86)); // 1660 twips outer, less the frame
+        QCOMPARE(ClockTexts(window.get()), (QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "21:05"}));
+        for (int zone = 0; zone < 6; ++zone) {
+            const QFont font = Clock(window.get(), zone)->font();
+            QCOMPARE(font.family(), QStringLiteral("Arial"));
+            QCOMPARE(font.pointSizeF(), 16.0);
+            QVERIFY(font.bold());
+            QCOMPARE(BackColorOf(Clock(window.get(), zone)), 1);
+            QCOMPARE(ZoneName(window.get(), zone)->font().bold(), zone == 1);
+        }
+        QCOMPARE(ForeColorOf(Clock(window.get(), 0)), Yellow);
+        QCOMPARE(ForeColorOf(Clock(window.get(), 1)), White);
+        QVERIFY(UtcDigitsHidden(window.get())); // the computer's clock is not trusted for UTC
+        QCOMPARE(ZoneName(window.get(), 5)->text(), QStringLiteral("UTC"));
+        QCOMPARE(Control<QLineEdit>(window.get(), "txtSeconds")->font().pointSizeF(), 14.4);
+        QCOMPARE(Control<QLabel>(window.get(), "txtDate")->text(), QStringLiteral("Tuesday, January 6, 2026"));
+        QCOMPARE(Clock(window.get(), 3)->property("Tag").toString(), QStringLiteral("Central"));
+        for (const char* panel : {"picCalc", "picAlarm", "picLog"})
+            QVERIFY(!Control(window.get(), panel)->isVisibleTo(window.get()));
+        QVERIFY(!Control<QCheckBox>(window.get(), "chkLog")->isChecked());
+        QVERIFY(Control<QRadioButton>(window.get(), "optSafetyOnly")->isChecked());
+        QCOMPARE(BackColorOf(Control(window.get(), "cmdSync")), 12648384);
+
+        auto* zones = window->findChild<QComboBox*>("cboTimeZone");
+        QVERIFY(zones);
+        QCOMPARE(zones->count(), 6);
+        QCOMPARE(zones->currentText(), QStringLiteral("Pacific Time (GMT -8 hrs)"));
+        QCOMPARE(zones->itemData(0).toInt(), -9);
+        QCOMPARE(Control<QComboBox>(window.get(), "cboZone")->currentText(), QStringLiteral("UTC"));
+    }
+
+    void missingSoundFileIsAnnouncedAndSilences()
+    {
+        TestEnvironment env(false);
+        auto window = env.LoadMainWindow();
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(env.messages.Shown().first().text.startsWith("Notice - Can not find sound file: DefaultAlarm.Wav"));
+        QCOMPARE(env.state.settings.Audible, 0);
+        QVERIFY(!Control(window.get(), "optDefault")->isEnabled());
+        QVERIFY(!Control(window.get(), "optNamed")->isEnabled());
+        QCOMPARE(ClockTexts(window.get()).first(), QStringLiteral("12:05"));
+    }
+
+    void storedSettingsShapeTheClocks_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // "Section/Key=text"
+        QTest::addColumn<QDateTime>("computer");
+        QTest::addColumn<QStringList>("clocks");
+        QTest::addColumn<int>("localZone");
+        QTest::addColumn<bool>("utcHidden");
+        const QDateTime afternoon(QDate(2026, 7, 14), QTime(13, 5, 42));
+        QTest::newRow("daylight time") << QStringList{"General/DayLight=1", "General/UTCRule=0"} << afternoon
+                                       << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "20:05"} << 1 << false;
+        QTest::newRow("offset back past midnight")
+            << QStringList{"General/InetMinOffset=-3", "General/UTCRule=0"}
+            << QDateTime(QDate(2026, 7, 14), QTime(0, 1, 10))
+            << QStringList{"22:58", "23:58", "00:58", "01:58", "02:58", "07:58"} << 1 << false;
+        QTest::newRow("Alaska late evening") << QStringList{"General/Zone=0", "General/UTCRule=0"}
+                                             << QDateTime(QDate(2026, 1, 6), QTime(22, 30))
+                                             << QStringList{"22:30", "23:30", "00:30", "01:30", "02:30", "07:30"} << 0 << false;
+        QTest::newRow("UTC local in daylight time") << QStringList{"General/Zone=5", "General/DayLight=1", "General/UTCRule=0"}
+                                                    << QDateTime(QDate(2026, 7, 14), QTime(1, 0))
+                                                    << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "00:00"} << 5 << false;
+        QTest::newRow("internet clock shows UTC") << QStringList{"General/AutoSync=-1"} << afternoon
+                                                  << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "21:05"} << 1 << false;
+        QTest::newRow("computer clock hides UTC") << QStringList{"General/AutoSync=0"} << afternoon
+                                                  << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "21:05"} << 1 << true;
+    }
+    void storedSettingsShapeTheClocks()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QDateTime, computer);
+        QFETCH(QStringList, clocks);
+        QFETCH(int, localZone);
+        QFETCH(bool, utcHidden);
+        TestEnvironment env;
+        for (const QString& entry : stored) {
+            const QString key = entry.section('=', 0, 0);
+            env.store.Write(key.section('/', 0, 0), key.section('/', 1), entry.section('=', 1));
+        }
+        env.clock.Set(computer);
+        auto window = env.LoadMainWindow();
+        QVERIFY(env.messages.Shown().isEmpty());
+        QCOMPARE(ClockTexts(window.get()), clocks);
+        QVERIFY(ZoneName(window.get(), localZone)->font().bold());
+        if (localZone != 5)
+            QCOMPARE(ForeColorOf(Clock(window.get(), localZone)), White);
+        QCOMPARE(UtcDigitsHidden(window.get()), utcHidden);
+    }
+
+    void daylightCaption()
+    {
+        TestEnvironment env;
+        env.store.Write("General", "DayLight", "1");
+        env.clock.Set(QDateTime(QDate(2026, 7, 14), QTime(9, 0)));
+        auto window = env.LoadMainWindow();
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral("[Daylight Time]")));
+    }
+
+    void failedSyncHidesUtcUntilRepainted()
+    {
+        TestEnvironment env;
+        env.store.Write("General", "AutoSync", "-1");
+        auto window = env.LoadMainWindow();
+        QVERIFY(!UtcDigitsHidden(window.get()));
+        SetBackColor(Control(window.get(), "cmdSync"), 255);
+        window->ApplyUTCRule();
+        QVERIFY(UtcDigitsHidden(window.get()));
+        SetBackColor(Control(window.get(), "cmdSync"), 12648384);
+        window->SetTimes();
+        QVERIFY(!UtcDigitsHidden(window.get()));
+    }
+
+    void garbageEverywhereStillStartsAndTicks()
+    {
+        TestEnvironment env;
+        for (const char* key : {"Size", "Italic", "Bold", "ForeColor", "BackColor"})
+            env.store.Write("Font", key, "zz");
+        for (const char* key : {"Audible", "AutoSync", "AutoSyncHrs", "UTCRule", "InetMinOffset", "LastSync", "DayLight",
+                                "StartWithWindows", "DefaultInterval", "LogOn", "LogSafetyOnly", "Connection", "Zone"})
+            env.store.Write("General", key, "zz");
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(13, 5, 59, 800)));
+        auto window = env.LoadMainWindow();
+
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(env.messages.Shown().first().text.contains("[General] AutoSyncHrs = \"zz\""));
+        QVERIFY(env.messages.Shown().first().text.contains("[General] Zone = \"zz\""));
+        QCOMPARE(ClockTexts(window.get()).at(1), QStringLiteral("13:05"));
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(13, 6, 0, 300)));
+        window->Tick();
+        QCOMPARE(ClockTexts(window.get()).at(1), QStringLiteral("13:06"));
+        QCOMPARE(ForeColorOf(Clock(window.get(), 0)), Yellow);
+    }
+
+    void newMinuteIsDrawnAtSecondZero()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(12, 34, 58, 300)));
+        auto window = env.LoadMainWindow();
+        auto* seconds = Control<QLineEdit>(window.get(), "txtSeconds");
+
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(12, 34, 59, 800)));
+        window->Tick();
+        QCOMPARE(seconds->text(), QStringLiteral("59"));
+        QCOMPARE(Clock(window.get(), 1)->text(), QStringLiteral("12:34"));
+
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(12, 35, 0, 300)));
+        window->Tick();
+        QCOMPARE(seconds->text(), QStringLiteral("00"));
+        QCOMPARE(Clock(window.get(), 1)->text(), QStringLiteral("12:35"));
+
+        // Between redraws the clocks keep the minute of the last one.
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(12, 36, 1, 0)));
+        window->Tick();
+        QCOMPARE(seconds->text(), QStringLiteral("01"));
+        QCOMPARE(Clock(window.get(), 1)->text(), QStringLiteral("12:35"));
+    }
+
+    void captionFollowsTheDayChange()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 800)));
+        auto window = env.LoadMainWindow();
+        QVERIFY(window->windowTitle().contains("Thursday December 31,2026"));
+        env.clock.Set(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0, 300)));
+        window->Tick();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Veltrane --Friday January 01,2027 [Standard Time]"));
+        QCOMPARE(Clock(window.get(), 1)->text(), QStringLiteral("00:00"));
+    }
+
+    void secondsBoxIgnoresTyping()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        auto* seconds = Control<QLineEdit>(window.get(), "txtSeconds");
+        window->Tick();
+        const QString before = seconds->text();
+        QTest::keyClicks(seconds, "12");
+        QTest::keyClick(seconds, Qt::Key_Backspace);
+        QCOMPARE(seconds->text(), before);
+    }
+
+    void stayOnTopIconsSwap()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QWidget* onTop = Control(window.get(), "imgOnTop");
+        QWidget* notTop = Control(window.get(), "imgNotTop");
+        QVERIFY(onTop->isVisible());
+        QVERIFY(!notTop->isVisible());
+        QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const QPoint position = window->pos();
+
+        QTest::mouseClick(onTop, Qt::LeftButton);
+        QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(window->isVisible());
+        QVERIFY(!onTop->isVisible() && !onTop->isEnabled());
+        QVERIFY(notTop->isVisible() && notTop->isEnabled());
+        QCOMPARE(window->pos(), position);
+
+        QTest::mouseClick(notTop, Qt::LeftButton);
+        QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(onTop->isVisible());
+        QVERIFY(!notTop->isVisible());
+        QCOMPARE(Control(window.get(), "imgNotTop")->toolTip(), QStringLiteral("Don't stay on top"));
+    }
+
+    void helpOpensTheProgramsHelpFile()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        window->show();
+        QTest::mouseClick(Control(window.get(), "Image3"), Qt::LeftButton);
+        QCOMPARE(env.help.opened, QStringList{env.folder.filePath("Veltrane.HLP")});
+    }
+
+    void syncButtonShowsOnlyForTheInternetClock_data()
+    {
+        QTest::addColumn<QString>("autoSync");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("internet clock") << "-1" << true;
+        QTest::newRow("computer clock") << "0" << false;
+    }
+    void syncButtonShowsOnlyForTheInternetClock()
+    {
+        QFETCH(QString, autoSync);
+        QFETCH(bool, visible);
+        TestEnvironment env;
+        env.store.Write("General", "AutoSync", autoSync);
+        auto window = env.LoadMainWindow();
+        window->show();
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QTRY_COMPARE(Control(window.get(), "cmdSync")->isVisible(), visible);
+    }
+
+    void closingSavesEverySetting()
+    {
+        TestEnvironment env;
+        env.store.Write("Font", "Size", "9.75");
+        env.store.Write("Font", "ForeColor", "");
+        env.store.Write("General", "AutoSync", "-1");
+        auto window = env.LoadMainWindow();
+        Control<QCheckBox>(window.get(), "chkLog")->setChecked(true);
+        Control<QRadioButton>(window.get(), "optAll")->setChecked(true);
+        env.store = MemorySettingsStore();
+        QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
+        window->close();
+        QCOMPARE(unloaded.count(), 1);
+        QCOMPARE(env.store.WriteOrder().size(), 25);
+        QCOMPARE(env.store.Read("Font", "Size", ""), QStringLiteral("9.75"));
+        QCOMPARE(env.store.Read("Font", "ForeColor", ""), QStringLiteral("16777215"));
+        QCOMPARE(env.store.Read("General", "AutoSync", ""), QStringLiteral("-1"));
+        QCOMPARE(env.store.Read("General", "LogOn", ""), QStringLiteral("1"));
+        QCOMPARE(env.store.Read("General", "LogSafetyOnly", ""), QStringLiteral("False"));
+        QCOMPARE(env.store.Read("General", "Zone", ""), QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(TestFrmMain)
+#include "test_frmmain.moc"
