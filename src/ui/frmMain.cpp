@@ -368,7 +368,8 @@ void frmMain::Form_Activate()
 
 bool frmMain::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    // A window manager may not activate a new window; showing it counts too.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
         Form_Activate();
     return QWidget::event(event);
 }
