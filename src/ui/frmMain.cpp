@@ -239,7 +239,6 @@ void frmMain::Form_Load()
     txtSeconds->setFont(secondsFont);
 
     props_ = new frmClockProps(this);
-    props_->setWindowFlag(Qt::Window);
     NewDay();
 
     state_.SyncOk = true;
