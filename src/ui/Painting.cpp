@@ -2,22 +2,32 @@
 
 #include "core/Colours.h"
 
+#include <QPalette>
 #include <QVariant>
 #include <QWidget>
 
 namespace {
 
-void Restyle(QWidget* widget)
+// Palette colours rather than style sheets: the clocks repaint every second,
+// and a style sheet makes every paint of the control much dearer.
+void Repaint(QWidget* widget)
 {
-    QString style;
+    QPalette palette = widget->palette();
     const QVariant fore = widget->property("ForeColor");
     const QVariant back = widget->property("BackColor");
-    if (fore.isValid())
-        style += QStringLiteral("color: %1;").arg(ColourFromNumber(fore.toInt()).name());
-    if (back.isValid())
-        style += QStringLiteral("background-color: %1;").arg(ColourFromNumber(back.toInt()).name());
-    if (widget->styleSheet() != style)
-        widget->setStyleSheet(style);
+    if (fore.isValid()) {
+        const QColor colour = ColourFromNumber(fore.toInt());
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, colour);
+    }
+    if (back.isValid()) {
+        const QColor colour = ColourFromNumber(back.toInt());
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            palette.setColor(role, colour);
+        widget->setAutoFillBackground(true);
+    }
+    if (palette != widget->palette())
+        widget->setPalette(palette);
 }
 
 } // namespace
@@ -25,13 +35,13 @@ void Restyle(QWidget* widget)
 void SetForeColor(QWidget* widget, int colour)
 {
     widget->setProperty("ForeColor", colour);
-    Restyle(widget);
+    Repaint(widget);
 }
 
 void SetBackColor(QWidget* widget, int colour)
 {
     widget->setProperty("BackColor", colour);
-    Restyle(widget);
+    Repaint(widget);
 }
 
 int ForeColorOf(const QWidget* widget) { return widget->property("ForeColor").toInt(); }

@@ -255,7 +255,9 @@ void frmMain::Form_Load()
 void frmMain::Tick()
 {
     const QDateTime now = platform_.clock.Now();
-    txtSeconds->setText(now.toString(QStringLiteral("ss")));
+    const QString seconds = now.toString(QStringLiteral("ss"));
+    if (txtSeconds->text() != seconds) // half the ticks would only repaint the same digits
+        txtSeconds->setText(seconds);
     if (now.time().second() != 0)
         return;
     SetTimes();
