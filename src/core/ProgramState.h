@@ -9,4 +9,6 @@ struct ProgramState {
     bool SyncOk = false;   // the last synchronisation was achieved
     bool SyncBusy = false; // a synchronisation attempt is running
     bool CoordinatesValid = false;
+    int AlarmCount = 0;    // alarms in the table
+    int SetAlarmCount = 0; // of those, the ones set
 };

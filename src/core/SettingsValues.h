@@ -35,13 +35,18 @@ struct SettingsValues {
     std::int32_t Zone = 0;
 };
 
-// Settings that live in controls of the main window rather than in SettingsValues.
-class SettingsControls {
+// The two logging settings, held by the logbook panel's controls and read at each entry.
+class LoggingSwitches {
 public:
-    virtual ~SettingsControls() = default;
-    virtual int LogOn() const = 0; // the value of chkLog
-    virtual void SetLogOn(int value) = 0;
+    virtual ~LoggingSwitches() = default;
+    virtual int LogOn() const = 0;          // the value of chkLog
     virtual bool LogSafetyOnly() const = 0; // whether optSafetyOnly is selected
+};
+
+// Settings that live in controls of the main window rather than in SettingsValues.
+class SettingsControls : public LoggingSwitches {
+public:
+    virtual void SetLogOn(int value) = 0;
     virtual void SetLogSafetyOnly(bool safetyOnly) = 0;
     virtual void EnableAlarmSoundOptions(bool enabled) = 0; // optDefault and optNamed
 };

@@ -10,6 +10,8 @@
 #include "platform/MessageBoxes.h"
 #include "ui/ImageButton.h"
 #include "ui/Icons.h"
+#include "ui/KeyedStatusBar.h"
+#include "ui/LogbookPanel.h"
 #include "ui/Painting.h"
 #include "ui/Twips.h"
 #include "ui/WindowOps.h"
@@ -26,7 +28,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,6 +36,10 @@ namespace {
 constexpr int ClientWidth = 7395;
 constexpr int ClockPanelHeight = 885;
 constexpr int StatusBarHeight = 405;
+constexpr int CalcPanelHeight = 1305;
+constexpr int AlarmPanelHeight = 3825;
+constexpr int LogPanelHeight = 3240;
+constexpr int ClosedHeight = ClockPanelHeight + StatusBarHeight + FrameTwips;
 constexpr int SyncGreen = 12648384;
 constexpr int SyncRed = 255;
 
@@ -64,7 +69,8 @@ QFont FontOf(const FontRecord& record)
 } // namespace
 
 frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
-    : QWidget(parent), platform_(std::move(platform)), state_(state), settings_(state.settings)
+    : QWidget(parent), platform_(std::move(platform)), state_(state), settings_(state.settings),
+      writer_(platform_.programFolder, platform_.clock, settings_, *this, platform_.messages)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(ClockLogo(64)));
@@ -76,14 +82,13 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     layout->addWidget(picMain);
     picCalc = BuildCalcPanel();
     picAlarm = BuildAlarmPanel();
-    picLog = BuildLogPanel();
-    for (QWidget* panel : {picCalc, picAlarm, picLog})
+    picLog = new LogbookPanel(platform_, writer_, [this] { ShowStatus(); }, this);
+    picLog->hide();
+    connect(picLog->cmdCloseLog, &QPushButton::clicked, this, &frmMain::cmdCloseLog_Click);
+    for (QWidget* panel : {picCalc, static_cast<QWidget*>(picAlarm), static_cast<QWidget*>(picLog)})
         layout->addWidget(panel, 0, Qt::AlignHCenter);
     layout->addStretch();
-    stsBar = new QStatusBar(this);
-    stsBar->setObjectName(QStringLiteral("stsBar"));
-    stsBar->setFixedHeight(Px(StatusBarHeight));
-    stsBar->setSizeGripEnabled(false);
+    BuildStatusBar();
     layout->addWidget(stsBar);
 
     tmrMain = new QTimer(this);
@@ -94,10 +99,25 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
         Tick();
         ScheduleTick();
     });
-    SetOuterHeight(ClockPanelHeight + StatusBarHeight + FrameTwips);
+    SetOuterHeight(ClosedHeight);
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::BuildStatusBar()
+{
+    stsBar = new KeyedStatusBar(this);
+    stsBar->setObjectName(QStringLiteral("stsBar"));
+    stsBar->setFixedHeight(Px(StatusBarHeight));
+    stsBar->setSizeGripEnabled(false);
+    stsBar->AddIconPanel(QStringLiteral("Calc"), QPixmap(QStringLiteral(":/icons/calc.png")), QStringLiteral("Calculate Times"), 38);
+    stsBar->AddIconPanel(QStringLiteral("Alarm"), QPixmap(QStringLiteral(":/icons/alarm.png")), QStringLiteral("Alarm Set"), 38);
+    stsBar->AddIconPanel(QStringLiteral("Props"), QPixmap(QStringLiteral(":/icons/props.png")), QStringLiteral("Set Clock Properties"), 38);
+    stsBar->AddIconPanel(QStringLiteral("Log"), QPixmap(QStringLiteral(":/icons/log.png")), QStringLiteral("Logbook"), 38);
+    stsBar->AddTextPanel(QStringLiteral("Status"), 300);
+    stsBar->AddIconPanel(QStringLiteral("Exit"), QPixmap(QStringLiteral(":/icons/exit.png")), QStringLiteral("Exit "), 33);
+    connect(stsBar, &KeyedStatusBar::PanelClick, this, &frmMain::stsBar_PanelClick);
+}
 
 void frmMain::BuildClockPanel()
 {
@@ -164,39 +184,52 @@ void frmMain::BuildClockPanel()
 
 QWidget* frmMain::BuildCalcPanel()
 {
-    QWidget* panel = Panel(this, "picCalc", 7365, 1305);
+    QWidget* panel = Panel(this, "picCalc", 7365, CalcPanelHeight);
     cboZone = new QComboBox(panel);
     cboZone->setObjectName(QStringLiteral("cboZone"));
+    cboZone->setGeometry(4, 4, 120, 24);
+    lblSun = new QLabel(panel);
+    lblSun->setObjectName(QStringLiteral("lblSun"));
+    lblSun->setGeometry(panel->width() - 200, 4, 110, 40);
+    auto* cmdTables = new QPushButton(QStringLiteral("Tables"), panel);
+    cmdTables->setObjectName(QStringLiteral("cmdTables"));
+    cmdTables->setGeometry(panel->width() - 200, 50, 80, 24);
+    auto* cmdCloseCalc = new QPushButton(QStringLiteral("Close"), panel);
+    cmdCloseCalc->setObjectName(QStringLiteral("cmdCloseCalc"));
+    cmdCloseCalc->setToolTip(QStringLiteral("Close Window"));
+    cmdCloseCalc->setGeometry(panel->width() - 84, 50, 80, 24);
+    connect(cmdCloseCalc, &QPushButton::clicked, this, &frmMain::cmdCloseCalc_Click);
     return panel;
 }
 
 QWidget* frmMain::BuildAlarmPanel()
 {
-    QWidget* panel = Panel(this, "picAlarm", 7305, 3825);
+    QWidget* panel = Panel(this, "picAlarm", 7305, AlarmPanelHeight);
     optDefault = new QRadioButton(QStringLiteral("Default"), panel);
     optDefault->setObjectName(QStringLiteral("optDefault"));
+    optDefault->setGeometry(4, 4, 100, 22);
     optNamed = new QRadioButton(QStringLiteral("Named"), panel);
     optNamed->setObjectName(QStringLiteral("optNamed"));
-    return panel;
-}
-
-QWidget* frmMain::BuildLogPanel()
-{
-    QWidget* panel = Panel(this, "picLog", 7260, 3240);
-    txtDate = new QLabel(panel);
-    txtDate->setObjectName(QStringLiteral("txtDate"));
-    chkLog = new QCheckBox(QStringLiteral("Enable Logging"), panel);
-    chkLog->setObjectName(QStringLiteral("chkLog"));
-    optSafetyOnly = new QRadioButton(QStringLiteral("Safety  Events Only"), panel);
-    optSafetyOnly->setObjectName(QStringLiteral("optSafetyOnly"));
-    optAll = new QRadioButton(QStringLiteral("All Events"), panel);
-    optAll->setObjectName(QStringLiteral("optAll"));
+    optNamed->setGeometry(4, 28, 100, 22);
+    auto* cmdCloseAlarm = new QPushButton(QStringLiteral("Close"), panel);
+    cmdCloseAlarm->setObjectName(QStringLiteral("cmdCloseAlarm"));
+    cmdCloseAlarm->setToolTip(QStringLiteral("Close alarms"));
+    cmdCloseAlarm->setGeometry(panel->width() - 84, panel->height() - 28, 80, 24);
+    connect(cmdCloseAlarm, &QPushButton::clicked, this, &frmMain::cmdCloseAlarm_Click);
     return panel;
 }
 
 void frmMain::SetOuterHeight(int twips)
 {
     setFixedSize(Px(ClientWidth), Px(twips - FrameTwips));
+    // A window that grows below the bottom of the screen moves up to stay in view.
+    const QScreen* screen = this->screen();
+    if (!isVisible() || !screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int overflow = frameGeometry().bottom() - available.bottom();
+    if (overflow > 0)
+        move(x(), std::max(available.top(), y() - overflow));
 }
 
 void frmMain::Form_Load()
@@ -209,11 +242,11 @@ void frmMain::Form_Load()
     picCalc->hide();
     picLog->hide();
 
-    LogBookDate = platform_.clock.Now().date();
-    txtDate->setText(QLocale().toString(LogBookDate, QLocale::LongFormat));
+    picLog->LogBookDate = platform_.clock.Now().date();
+    picLog->ShowLogBookDate();
 
     setWindowTitle(QStringLiteral("Veltrane"));
-    SetOuterHeight(StatusBarHeight + ClockPanelHeight + FrameTwips);
+    SetOuterHeight(ClosedHeight);
 
     SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, *this);
     loader.LoadSettings(settings_);
@@ -228,8 +261,11 @@ void frmMain::Form_Load()
     loader.ReportUnreadable();
     settingsLoaded_ = true;
 
-    // The alarm table, the coordinate check, the logbook calendar and today's
-    // logbook file are loaded here as those subsystems arrive.
+    // The alarm table and the coordinate check are loaded here as those
+    // subsystems arrive; loading the alarms shows the status.
+    ShowStatus();
+    picLog->MarkAvailableLogs();
+    writer_.OpenTodayLog();
 
     const QFont clockFont = FontOf(settings_.ClockFont);
     for (QLabel* label : lblClock1)
@@ -238,6 +274,7 @@ void frmMain::Form_Load()
     secondsFont.setPointSizeF(settings_.ClockFont.Size * 0.9);
     txtSeconds->setFont(secondsFont);
 
+    writer_.WriteLogEntry(QStringLiteral("ST"), 0, QStringLiteral("Start program"), QString(), QString());
     props_ = new frmClockProps(this);
     NewDay();
 
@@ -344,8 +381,9 @@ void frmMain::ApplyUTCRule()
 
 void frmMain::NewDay()
 {
-    // Today's logbook file is switched and the logbook view rebuilt here once
-    // the logbook subsystem arrives.
+    writer_.CloseTodayLog();
+    writer_.OpenTodayLog();
+    picLog->RefreshLogbook(picLog->LogBookDate);
 }
 
 void frmMain::CheckAlarms(int, int minute)
@@ -407,23 +445,129 @@ void frmMain::StopProgram()
     if (settingsLoaded_ && !SaveSettings(settings_, *this, platform_.store))
         platform_.messages.Notice(QStringLiteral("Error saving the settings") + QStringLiteral("\r\r")
                                   + QStringLiteral("The settings file could not be written; changes made in this run are lost."));
+    writer_.CloseTodayLog();
     if (props_)
         props_->close();
     emit Unloaded();
 }
 
-int frmMain::LogOn() const { return chkLog->isChecked() ? 1 : 0; }
-void frmMain::SetLogOn(int value) { chkLog->setChecked(value != 0); }
-bool frmMain::LogSafetyOnly() const { return optSafetyOnly->isChecked(); }
+int frmMain::LogOn() const { return picLog->chkLog->isChecked() ? 1 : 0; }
+void frmMain::SetLogOn(int value) { picLog->chkLog->setChecked(value != 0); }
+bool frmMain::LogSafetyOnly() const { return picLog->optSafetyOnly->isChecked(); }
 
 void frmMain::SetLogSafetyOnly(bool safetyOnly)
 {
-    optSafetyOnly->setChecked(safetyOnly);
-    optAll->setChecked(!safetyOnly);
+    picLog->optSafetyOnly->setChecked(safetyOnly);
+    picLog->optAll->setChecked(!safetyOnly);
 }
 
 void frmMain::EnableAlarmSoundOptions(bool enabled)
 {
     optDefault->setEnabled(enabled);
     optNamed->setEnabled(enabled);
+}
+
+void frmMain::ShowStatus()
+{
+    const bool loggingOn = LogOn() == 1;
+    stsBar->Panel(QStringLiteral("Status"))
+        ->setText(QString::number(state_.AlarmCount) + QStringLiteral(" alarms, ") + QString::number(state_.SetAlarmCount)
+                  + (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off"))
+                  + (settings_.AutoSync != 0 ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
+}
+
+void frmMain::stsBar_PanelClick(const QString& key)
+{
+    if (key == QLatin1String("Props")) {
+        props_->show();
+        props_->raise();
+        ShowStatus();
+    } else if (key == QLatin1String("Exit")) {
+        close();
+        // The alarm table is saved here once the alarms subsystem arrives.
+    } else if (key == QLatin1String("Calc")) {
+        OpenCalc();
+    } else if (key == QLatin1String("Alarm")) {
+        OpenAlarm();
+    } else if (key == QLatin1String("Log")) {
+        OpenLog();
+    }
+}
+
+void frmMain::OpenCalc()
+{
+    if (AlarmOpen)
+        cmdCloseAlarm_Click();
+    if (LogOpen)
+        cmdCloseLog_Click();
+    if (CalcOpen) {
+        cmdCloseCalc_Click();
+        return;
+    }
+    picCalc->show();
+    SetOuterHeight(ClockPanelHeight + CalcPanelHeight + StatusBarHeight + FrameTwips);
+    CalcOpen = true;
+    RefreshSunLine();
+}
+
+void frmMain::OpenAlarm()
+{
+    if (CalcOpen)
+        cmdCloseCalc_Click();
+    if (LogOpen)
+        cmdCloseLog_Click();
+    if (AlarmOpen) {
+        cmdCloseAlarm_Click();
+        return;
+    }
+    picAlarm->show();
+    SetOuterHeight(ClockPanelHeight + AlarmPanelHeight + StatusBarHeight + FrameTwips);
+    AlarmOpen = true;
+}
+
+void frmMain::OpenLog()
+{
+    if (CalcOpen)
+        cmdCloseCalc_Click();
+    if (AlarmOpen)
+        cmdCloseAlarm_Click();
+    if (LogOpen) {
+        cmdCloseLog_Click();
+    } else {
+        picLog->RefreshLogbook(picLog->LogBookDate);
+        picLog->show();
+        SetOuterHeight(ClockPanelHeight + LogPanelHeight + StatusBarHeight + FrameTwips);
+        LogOpen = true;
+    }
+    picLog->EnableLoggingChoices();
+}
+
+// A closed panel leaves the layout, which is where the status bar's new top
+// edge would have left it: out of view below the window.
+void frmMain::cmdCloseCalc_Click()
+{
+    SetOuterHeight(ClosedHeight);
+    picCalc->hide();
+    CalcOpen = false;
+}
+
+void frmMain::cmdCloseAlarm_Click()
+{
+    SetOuterHeight(ClosedHeight);
+    picAlarm->hide();
+    AlarmOpen = false;
+}
+
+void frmMain::cmdCloseLog_Click()
+{
+    SetOuterHeight(ClosedHeight);
+    picLog->hide();
+    LogOpen = false;
+}
+
+void frmMain::RefreshSunLine()
+{
+    // Today's sunrise and sunset are shown here for valid coordinates once the
+    // sun calculation arrives.
+    lblSun->setText(QStringLiteral("Sunrise/Sunset\n(no coordinates)"));
 }

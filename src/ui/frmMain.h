@@ -2,6 +2,7 @@
 
 #include "core/SettingsValues.h"
 #include "core/ZoneTable.h"
+#include "logbook/LogbookWriter.h"
 #include "ui/Platform.h"
 
 #include <QDate>
@@ -11,13 +12,13 @@
 #include <optional>
 
 class ImageButton;
-class QCheckBox;
+class KeyedStatusBar;
+class LogbookPanel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QStatusBar;
 class QTimer;
 class frmClockProps;
 struct ProgramState;
@@ -41,8 +42,10 @@ public:
     void ApplyUTCRule();
     void NewDay();
     void CheckAlarms(int hour, int minute);
+    void ShowStatus();
 
-    QDate LogBookDate;
+    LogbookWriter& Logbook() { return writer_; }
+
     bool CalcOpen = false;
     bool AlarmOpen = false;
     bool LogOpen = false;
@@ -66,8 +69,16 @@ private:
     void BuildClockPanel();
     QWidget* BuildCalcPanel();
     QWidget* BuildAlarmPanel();
-    QWidget* BuildLogPanel();
+    void BuildStatusBar();
     void Form_Activate();
+    void stsBar_PanelClick(const QString& key);
+    void OpenCalc();
+    void OpenAlarm();
+    void OpenLog();
+    void cmdCloseCalc_Click();
+    void cmdCloseAlarm_Click();
+    void cmdCloseLog_Click();
+    void RefreshSunLine();
     void SetOuterHeight(int twips);
     void ScheduleTick();
     void ShowHelp();
@@ -81,8 +92,8 @@ private:
     QWidget* picMain = nullptr;
     QWidget* picCalc = nullptr;
     QWidget* picAlarm = nullptr;
-    QWidget* picLog = nullptr;
-    QStatusBar* stsBar = nullptr;
+    LogbookPanel* picLog = nullptr;
+    KeyedStatusBar* stsBar = nullptr;
     std::array<QLabel*, ZoneCount> lblClock{};
     std::array<QLabel*, ZoneCount> lblClock1{};
     QLineEdit* txtSeconds = nullptr;
@@ -93,12 +104,10 @@ private:
     QComboBox* cboZone = nullptr;
     QRadioButton* optDefault = nullptr;
     QRadioButton* optNamed = nullptr;
-    QLabel* txtDate = nullptr;
-    QCheckBox* chkLog = nullptr;
-    QRadioButton* optSafetyOnly = nullptr;
-    QRadioButton* optAll = nullptr;
+    QLabel* lblSun = nullptr;
     QTimer* tmrMain = nullptr;
     frmClockProps* props_ = nullptr;
+    LogbookWriter writer_;
 
     // What the minute check saw last: nothing yet at start.
     QDate lastDateSeen_;

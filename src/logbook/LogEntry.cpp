@@ -1,0 +1,91 @@
+#include "logbook/LogEntry.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+QByteArray Quoted(const QString& text)
+{
+    return '"' + text.toUtf8() + '"';
+}
+
+// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Takes a double-quoted field ending in a comma from the front of rest.
+std::optional<QByteArrayView> TakeQuoted(QByteArrayView& rest)
+{
+    if (!rest.startsWith('"'))
+        return std::nullopt;
+    const qsizetype close = rest.indexOf('"', 1);
+    if (close < 0 || close + 1 >= rest.size() || rest[close + 1] != ',')
+        return std::nullopt;
+    const QByteArrayView field = rest.sliced(1, close - 1);
+    rest = rest.sliced(close + 2);
+    return field;
+}
+
+} // namespace
+
+QString DecodeLogText(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    text.resize(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[i] = QChar(byte >= 0x80 && byte < 0xA0 ? Cp1252High[byte - 0x80] : char16_t(byte));
+    }
+    return text;
+}
+
+QByteArray FormatLogLine(const LogEntry& e)
+{
+    return Quoted(e.date) + ',' + Quoted(e.time) + ',' + Quoted(e.code) + ',' + QByteArray::number(e.safety) + ','
+        + Quoted(e.text1) + ',' + Quoted(e.text2) + ',' + Quoted(e.text3) + "\r\n";
+}
+
+std::optional<LogEntry> ParseLogLine(QByteArrayView line)
+{
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    QByteArrayView rest = line;
+    const std::optional<QByteArrayView> date = TakeQuoted(rest);
+    const std::optional<QByteArrayView> time = date ? TakeQuoted(rest) : std::nullopt;
+    const std::optional<QByteArrayView> code = time ? TakeQuoted(rest) : std::nullopt;
+    if (!code)
+        return std::nullopt;
+
+    const qsizetype comma = rest.indexOf(',');
+    if (comma <= 0)
+        return std::nullopt;
+    bool numberOk = false;
+    const int safety = rest.first(comma).toInt(&numberOk);
+    if (!numberOk || safety < INT16_MIN || safety > INT16_MAX)
+        return std::nullopt;
+    rest = rest.sliced(comma + 1);
+
+    // The three texts: split at the first and the last "," so that a quote
+    // inside a text does not lose the line.
+    if (rest.size() < 8 || !rest.startsWith('"') || !rest.endsWith('"'))
+        return std::nullopt;
+    const QByteArrayView texts = rest.sliced(1, rest.size() - 2);
+    const qsizetype first = texts.indexOf("\",\"");
+    const qsizetype last = texts.lastIndexOf("\",\"");
+    if (first < 0 || last == first)
+        return std::nullopt;
+
+    LogEntry entry;
+    entry.date = DecodeLogText(*date);
+    entry.time = DecodeLogText(*time);
+    entry.code = DecodeLogText(*code);
+    entry.safety = static_cast<std::int16_t>(safety);
+    entry.text1 = DecodeLogText(texts.first(first));
+    entry.text2 = DecodeLogText(texts.sliced(first + 3, last - first - 3));
+    entry.text3 = DecodeLogText(texts.sliced(last + 3));
+    return entry;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDate>
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+struct LogEntry;
+
+// Reads a logbook file entry by entry. Each entry whose date field is a valid
+// date is offered to dateSeen; the entries of the wanted day also to entryOfDay.
+// Lines that are not entries (garbage, cut short, missing fields, bad dates) are
+// passed over and never cost the lines after them.
+void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(const LogEntry&)>& entryOfDay,
+                    const std::function<void(QDate)>& dateSeen);
+
+// Reads a date field written in the short date form.
+QDate LogEntryDate(const QString& dateText);

@@ -1,0 +1,49 @@
+#include "logbook/LogbookRtf.h"
+
+#include "logbook/LogEntry.h"
+
+namespace LogbookRtf {
+
+QByteArray Header()
+{
+    return QByteArrayLiteral(
+        "{\\rtf1\\ansi\\deff0\\deftab5000{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fswiss System;}}\r\n"
+        "{\\colortbl\\red0\\green0\\blue0;}\r\n"
+        "\\deftab5000\r\n"
+        "\\deflang1033\\pard\\plain\\f2\\fs20 \r\n");
+}
+
+QByteArray EntryLine(const LogEntry& e)
+{
+    return "\\par\\pard\\plain\\f0\\fs10 " + Escaped(e.time) + "--" + Escaped(e.text1) + "\\f2 " + Escaped(e.text2)
+        + "\\f0 " + Escaped(e.text3) + "\r\n";
+}
+
+QByteArray Footer()
+{
+    return QByteArrayLiteral("\\par }\r\n");
+}
+
+QByteArray Escaped(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += char(u);
+        } else if (u >= 0x20 && u < 0x80) {
+            out += char(u);
+        } else if (u == '\t') {
+            out += "\\tab ";
+        } else if (u < 0x20) {
+            out += ' ';
+        } else {
+            out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
+        }
+    }
+    return out;
+}
+
+} // namespace LogbookRtf

@@ -1,0 +1,82 @@
+#include "logbook/LogbookWriter.h"
+
+#include "core/ClockTime.h"
+#include "core/DateTexts.h"
+#include "core/SettingsValues.h"
+#include "logbook/LogEntry.h"
+#include "logbook/LogFiles.h"
+#include "platform/ComputerClock.h"
+#include "platform/MessageBoxes.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+LogbookWriter::LogbookWriter(QString programFolder, const ComputerClock& clock, const SettingsValues& settings,
+                             const LoggingSwitches& switches, MessageBoxes& messages)
+    : programFolder_(std::move(programFolder)), clock_(clock), settings_(settings), switches_(switches),
+      messages_(messages)
+{
+}
+
+LogbookWriter::~LogbookWriter()
+{
+    CloseTodayLog();
+}
+
+void LogbookWriter::Report(const QString& failedOperation, int error)
+{
+    messages_.Notice(failedOperation + QStringLiteral("\r\r") + FileFailure::FromErrno(error).Text());
+}
+
+void LogbookWriter::OpenTodayLog()
+{
+    CloseTodayLog();
+    const QDate today = clock_.Now().date();
+    if (!QDir().mkpath(LogsFolder(programFolder_))) {
+        Report(QStringLiteral("Error opening today's logbook"), errno ? errno : EACCES);
+        return;
+    }
+    const QByteArray path = QFile::encodeName(LogFilePath(programFolder_, today));
+    fd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0)
+        Report(QStringLiteral("Error opening today's logbook"), errno);
+}
+
+void LogbookWriter::CloseTodayLog()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+void LogbookWriter::WriteLogEntry(const QString& code, std::int16_t safety, const QString& text1,
+                                  const QString& text2, const QString& text3)
+{
+    if (switches_.LogOn() != 1)
+        return;
+    if (safety == 0 && switches_.LogSafetyOnly())
+        return;
+    if (fd_ < 0) {
+        Report(QStringLiteral("Error writing to the logbook"), EBADF);
+        return;
+    }
+    const LogEntry entry{QLocale().toString(clock_.Now().date(), ShortDateFormat()),
+                         ClockTimeText(clock_, settings_.InetMinOffset),
+                         code, safety, text1, text2, text3};
+    const QByteArray line = FormatLogLine(entry);
+    qsizetype written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd_, line.constData() + written, size_t(line.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Report(QStringLiteral("Error writing to the logbook"), n < 0 ? errno : EIO);
+            return;
+        }
+        written += n;
+    }
+}

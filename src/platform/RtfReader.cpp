@@ -1,0 +1,237 @@
+#include "platform/RtfReader.h"
+
+#include <QHash>
+#include <QList>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+struct CharacterState {
+    int font = 0;
+    int halfPoints = 24;
+    bool underline = false;
+    bool bold = false;
+    bool skip = false;      // inside a group whose text is not shown
+    bool fontTable = false; // inside the font table
+};
+
+// Windows-1252 for \'hh escapes; only 0x80 to 0x9F differ from Latin-1.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool IsSkippedDestination(QByteArrayView word)
+{
+    static const QByteArrayView skipped[] = {"colortbl", "stylesheet", "info", "pict", "header", "footer",
+                                             "fldinst", "object", "listtable", "listoverridetable"};
+    return std::find(std::begin(skipped), std::end(skipped), word) != std::end(skipped);
+}
+
+class Reader {
+public:
+    Reader(QByteArrayView rtf, QTextDocument& document, double minimumPointSize)
+        : rtf_(rtf), cursor_(&document), minimumPointSize_(minimumPointSize)
+    {
+    }
+
+    void Run()
+    {
+        cursor_.beginEditBlock();
+        while (pos_ < rtf_.size()) {
+            const char c = rtf_[pos_++];
+            switch (c) {
+            case '{':
+                Flush();
+                stack_.append(state_);
+                groupStart_ = true;
+                continue;
+            case '}':
+                Flush();
+                if (state_.fontTable && !fontName_.isEmpty())
+                    EndFontName();
+                if (!stack_.isEmpty())
+                    state_ = stack_.takeLast();
+                break;
+            case '\\':
+                ControlSymbolOrWord();
+                break;
+            case '\r':
+            case '\n':
+                break;
+            default:
+                Text(QChar(char16_t(static_cast<unsigned char>(c))));
+            }
+            groupStart_ = false;
+        }
+        Flush();
+        cursor_.endEditBlock();
+    }
+
+private:
+    void ControlSymbolOrWord()
+    {
+        if (pos_ >= rtf_.size())
+            return;
+        const char c = rtf_[pos_];
+        if (!std::isalpha(static_cast<unsigned char>(c))) {
+            ++pos_;
+            if (c == '\\' || c == '{' || c == '}')
+                Text(QChar(char16_t(c)));
+            else if (c == '\'')
+                HexCharacter();
+            else if (c == '*')
+                state_.skip = true;
+            else if (c == '~')
+                Text(QChar(char16_t(0xA0)));
+            return;
+        }
+        const qsizetype start = pos_;
+        while (pos_ < rtf_.size() && std::isalpha(static_cast<unsigned char>(rtf_[pos_])))
+            ++pos_;
+        const QByteArrayView word = rtf_.sliced(start, pos_ - start);
+        const qsizetype numberStart = pos_;
+        if (pos_ < rtf_.size() && rtf_[pos_] == '-')
+            ++pos_;
+        while (pos_ < rtf_.size() && std::isdigit(static_cast<unsigned char>(rtf_[pos_])))
+            ++pos_;
+        const bool hasNumber = pos_ > numberStart;
+        const int number = hasNumber ? rtf_.sliced(numberStart, pos_ - numberStart).toInt() : 0;
+        if (pos_ < rtf_.size() && rtf_[pos_] == ' ')
+            ++pos_;
+        Word(word, hasNumber, number);
+    }
+
+    void Word(QByteArrayView word, bool hasNumber, int number)
+    {
+        const bool startedGroup = groupStart_;
+        if (startedGroup && IsSkippedDestination(word)) {
+            state_.skip = true;
+            return;
+        }
+        if (word == "fonttbl") {
+            state_.fontTable = true;
+        } else if (word == "deff") {
+            defaultFont_ = number;
+            state_.font = number;
+        } else if (word == "f") {
+            Flush();
+            if (state_.fontTable)
+                fontIndex_ = number;
+            else
+                state_.font = number;
+        } else if (word == "fs") {
+            Flush();
+            state_.halfPoints = hasNumber ? number : 24;
+        } else if (word == "plain") {
+            Flush();
+            state_.font = defaultFont_;
+            state_.halfPoints = 24;
+            state_.underline = state_.bold = false;
+        } else if (word == "ul") {
+            Flush();
+            state_.underline = !hasNumber || number != 0;
+        } else if (word == "ulnone") {
+            Flush();
+            state_.underline = false;
+        } else if (word == "b") {
+            Flush();
+            state_.bold = !hasNumber || number != 0;
+        } else if (word == "par" || word == "line") {
+            Flush();
+            if (!state_.skip && !state_.fontTable)
+                cursor_.insertBlock();
+        } else if (word == "tab") {
+            Text(QChar('\t'));
+        } else if (word == "u") {
+            Text(QChar(char16_t(static_cast<quint16>(number))));
+            SkipFallbackCharacter();
+        }
+    }
+
+    void SkipFallbackCharacter()
+    {
+        if (pos_ >= rtf_.size())
+            return;
+        if (rtf_[pos_] == '\\' && pos_ + 1 < rtf_.size() && rtf_[pos_ + 1] == '\'')
+            pos_ += std::min<qsizetype>(4, rtf_.size() - pos_);
+        else if (rtf_[pos_] != '\\' && rtf_[pos_] != '{' && rtf_[pos_] != '}')
+            ++pos_;
+    }
+
+    void HexCharacter()
+    {
+        if (pos_ + 2 > rtf_.size())
+            return;
+        bool ok = false;
+        const int byte = rtf_.sliced(pos_, 2).toInt(&ok, 16);
+        pos_ += 2;
+        if (ok)
+            Text(QChar(byte >= 0x80 && byte < 0xA0 ? Cp1252High[byte - 0x80] : char16_t(byte)));
+    }
+
+    void Text(QChar c)
+    {
+        if (state_.skip)
+            return;
+        if (state_.fontTable) {
+            if (c == ';')
+                EndFontName();
+            else
+                fontName_ += c;
+            return;
+        }
+        if (run_.isEmpty())
+            runState_ = state_;
+        run_ += c;
+    }
+
+    void EndFontName()
+    {
+        fonts_.insert(fontIndex_, fontName_.trimmed());
+        fontName_.clear();
+    }
+
+    void Flush()
+    {
+        if (run_.isEmpty())
+            return;
+        QTextCharFormat format;
+        const QString family = fonts_.value(runState_.font);
+        if (!family.isEmpty())
+            format.setFontFamilies({family});
+        format.setFontPointSize(std::max(runState_.halfPoints / 2.0, minimumPointSize_));
+        format.setFontUnderline(runState_.underline);
+        if (runState_.bold)
+            format.setFontWeight(QFont::Bold);
+        cursor_.insertText(run_, format);
+        run_.clear();
+    }
+
+    QByteArrayView rtf_;
+    qsizetype pos_ = 0;
+    QTextCursor cursor_;
+    double minimumPointSize_;
+    CharacterState state_;
+    CharacterState runState_;
+    QList<CharacterState> stack_;
+    bool groupStart_ = false;
+    QHash<int, QString> fonts_;
+    int fontIndex_ = 0;
+    int defaultFont_ = 0;
+    QString fontName_;
+    QString run_;
+};
+
+} // namespace
+
+void LoadRtf(QByteArrayView rtf, QTextDocument& document, const QString& baseFontName, double minimumPointSize)
+{
+    document.clear();
+    QFont base = document.defaultFont();
+    base.setFamily(baseFontName);
+    document.setDefaultFont(base);
+    Reader(rtf, document, minimumPointSize).Run();
+}

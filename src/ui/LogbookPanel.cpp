@@ -1,0 +1,240 @@
+#include "ui/LogbookPanel.h"
+
+#include "logbook/LogFiles.h"
+#include "logbook/LogbookReader.h"
+#include "logbook/LogbookRtf.h"
+#include "logbook/LogbookWriter.h"
+#include "logbook/LogEntry.h"
+#include "platform/ComputerClock.h"
+#include "platform/MessageBoxes.h"
+#include "platform/RtfReader.h"
+#include "ui/LogCalendar.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTextBrowser>
+
+#include <cerrno>
+
+namespace {
+
+const QString ScratchFile = QStringLiteral("LogBook.rtf");
+const QString NotAvailable = QStringLiteral("Log not available for this date");
+
+// The view's file asks for 5-point entry lines; a screen needs more than that.
+constexpr double SmallestShownPoints = 8;
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& toolTip, QRect geometry)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(toolTip);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+LogbookPanel::LogbookPanel(const Platform& platform, LogbookWriter& writer, std::function<void()> showStatus,
+                           QWidget* parent)
+    : QWidget(parent), platform_(platform), writer_(writer), showStatus_(std::move(showStatus))
+{
+    setObjectName(QStringLiteral("picLog"));
+    setFixedSize(Px(7260), Px(3240));
+    const int viewWidth = width() - 112;
+
+    txtLog = new QTextBrowser(this);
+    txtLog->setObjectName(QStringLiteral("txtLog"));
+    txtLog->setGeometry(4, 4, viewWidth, 150);
+    txtLog->setLineWrapMode(QTextEdit::NoWrap);
+
+    calDate = new LogCalendar(this);
+    calDate->setGeometry(4, 4, 260, 190);
+    calDate->hide();
+    connect(calDate->calendar(), &QCalendarWidget::clicked, this, &LogbookPanel::calDate_Click);
+    connect(calDate->calendar(), &QCalendarWidget::activated, this, &LogbookPanel::calDate_Click);
+
+    const int column = viewWidth + 8;
+    cmdCalendar = Button(this, "cmdCalendar", QStringLiteral("Calendar..."), QString(), QRect(column, 4, 98, 24));
+    cmdReset = Button(this, "cmdReset", QStringLiteral("Today"), QStringLiteral("View Today's Log"), QRect(column, 32, 98, 24));
+    cmdPrint = Button(this, "cmdPrint", QStringLiteral("Print"), QStringLiteral("Print the above day's log"), QRect(column, 60, 98, 24));
+    cmdCloseLog = Button(this, "cmdCloseLog", QStringLiteral("Close"), QStringLiteral("Close log book"), QRect(column, 130, 98, 24));
+    connect(cmdCalendar, &QPushButton::clicked, this, &LogbookPanel::cmdCalendar_Click);
+    connect(cmdReset, &QPushButton::clicked, this, &LogbookPanel::cmdReset_Click);
+
+    hscDate = new QScrollBar(Qt::Horizontal, this);
+    hscDate->setObjectName(QStringLiteral("hscDate"));
+    hscDate->setRange(-365, 365);
+    hscDate->setValue(0);
+    hscDate->setSingleStep(1);
+    hscDate->setPageStep(1);
+    hscDate->setTracking(false); // a drag steps once, when the thumb is let go
+    hscDate->setGeometry(4, 160, 150, 18);
+    hscDate->setToolTip(QStringLiteral("Step through the days"));
+    connect(hscDate, &QScrollBar::valueChanged, this, &LogbookPanel::hscDate_Change);
+
+    txtDate = new QLabel(this);
+    txtDate->setObjectName(QStringLiteral("txtDate"));
+    QFont bold = txtDate->font();
+    bold.setBold(true);
+    txtDate->setFont(bold);
+    txtDate->setGeometry(162, 160, viewWidth - 158, 18);
+
+    chkLog = new QCheckBox(QStringLiteral("Enable Logging"), this);
+    chkLog->setObjectName(QStringLiteral("chkLog"));
+    chkLog->setGeometry(4, 188, 130, 22);
+    optSafetyOnly = new QRadioButton(QStringLiteral("Safety  Events Only"), this);
+    optSafetyOnly->setObjectName(QStringLiteral("optSafetyOnly"));
+    optSafetyOnly->setGeometry(140, 188, 160, 22);
+    optAll = new QRadioButton(QStringLiteral("All Events"), this);
+    optAll->setObjectName(QStringLiteral("optAll"));
+    optAll->setGeometry(304, 188, 110, 22);
+    connect(chkLog, &QCheckBox::toggled, this, [this] {
+        showStatus_();
+        EnableLoggingChoices();
+    });
+}
+
+DotCalendar* LogbookPanel::Calendar() const
+{
+    return calDate->calendar();
+}
+
+void LogbookPanel::ShowLogBookDate()
+{
+    txtDate->setText(QLocale().toString(LogBookDate, QLocale::LongFormat));
+}
+
+void LogbookPanel::EnableLoggingChoices()
+{
+    optAll->setEnabled(chkLog->isChecked());
+    optSafetyOnly->setEnabled(chkLog->isChecked());
+}
+
+bool LogbookPanel::OpenLogForReading(QDate date)
+{
+    QDir().mkpath(LogsFolder(platform_.programFolder));
+    const QString path = LogFilePath(platform_.programFolder, date);
+    if (!QFileInfo(path).isFile()) {
+        txtLog->setPlainText(NotAvailable);
+        cmdPrint->setEnabled(false);
+        return false;
+    }
+    cmdPrint->setEnabled(true);
+    reading_.close();
+    reading_.setFileName(path);
+    errno = 0;
+    if (!reading_.open(QIODevice::ReadOnly)) {
+        const int error = errno ? errno : EACCES;
+        platform_.messages.Notice(QStringLiteral("Error opening logbook ") + LogFileName(date) + QStringLiteral("\r\r")
+                                  + FileFailure::FromErrno(error).Text());
+    }
+    return true;
+}
+
+void LogbookPanel::RefreshLogbook(QDate date)
+{
+    txtLog->clear();
+    const bool today = date == platform_.clock.Now().date();
+    if (today)
+        writer_.CloseTodayLog();
+    const auto reopen = qScopeGuard([&] {
+        if (today)
+            writer_.OpenTodayLog();
+    });
+    if (!OpenLogForReading(date))
+        return;
+    FillScratchFile(date);
+}
+
+void LogbookPanel::FillScratchFile(QDate date)
+{
+    const auto closeReading = qScopeGuard([this] { reading_.close(); });
+    if (!reading_.isOpen()) {
+        ReportRefreshFailure(EBADF, FileFailure::FromErrno(EBADF).description);
+        return;
+    }
+    QFile scratch(ScratchFile);
+    QFile::remove(ScratchFile);
+    errno = 0;
+    if (!scratch.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ReportRefreshFailure(errno ? errno : EACCES, scratch.errorString());
+        return;
+    }
+    DotCalendar* calendar = Calendar();
+    scratch.write(LogbookRtf::Header());
+    ReadLogEntries(
+        reading_, date, [&](const LogEntry& entry) { scratch.write(LogbookRtf::EntryLine(entry)); },
+        [&](QDate seen) { calendar->MarkLogDate(seen); });
+    scratch.write(LogbookRtf::Footer());
+    if (!scratch.flush() || scratch.error() != QFileDevice::NoError) {
+        ReportRefreshFailure(errno ? errno : EIO, scratch.errorString());
+        return;
+    }
+    scratch.close();
+    if (!scratch.open(QIODevice::ReadOnly)) {
+        ReportRefreshFailure(errno ? errno : EACCES, scratch.errorString());
+        return;
+    }
+    LoadRtf(scratch.readAll(), *txtLog->document(), QStringLiteral("Arial"), SmallestShownPoints);
+}
+
+void LogbookPanel::ReportRefreshFailure(int error, const QString& description)
+{
+    platform_.messages.Notice(QStringLiteral("Error refreshing logbook") + QStringLiteral("\r\r")
+                              + FileFailure{error, description}.Text());
+}
+
+void LogbookPanel::MarkAvailableLogs()
+{
+    for (const QDate day : DaysWithLogFiles(platform_.programFolder))
+        Calendar()->MarkLogDate(day);
+}
+
+void LogbookPanel::cmdCalendar_Click()
+{
+    calDate->move(txtLog->pos());
+    if (cmdCalendar->text() == QStringLiteral("Calendar...")) {
+        cmdCalendar->setText(QStringLiteral("Close Calendar"));
+        calDate->show();
+        calDate->raise();
+        Calendar()->setSelectedDate(LogBookDate);
+        Calendar()->setFocus();
+    } else {
+        cmdCalendar->setText(QStringLiteral("Calendar..."));
+        calDate->hide();
+    }
+}
+
+void LogbookPanel::calDate_Click(QDate day)
+{
+    if (day.isValid())
+        LogBookDate = day;
+    ShowLogBookDate();
+    RefreshLogbook(LogBookDate);
+    cmdCalendar_Click();
+}
+
+void LogbookPanel::cmdReset_Click()
+{
+    LogBookDate = platform_.clock.Now().date();
+    RefreshLogbook(LogBookDate);
+    ShowLogBookDate();
+}
+
+void LogbookPanel::hscDate_Change(int days)
+{
+    if (days == 0)
+        return;
+    LogBookDate = LogBookDate.addDays(days);
+    ShowLogBookDate();
+    hscDate->setValue(0);
+    RefreshLogbook(LogBookDate);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/Platform.h"
+
+#include <QDate>
+#include <QFile>
+#include <QWidget>
+
+#include <functional>
+
+class DotCalendar;
+class LogCalendar;
+class LogbookWriter;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTextBrowser;
+
+// The logbook panel of the main window: one day's logbook, the day chooser
+// with its calendar, and the logging switches.
+class LogbookPanel final : public QWidget {
+    Q_OBJECT
+public:
+    LogbookPanel(const Platform& platform, LogbookWriter& writer, std::function<void()> showStatus,
+                 QWidget* parent = nullptr);
+
+    void RefreshLogbook(QDate date);
+    // Opens the day's file for reading into ReadingFile(); false when there is none.
+    bool OpenLogForReading(QDate date);
+    void MarkAvailableLogs();
+    void ShowLogBookDate();
+    // Enables the two logging choices while logging is on.
+    void EnableLoggingChoices();
+
+    QFile& ReadingFile() { return reading_; }
+    DotCalendar* Calendar() const;
+
+    QDate LogBookDate;
+    QCheckBox* chkLog = nullptr;
+    QRadioButton* optSafetyOnly = nullptr;
+    QRadioButton* optAll = nullptr;
+    QPushButton* cmdCloseLog = nullptr;
+
+private:
+    void FillScratchFile(QDate date);
+    void ReportRefreshFailure(int error, const QString& description);
+    void cmdCalendar_Click();
+    void calDate_Click(QDate day);
+    void cmdReset_Click();
+    void hscDate_Change(int days);
+
+    const Platform& platform_;
+    LogbookWriter& writer_;
+    std::function<void()> showStatus_;
+    QFile reading_;
+
+    QTextBrowser* txtLog = nullptr;
+    QLabel* txtDate = nullptr;
+    QScrollBar* hscDate = nullptr;
+    QPushButton* cmdCalendar = nullptr;
+    LogCalendar* calDate = nullptr;
+    QPushButton* cmdReset = nullptr;
+    QPushButton* cmdPrint = nullptr;
+};
