@@ -163,8 +163,10 @@ private:
 
     void HexCharacter()
     {
-        if (pos_ + 2 > rtf_.size())
+        if (pos_ + 2 > rtf_.size()) {
+            pos_ = rtf_.size();
             return;
+        }
         bool ok = false;
         const int byte = rtf_.sliced(pos_, 2).toInt(&ok, 16);
         pos_ += 2;

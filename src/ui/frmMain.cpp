@@ -222,6 +222,7 @@ QWidget* frmMain::BuildAlarmPanel()
 void frmMain::SetOuterHeight(int twips)
 {
     setFixedSize(Px(ClientWidth), Px(twips - FrameTwips));
+    layout()->activate();
     // A window that grows below the bottom of the screen moves up to stay in view.
     const QScreen* screen = this->screen();
     if (!isVisible() || !screen)
@@ -546,22 +547,22 @@ void frmMain::OpenLog()
 // edge would have left it: out of view below the window.
 void frmMain::cmdCloseCalc_Click()
 {
-    SetOuterHeight(ClosedHeight);
     picCalc->hide();
+    SetOuterHeight(ClosedHeight);
     CalcOpen = false;
 }
 
 void frmMain::cmdCloseAlarm_Click()
 {
-    SetOuterHeight(ClosedHeight);
     picAlarm->hide();
+    SetOuterHeight(ClosedHeight);
     AlarmOpen = false;
 }
 
 void frmMain::cmdCloseLog_Click()
 {
-    SetOuterHeight(ClosedHeight);
     picLog->hide();
+    SetOuterHeight(ClosedHeight);
     LogOpen = false;
 }
 

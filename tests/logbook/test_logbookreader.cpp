@@ -1,0 +1,96 @@
+#include "logbook/LogEntry.h"
+#include "logbook/LogbookReader.h"
+#include "logbook/LogbookRtf.h"
+#include "support/TestEnvironment.h"
+
+#include <QBuffer>
+#include <QTest>
+
+namespace {
+
+struct Reading {
+    QStringList shown;    // "time text2" of the wanted day's entries
+    QList<QDate> seen;
+};
+
+Reading Read(const QByteArray& contents, QDate day)
+{
+    QBuffer buffer;
+    buffer.setData(contents);
+    buffer.open(QIODevice::ReadOnly);
+    Reading r;
+    ReadLogEntries(
+        buffer, day, [&](const LogEntry& e) { r.shown << e.time + ' ' + e.text2; },
+        [&](QDate d) {
+            if (!r.seen.contains(d))
+                r.seen << d;
+        });
+    return r;
+}
+
+} // namespace
+
+class TestLogbookReader : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void readsTheDaysEntriesAndSeesOtherDates()
+    {
+        const QByteArray file = "\"2/4/2004\",\"23:58\",\"NT\",0,\"a\",\"one\",\"\"\r\n"
+                                "\"2/5/2004\",\"00:01\",\"NT\",0,\"a\",\"after midnight\",\"\"\r\n"
+                                "\"2/4/2004\",\"23:59\",\"NT\",0,\"a\",\"two\",\"\"\r\n";
+        const Reading r = Read(file, QDate(2004, 2, 4));
+        QCOMPARE(r.shown, (QStringList{"23:58 one", "23:59 two"}));
+        QCOMPARE(r.seen, (QList<QDate>{QDate(2004, 2, 4), QDate(2004, 2, 5)}));
+    }
+
+    void badLinesCostNothingElse()
+    {
+        QByteArray file;
+        file += "\"2/4/2004\",\"08:00\",\"ST\",0,\"Start program\",\"first\",\"\"\r\n";
+        file += QByteArray("\x00\x01\xff\xfe\x80 binary junk", 17) + "\r\n";
+        file += "\"2/4/2004\",\"08:01\",\"ST\",0,\"Start pro\r\n";              // cut short
+        file += "\"2/4/2004\",\"08:02\",\"ST\",0,\"only one text\"\r\n";        // fields missing
+        file += "\"13/45/2004\",\"08:03\",\"ST\",0,\"a\",\"bad date\",\"\"\r\n"; // not a date
+        file += "\"2/4/2004\",\"08:04\",\"NT\",0,\"a\",\"6\" pipe\",\"\"\r\n";   // quote inside
+        file += "\n\n";
+        file += "\"2/4/2004\",\"08:05\",\"ST\",0,\"Start program\",\"last, no line end\",\"\"";
+        const Reading r = Read(file, QDate(2004, 2, 4));
+        QCOMPARE(r.shown, (QStringList{"08:00 first", "08:04 6\" pipe", "08:05 last, no line end"}));
+    }
+
+    void rtfTemplateIsExact()
+    {
+        QCOMPARE(LogbookRtf::Header(),
+                 QByteArray("{\\rtf1\\ansi\\deff0\\deftab5000{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fswiss System;}}\r\n"
+                            "{\\colortbl\\red0\\green0\\blue0;}\r\n"
+                            "\\deftab5000\r\n"
+                            "\\deflang1033\\pard\\plain\\f2\\fs20 \r\n"));
+        const LogEntry entry{"2/4/2004", "09:00", "SA", 1, "Alarm set for ", "Unit 7", ", expires at 09:20"};
+        QCOMPARE(LogbookRtf::EntryLine(entry),
+                 QByteArray("\\par\\pard\\plain\\f0\\fs10 09:00--Alarm set for \\f2 Unit 7\\f0 , expires at 09:20\r\n"));
+        QCOMPARE(LogbookRtf::Footer(), QByteArray("\\par }\r\n"));
+    }
+
+    void rtfEscapes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("escaped");
+        QTest::newRow("plain") << "Unit 7, gate" << QByteArray("Unit 7, gate");
+        QTest::newRow("backslash") << "C:\\logs" << QByteArray("C:\\\\logs");
+        QTest::newRow("braces") << "{north}" << QByteArray("\\{north\\}");
+        QTest::newRow("accent") << QString::fromUtf8("Zoë") << QByteArray("Zo\\u235?");
+        QTest::newRow("beyond 16 bits signed") << QString::fromUtf8("€") << QByteArray("\\u8364?");
+        QTest::newRow("high code unit") << QString(QChar(0xFFFD)) << QByteArray("\\u-3?");
+    }
+    void rtfEscapes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, escaped);
+        QCOMPARE(LogbookRtf::Escaped(text), escaped);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogbookReader)
+#include "test_logbookreader.moc"

@@ -1,0 +1,193 @@
+#include "core/SettingsValues.h"
+#include "logbook/LogFiles.h"
+#include "logbook/LogbookWriter.h"
+#include "platform/FakeClock.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class Switches final : public LoggingSwitches {
+public:
+    int LogOn() const override { return logOn; }
+    bool LogSafetyOnly() const override { return safetyOnly; }
+    int logOn = 1;
+    bool safetyOnly = false;
+};
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestLogbookWriter : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    FakeClock clock{QDateTime(QDate(2004, 2, 4), QTime(14, 5, 30))};
+    SettingsValues settings;
+    Switches switches;
+    ScriptedMessageBoxes messages;
+
+    QString TodayPath() const { return LogFilePath(folder.path(), clock.Now().date()); }
+
+private slots:
+    void initTestCase() { PinLocale(); }
+    void init()
+    {
+        QDir(LogsFolder(folder.path())).removeRecursively();
+        settings.InetMinOffset = QStringLiteral("0");
+        switches = Switches();
+        messages = ScriptedMessageBoxes();
+        clock.Set(QDateTime(QDate(2004, 2, 4), QTime(14, 5, 30)));
+    }
+
+    void openCreatesFolderAndEmptyFile()
+    {
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.OpenTodayLog();
+        QVERIFY(writer.IsOpen());
+        QCOMPARE(ReadFile(folder.filePath("Logs/20040204.log")), QByteArray());
+        QVERIFY(messages.Shown().isEmpty());
+    }
+
+    void entryReachesTheFileAtOnce()
+    {
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.OpenTodayLog();
+        writer.WriteLogEntry("ST", 0, "Start program", "", "");
+        // Read while the writer still holds the file: nothing waits in a buffer.
+        QCOMPARE(ReadFile(TodayPath()), QByteArray("\"2/4/2004\",\"14:05\",\"ST\",0,\"Start program\",\"\",\"\"\r\n"));
+        writer.WriteLogEntry("SA", 1, "Alarm set for ", "Unit 7, gate", ", expires at 14:25");
+        QVERIFY(ReadFile(TodayPath()).endsWith("\"SA\",1,\"Alarm set for \",\"Unit 7, gate\",\", expires at 14:25\"\r\n"));
+    }
+
+    void appendsToAnExistingFile()
+    {
+        QDir().mkpath(LogsFolder(folder.path()));
+        QFile existing(TodayPath());
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("earlier\r\n");
+        existing.close();
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.OpenTodayLog();
+        writer.WriteLogEntry("ST", 0, "Start program", "", "");
+        QVERIFY(ReadFile(TodayPath()).startsWith("earlier\r\n\"2/4/2004\""));
+    }
+
+    void loggingPolicy_data()
+    {
+        QTest::addColumn<int>("logOn");
+        QTest::addColumn<bool>("safetyOnly");
+        QTest::addColumn<int>("safety");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("off, plain entry") << 0 << false << 0 << false;
+        QTest::newRow("off, safety entry") << 0 << false << 1 << false;
+        QTest::newRow("off and safety only") << 0 << true << 1 << false;
+        QTest::newRow("safety only, plain entry") << 1 << true << 0 << false;
+        QTest::newRow("safety only, safety entry") << 1 << true << 1 << true;
+        QTest::newRow("safety only, other flag") << 1 << true << -1 << true;
+        QTest::newRow("all, plain entry") << 1 << false << 0 << true;
+        QTest::newRow("all, safety entry") << 1 << false << 1 << true;
+    }
+    void loggingPolicy()
+    {
+        QFETCH(int, logOn);
+        QFETCH(bool, safetyOnly);
+        QFETCH(int, safety);
+        QFETCH(bool, written);
+        switches.logOn = logOn;
+        switches.safetyOnly = safetyOnly;
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.OpenTodayLog();
+        writer.WriteLogEntry("NT", std::int16_t(safety), "a", "b", "c");
+        QCOMPARE(!ReadFile(TodayPath()).isEmpty(), written);
+    }
+
+    void policyIsReadAtEachEntry()
+    {
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.OpenTodayLog();
+        writer.WriteLogEntry("ST", 0, "first", "", "");
+        switches.logOn = 0;
+        writer.WriteLogEntry("ST", 0, "second", "", "");
+        switches.logOn = 1;
+        writer.WriteLogEntry("ST", 0, "third", "", "");
+        const QByteArray text = ReadFile(TodayPath());
+        QVERIFY(text.contains("first") && !text.contains("second") && text.contains("third"));
+    }
+
+    void dateIsTheComputersAndTimeTheDisplayedClock()
+    {
+        settings.InetMinOffset = QStringLiteral("3");
+        clock.Set(QDateTime(QDate(2004, 2, 4), QTime(23, 58, 10)));
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.OpenTodayLog();
+        writer.WriteLogEntry("ST", 0, "Start program", "", "");
+        QVERIFY(ReadFile(TodayPath()).startsWith("\"2/4/2004\",\"00:01\","));
+    }
+
+    void newDayGoesToTheNewFile()
+    {
+        clock.Set(QDateTime(QDate(2004, 2, 4), QTime(23, 59, 59)));
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.OpenTodayLog();
+        writer.WriteLogEntry("ST", 0, "before", "", "");
+        clock.Set(QDateTime(QDate(2004, 2, 5), QTime(0, 0, 1)));
+        writer.WriteLogEntry("ST", 0, "late", "", ""); // not switched yet: lands in the old file
+        writer.CloseTodayLog();
+        writer.OpenTodayLog();
+        writer.WriteLogEntry("ST", 0, "after", "", "");
+        const QByteArray old = ReadFile(folder.filePath("Logs/20040204.log"));
+        QVERIFY(old.contains("before") && old.contains("\"2/5/2004\",\"00:00\",\"ST\",0,\"late\""));
+        QCOMPARE(ReadFile(folder.filePath("Logs/20040205.log")), QByteArray("\"2/5/2004\",\"00:00\",\"ST\",0,\"after\",\"\",\"\"\r\n"));
+    }
+
+    void unopenableFileIsReportedAndTheWriterGoesOn()
+    {
+        QDir().mkpath(TodayPath()); // a folder where the file should be
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.OpenTodayLog();
+        QVERIFY(!writer.IsOpen());
+        QCOMPARE(messages.Shown().size(), 1);
+        QCOMPARE(messages.Shown().at(0).text, QStringLiteral("Error opening today's logbook\r\r21 - Is a directory"));
+        QCOMPARE(messages.Shown().at(0).buttons, MessageButtons::Ok);
+
+        writer.WriteLogEntry("ST", 0, "Start program", "", "");
+        writer.WriteLogEntry("ST", 0, "again", "", "");
+        QCOMPARE(messages.Shown().size(), 3);
+        QVERIFY(messages.Shown().at(1).text.startsWith("Error writing to the logbook\r\r9 - "));
+    }
+
+    void logsFolderThatCannotBeMadeIsReported()
+    {
+        QFile blocker(LogsFolder(folder.path()));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a plain file named Logs
+        blocker.close();
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.OpenTodayLog();
+        QVERIFY(!writer.IsOpen());
+        QCOMPARE(messages.Shown().size(), 1);
+        QVERIFY(messages.Shown().at(0).text.startsWith("Error opening today's logbook\r\r"));
+        QFile::remove(LogsFolder(folder.path()));
+    }
+
+    void suppressedEntryNeedsNoFile()
+    {
+        switches.logOn = 0;
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.WriteLogEntry("ST", 0, "Start program", "", ""); // never opened
+        QVERIFY(messages.Shown().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogbookWriter)
+#include "test_logbookwriter.moc"

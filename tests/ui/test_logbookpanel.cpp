@@ -1,0 +1,430 @@
+#include "logbook/LogFiles.h"
+#include "support/TestEnvironment.h"
+#include "ui/LogCalendar.h"
+#include "ui/Twips.h"
+#include "ui/frmMain.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+template <typename T = QWidget>
+T* Control(QWidget* window, const QString& name)
+{
+    T* control = window->findChild<T*>(name);
+    if (!control)
+        qFatal("no control %s", qPrintable(name));
+    return control;
+}
+
+void ClickPanel(QWidget* window, const QString& key)
+{
+    QWidget* bar = Control(window, "stsBar");
+    QWidget* panel = bar->findChild<QWidget*>(key);
+    QVERIFY2(panel, qPrintable(key));
+    QTest::mouseClick(panel, Qt::LeftButton);
+}
+
+void WriteLog(const TestEnvironment& env, QDate day, const QByteArray& contents)
+{
+    QDir().mkpath(LogsFolder(env.folder.path()));
+    QFile file(LogFilePath(env.folder.path(), day));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+}
+
+QByteArray Entry(const QString& date, const QString& time, const QString& text2)
+{
+    return QStringLiteral("\"%1\",\"%2\",\"NT\",0,\"Note: \",\"%3\",\" (%2)\"\r\n").arg(date, time, text2).toUtf8();
+}
+
+QString ViewText(QWidget* window) { return Control<QTextBrowser>(window, "txtLog")->toPlainText(); }
+
+void LoggingOn(TestEnvironment& env)
+{
+    env.store.Write("General", "LogOn", "1");
+    env.store.Write("General", "LogSafetyOnly", "False");
+}
+
+} // namespace
+
+class TestLogbookPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void panelsOpenOneAtATime_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("outerTwips");
+        QTest::addColumn<QString>("openPanel");
+        QTest::newRow("calculator") << QStringList{"Calc"} << 2965 << "picCalc";
+        QTest::newRow("alarms") << QStringList{"Alarm"} << 5485 << "picAlarm";
+        QTest::newRow("logbook") << QStringList{"Log"} << 4900 << "picLog";
+        QTest::newRow("calculator then alarms") << QStringList{"Calc", "Alarm"} << 5485 << "picAlarm";
+        QTest::newRow("logbook twice") << QStringList{"Log", "Log"} << 1660 << "";
+        QTest::newRow("calculator twice") << QStringList{"Calc", "Calc"} << 1660 << "";
+        QTest::newRow("alarms twice") << QStringList{"Alarm", "Alarm"} << 1660 << "";
+        QTest::newRow("alarms then logbook") << QStringList{"Alarm", "Log"} << 4900 << "picLog";
+        QTest::newRow("logbook, calculator, logbook") << QStringList{"Log", "Calc", "Log"} << 4900 << "picLog";
+        QTest::newRow("close button of the calculator") << QStringList{"Calc", "cmdCloseCalc"} << 1660 << "";
+        QTest::newRow("close button of the alarms") << QStringList{"Alarm", "cmdCloseAlarm"} << 1660 << "";
+        QTest::newRow("close button of the logbook") << QStringList{"Log", "cmdCloseLog"} << 1660 << "";
+        QTest::newRow("status panel does nothing") << QStringList{"Status"} << 1660 << "";
+        QTest::newRow("status panel keeps a panel open") << QStringList{"Alarm", "Status"} << 5485 << "picAlarm";
+    }
+    void panelsOpenOneAtATime()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, outerTwips);
+        QFETCH(QString, openPanel);
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        window->show();
+        for (const QString& click : clicks) {
+            if (click.startsWith("cmd"))
+                QTest::mouseClick(Control(window.get(), click), Qt::LeftButton);
+            else
+                ClickPanel(window.get(), click);
+        }
+        QCOMPARE(window->height(), Px(outerTwips - FrameTwips));
+        QCOMPARE(window->CalcOpen, openPanel == "picCalc");
+        QCOMPARE(window->AlarmOpen, openPanel == "picAlarm");
+        QCOMPARE(window->LogOpen, openPanel == "picLog");
+        for (const char* panel : {"picCalc", "picAlarm", "picLog"})
+            QCOMPARE(Control(window.get(), panel)->isVisible(), openPanel == panel);
+        // The open panel sits between the clock panel and the status bar.
+        QWidget* bar = Control(window.get(), "stsBar");
+        QCOMPARE(bar->geometry().bottom(), window->height() - 1);
+        if (!openPanel.isEmpty())
+            QCOMPARE(Control(window.get(), openPanel)->geometry().top(), Px(885));
+    }
+
+    void panelsCarryTheirToolTips()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        QWidget* bar = Control(window.get(), "stsBar");
+        const QList<QPair<QString, QString>> tips = {{"Calc", "Calculate Times"}, {"Alarm", "Alarm Set"},
+                                                     {"Props", "Set Clock Properties"}, {"Log", "Logbook"},
+                                                     {"Exit", "Exit "}};
+        for (const auto& [key, tip] : tips) {
+            auto* panel = bar->findChild<QLabel*>(key);
+            QVERIFY(panel);
+            QCOMPARE(panel->toolTip(), tip);
+            QVERIFY(!panel->pixmap().isNull());
+        }
+        QCOMPARE(Control(window.get(), "cmdCloseCalc")->toolTip(), QStringLiteral("Close Window"));
+        QCOMPARE(Control(window.get(), "cmdCloseAlarm")->toolTip(), QStringLiteral("Close alarms"));
+        QCOMPARE(Control(window.get(), "cmdCloseLog")->toolTip(), QStringLiteral("Close log book"));
+    }
+
+    void statusText_data()
+    {
+        QTest::addColumn<QString>("autoSync");
+        QTest::addColumn<QString>("logOn");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("defaults") << "0" << "0" << "0 alarms, 0 set, Logging Off, System Clock";
+        QTest::newRow("internet clock, logging") << "-1" << "1" << "0 alarms, 0 set, Logging On, Internet Clock";
+    }
+    void statusText()
+    {
+        QFETCH(QString, autoSync);
+        QFETCH(QString, logOn);
+        QFETCH(QString, text);
+        TestEnvironment env;
+        env.store.Write("General", "AutoSync", autoSync);
+        env.store.Write("General", "LogOn", logOn);
+        auto window = env.LoadMainWindow();
+        auto* status = Control(window.get(), "stsBar")->findChild<QLabel*>("Status");
+        QCOMPARE(status->text(), text);
+    }
+
+    void loggingSwitchUpdatesStatusAndChoices()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        window->show();
+        ClickPanel(window.get(), "Log");
+        auto* status = Control(window.get(), "stsBar")->findChild<QLabel*>("Status");
+        QVERIFY(!Control(window.get(), "optSafetyOnly")->isEnabled());
+        QVERIFY(!Control(window.get(), "optAll")->isEnabled());
+        QTest::mouseClick(Control(window.get(), "chkLog"), Qt::LeftButton, {}, QPoint(6, 11));
+        QVERIFY(Control<QCheckBox>(window.get(), "chkLog")->isChecked());
+        QCOMPARE(status->text(), QStringLiteral("0 alarms, 0 set, Logging On, System Clock"));
+        QVERIFY(Control(window.get(), "optSafetyOnly")->isEnabled());
+        QVERIFY(Control(window.get(), "optAll")->isEnabled());
+    }
+
+    void propsShowsTheDialogAndExitEnds()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        window->show();
+        ClickPanel(window.get(), "Props");
+        QWidget* props = window->findChild<QWidget*>("frmClockProps");
+        QVERIFY(props && props->isVisible());
+        QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
+        ClickPanel(window.get(), "Exit");
+        QCOMPARE(unloaded.count(), 1);
+        QVERIFY(!props->isVisible());
+    }
+
+    void sunLineWithoutCoordinates()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        ClickPanel(window.get(), "Calc");
+        QCOMPARE(Control<QLabel>(window.get(), "lblSun")->text(), QStringLiteral("Sunrise/Sunset\n(no coordinates)"));
+    }
+
+    void startEntryIsWrittenWhenLoggingAllows_data()
+    {
+        QTest::addColumn<QString>("logOn");
+        QTest::addColumn<QString>("safetyOnly");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("all events") << "1" << "False" << true;
+        QTest::newRow("safety only") << "1" << "True" << false;
+        QTest::newRow("off") << "0" << "False" << false;
+    }
+    void startEntryIsWrittenWhenLoggingAllows()
+    {
+        QFETCH(QString, logOn);
+        QFETCH(QString, safetyOnly);
+        QFETCH(bool, written);
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(14, 5, 2)));
+        env.store.Write("General", "LogOn", logOn);
+        env.store.Write("General", "LogSafetyOnly", safetyOnly);
+        auto window = env.LoadMainWindow();
+        QFile file(env.folder.filePath("Logs/20040204.log"));
+        QVERIFY(file.open(QIODevice::ReadOnly)); // created either way
+        QCOMPARE(file.readAll(), written ? QByteArray("\"2/4/2004\",\"14:05\",\"ST\",0,\"Start program\",\"\",\"\"\r\n")
+                                         : QByteArray());
+    }
+
+    void todaysViewShowsEveryEntryWritten()
+    {
+        TestEnvironment env;
+        LoggingOn(env);
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0, 5)));
+        auto window = env.LoadMainWindow();
+        window->Logbook().WriteLogEntry("SA", 1, "Alarm set for ", "Unit 7 {north} C:\\gate", ", expires at 09:20");
+        ClickPanel(window.get(), "Log");
+        QCOMPARE(ViewText(window.get()),
+                 QStringLiteral("\n09:00--Start program\n09:00--Alarm set for Unit 7 {north} C:\\gate, expires at 09:20\n"));
+        QVERIFY(Control(window.get(), "cmdPrint")->isEnabled());
+        QVERIFY(QFile::exists(env.folder.filePath("LogBook.rtf")));
+        // The writer has today's file again after the refresh.
+        window->Logbook().WriteLogEntry("NT", 0, "a", "after the refresh", "");
+        QFile file(env.folder.filePath("Logs/20040204.log"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().endsWith("\"after the refresh\",\"\"\r\n"));
+        QVERIFY(env.messages.Shown().isEmpty());
+    }
+
+    void dayWithoutFile()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+        auto window = env.LoadMainWindow();
+        QFile::remove(env.folder.filePath("Logs/20040204.log"));
+        QFile::remove(env.folder.filePath("LogBook.rtf"));
+        ClickPanel(window.get(), "Log");
+        QCOMPARE(ViewText(window.get()), QStringLiteral("Log not available for this date"));
+        QVERIFY(!Control(window.get(), "cmdPrint")->isEnabled());
+        QVERIFY(!QFile::exists(env.folder.filePath("LogBook.rtf")));
+    }
+
+    void emptyFileGivesEmptyViewAndADot()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+        WriteLog(env, QDate(2004, 2, 3), "");
+        auto window = env.LoadMainWindow();
+        QVERIFY(Control<DotCalendar>(window.get(), "calDateMonth")->IsMarked(QDate(2004, 2, 3)));
+        ClickPanel(window.get(), "Log");
+        Control<QScrollBar>(window.get(), "hscDate")->setValue(-1);
+        QCOMPARE(ViewText(window.get()).trimmed(), QString());
+        QVERIFY(Control(window.get(), "cmdPrint")->isEnabled());
+    }
+
+    void redDotsForFilesAndEntries()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 10), QTime(9, 0)));
+        WriteLog(env, QDate(2004, 2, 1), Entry("2/1/2004", "23:59", "one") + Entry("2/2/2004", "00:01", "after midnight"));
+        QDir().mkpath(LogsFolder(env.folder.path()));
+        QFile(env.folder.filePath("Logs/notes.log")).open(QIODevice::WriteOnly);
+        auto window = env.LoadMainWindow();
+        auto* calendar = Control<DotCalendar>(window.get(), "calDateMonth");
+        QVERIFY(calendar->IsMarked(QDate(2004, 2, 1)));
+        QVERIFY(!calendar->IsMarked(QDate(2004, 2, 2))); // not until an entry of that day is read
+        window->show();
+        ClickPanel(window.get(), "Log");
+        Control<QScrollBar>(window.get(), "hscDate")->setValue(-9);
+        QCOMPARE(ViewText(window.get()), QStringLiteral("\n23:59--Note: one (23:59)\n"));
+        QVERIFY(calendar->IsMarked(QDate(2004, 2, 2)));
+        QVERIFY(env.messages.Shown().isEmpty());
+    }
+
+    void steppingThroughDays_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("back over a leap day") << QDate(2024, 3, 1) << -1 << QDate(2024, 2, 29) << "Thursday, February 29, 2024";
+        QTest::newRow("back in a common year") << QDate(2023, 3, 1) << -1 << QDate(2023, 2, 28) << "Tuesday, February 28, 2023";
+        QTest::newRow("forward over the year") << QDate(2026, 12, 31) << 1 << QDate(2027, 1, 1) << "Friday, January 1, 2027";
+        QTest::newRow("a year back at once") << QDate(2026, 12, 18) << -365 << QDate(2025, 12, 18) << "Thursday, December 18, 2025";
+    }
+    void steppingThroughDays()
+    {
+        QFETCH(QDate, start);
+        QFETCH(int, step);
+        QFETCH(QDate, shown);
+        QFETCH(QString, label);
+        TestEnvironment env;
+        env.clock.Set(QDateTime(start, QTime(9, 0)));
+        WriteLog(env, shown, Entry(QLocale().toString(shown, "M/d/yyyy"), "12:00", "that day"));
+        auto window = env.LoadMainWindow();
+        ClickPanel(window.get(), "Log");
+        auto* bar = Control<QScrollBar>(window.get(), "hscDate");
+        bar->setValue(step);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(Control<QLabel>(window.get(), "txtDate")->text(), label);
+        QCOMPARE(ViewText(window.get()), QStringLiteral("\n12:00--Note: that day (12:00)\n"));
+
+        QTest::mouseClick(Control(window.get(), "cmdReset"), Qt::LeftButton);
+        QCOMPARE(Control<QLabel>(window.get(), "txtDate")->text(), QLocale().toString(start, QLocale::LongFormat));
+    }
+
+    void arrowsStepOneDay()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        auto window = env.LoadMainWindow();
+        window->show();
+        ClickPanel(window.get(), "Log");
+        auto* bar = Control<QScrollBar>(window.get(), "hscDate");
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(Control<QLabel>(window.get(), "txtDate")->text(), QStringLiteral("Thursday, February 29, 2024"));
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(Control<QLabel>(window.get(), "txtDate")->text(), QStringLiteral("Saturday, March 2, 2024"));
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void calendarChoosesADay()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 10), QTime(9, 0)));
+        WriteLog(env, QDate(2004, 2, 3), Entry("2/3/2004", "07:30", "chosen"));
+        auto window = env.LoadMainWindow();
+        window->show();
+        ClickPanel(window.get(), "Log");
+        auto* button = Control<QPushButton>(window.get(), "cmdCalendar");
+        QWidget* calendar = Control(window.get(), "calDate");
+        QCOMPARE(button->text(), QStringLiteral("Calendar..."));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("Close Calendar"));
+        QVERIFY(calendar->isVisible());
+        auto* month = Control<DotCalendar>(window.get(), "calDateMonth");
+        QCOMPARE(month->selectedDate(), QDate(2004, 2, 10));
+        QCOMPARE(calendar->toolTip(), QStringLiteral("Available Logs in Red"));
+        QCOMPARE(Control<QLabel>(window.get(), "calDateCaption")->text(), QStringLiteral("Red Dots: available logs  "));
+
+        month->setSelectedDate(QDate(2004, 2, 3));
+        emit month->clicked(QDate(2004, 2, 3));
+        QVERIFY(!calendar->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("Calendar..."));
+        QCOMPARE(Control<QLabel>(window.get(), "txtDate")->text(), QStringLiteral("Tuesday, February 3, 2004"));
+        QCOMPARE(ViewText(window.get()), QStringLiteral("\n07:30--Note: chosen (07:30)\n"));
+    }
+
+    void damagedFileShowsEveryGoodEntry()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 10), QTime(9, 0)));
+        QByteArray file = Entry("2/4/2004", "08:00", "first");
+        file += QByteArray("\x00\xff\xfe\x80\x81 junk \x00\x00", 13) + "\r\n";
+        file += "\"2/4/2004\",\"08:01\",\"NT\",0,\"cut\r\n";
+        file += "\"2/30/2004\",\"08:02\",\"NT\",0,\"a\",\"bad date\",\"\"\r\n";
+        file += "\"2/4/2004\",\"08:03\",\"NT\",0,\"Note: \",\"6\" pipe\",\"\"\r\n";
+        file += Entry("2/4/2004", "08:04", "last");
+        WriteLog(env, QDate(2004, 2, 4), file);
+        auto window = env.LoadMainWindow();
+        window->show();
+        ClickPanel(window.get(), "Log");
+        Control<QScrollBar>(window.get(), "hscDate")->setValue(-6);
+        QCOMPARE(ViewText(window.get()),
+                 QStringLiteral("\n08:00--Note: first (08:00)\n08:03--Note: 6\" pipe\n08:04--Note: last (08:04)\n"));
+        QVERIFY(env.messages.Shown().isEmpty());
+    }
+
+    void hugeFileIsRead()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 10), QTime(9, 0)));
+        // 50 MB: a few entries of the day among lines of another day and one long garbage run.
+        QByteArray file = Entry("2/4/2004", "00:00", "start");
+        const QByteArray other = Entry("2/5/2004", "12:00", QString(60, 'x'));
+        file.reserve(52 * 1024 * 1024);
+        while (file.size() < 40 * 1024 * 1024)
+            file += other;
+        file += QByteArray(10 * 1024 * 1024, '\x9f');
+        file += "\r\n" + Entry("2/4/2004", "23:59", "end");
+        WriteLog(env, QDate(2004, 2, 4), file);
+        auto window = env.LoadMainWindow();
+        ClickPanel(window.get(), "Log");
+        Control<QScrollBar>(window.get(), "hscDate")->setValue(-6);
+        QCOMPARE(ViewText(window.get()), QStringLiteral("\n00:00--Note: start (00:00)\n23:59--Note: end (23:59)\n"));
+        QVERIFY(Control<DotCalendar>(window.get(), "calDateMonth")->IsMarked(QDate(2004, 2, 5)));
+    }
+
+    void dayChangeSwitchesFiles()
+    {
+        TestEnvironment env;
+        LoggingOn(env);
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(23, 59, 59, 800)));
+        auto window = env.LoadMainWindow();
+        env.clock.Set(QDateTime(QDate(2004, 2, 5), QTime(0, 0, 0, 300)));
+        window->Tick();
+        window->Logbook().WriteLogEntry("NT", 0, "a", "new day", "");
+        QFile file(env.folder.filePath("Logs/20040205.log"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("\"2/5/2004\",\"00:00\",\"NT\",0,\"a\",\"new day\",\"\"\r\n"));
+        QFile old(env.folder.filePath("Logs/20040204.log"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QVERIFY(!old.readAll().contains("new day"));
+    }
+
+    void unusableLogsFolderLeavesTheClockRunning()
+    {
+        TestEnvironment env;
+        LoggingOn(env);
+        QFile blocker(env.folder.filePath("Logs"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0, 59, 800)));
+        auto window = env.LoadMainWindow();
+        QVERIFY(!env.messages.Shown().isEmpty());
+        QVERIFY(env.messages.Shown().first().text.startsWith("Error opening today's logbook\r\r"));
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 1, 0, 300)));
+        window->Tick();
+        QCOMPARE(Control<QLabel>(window.get(), "lblClock1(1)")->text(), QStringLiteral("09:01"));
+    }
+};
+
+QTEST_MAIN(TestLogbookPanel)
+#include "test_logbookpanel.moc"
