@@ -13,10 +13,17 @@ QByteArray Header()
         "\\deflang1033\\pard\\plain\\f2\\fs20 \r\n");
 }
 
-QByteArray EntryLine(const LogEntry& e)
+void AppendEntryLine(QByteArray& rtf, const LogEntry& e)
 {
-    return "\\par\\pard\\plain\\f0\\fs10 " + Escaped(e.time) + "--" + Escaped(e.text1) + "\\f2 " + Escaped(e.text2)
-        + "\\f0 " + Escaped(e.text3) + "\r\n";
+    rtf += "\\par\\pard\\plain\\f0\\fs10 ";
+    AppendEscaped(rtf, e.time);
+    rtf += "--";
+    AppendEscaped(rtf, e.text1);
+    rtf += "\\f2 ";
+    AppendEscaped(rtf, e.text2);
+    rtf += "\\f0 ";
+    AppendEscaped(rtf, e.text3);
+    rtf += "\r\n";
 }
 
 QByteArray Footer()
@@ -24,10 +31,8 @@ QByteArray Footer()
     return QByteArrayLiteral("\\par }\r\n");
 }
 
-QByteArray Escaped(const QString& text)
+void AppendEscaped(QByteArray& out, const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == '\\' || u == '{' || u == '}') {
@@ -40,10 +45,11 @@ QByteArray Escaped(const QString& text)
         } else if (u < 0x20) {
             out += ' ';
         } else {
-            out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
+            out += "\\u";
+            out += QByteArray::number(static_cast<qint16>(u));
+            out += '?';
         }
     }
-    return out;
 }
 
 } // namespace LogbookRtf

@@ -9,11 +9,11 @@ struct LogEntry;
 namespace LogbookRtf {
 
 QByteArray Header(); // the font table, colour table and paragraph set-up
-QByteArray EntryLine(const LogEntry& entry);
+void AppendEntryLine(QByteArray& rtf, const LogEntry& entry);
 QByteArray Footer();
 
 // Text for inside the rich text: backslash and braces escaped, and anything
 // beyond 7-bit ASCII as \uN? so the file is plain ASCII.
-QByteArray Escaped(const QString& text);
+void AppendEscaped(QByteArray& rtf, const QString& text);
 
 } // namespace LogbookRtf

@@ -39,7 +39,6 @@ public:
 
     void Run()
     {
-        cursor_.beginEditBlock();
         while (pos_ < rtf_.size()) {
             const char c = rtf_[pos_++];
             switch (c) {
@@ -62,12 +61,12 @@ public:
             case '\n':
                 break;
             default:
-                Text(QChar(char16_t(static_cast<unsigned char>(c))));
+                PlainText();
             }
             groupStart_ = false;
         }
         Flush();
-        cursor_.endEditBlock();
+        Build();
     }
 
 private:
@@ -142,7 +141,7 @@ private:
         } else if (word == "par" || word == "line") {
             Flush();
             if (!state_.skip && !state_.fontTable)
-                cursor_.insertBlock();
+                text_ += QChar::ParagraphSeparator;
         } else if (word == "tab") {
             Text(QChar('\t'));
         } else if (word == "u") {
@@ -160,6 +159,24 @@ private:
         else if (rtf_[pos_] != '\\' && rtf_[pos_] != '{' && rtf_[pos_] != '}')
             ++pos_;
     }
+
+    // A stretch of ordinary characters, taken at once.
+    void PlainText()
+    {
+        const qsizetype start = pos_ - 1;
+        while (pos_ < rtf_.size() && !IsSpecial(rtf_[pos_]))
+            ++pos_;
+        if (state_.skip || state_.fontTable) {
+            for (const char c : rtf_.sliced(start, pos_ - start))
+                Text(QChar(char16_t(static_cast<unsigned char>(c))));
+            return;
+        }
+        if (run_.isEmpty())
+            runState_ = state_;
+        run_ += QLatin1StringView(rtf_.sliced(start, pos_ - start));
+    }
+
+    static bool IsSpecial(char c) { return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n'; }
 
     void HexCharacter()
     {
@@ -196,21 +213,65 @@ private:
         fontName_.clear();
     }
 
+    // Text goes in as one piece in the most used format; the runs in other
+    // formats are then formatted over it. Far quicker than a piece per run.
     void Flush()
     {
         if (run_.isEmpty())
             return;
-        QTextCharFormat format;
-        const QString family = fonts_.value(runState_.font);
-        if (!family.isEmpty())
-            format.setFontFamilies({family});
-        format.setFontPointSize(std::max(runState_.halfPoints / 2.0, minimumPointSize_));
-        format.setFontUnderline(runState_.underline);
-        if (runState_.bold)
-            format.setFontWeight(QFont::Bold);
-        cursor_.insertText(run_, format);
+        const FormatKey key{runState_.font, std::max(runState_.halfPoints / 2.0, minimumPointSize_), runState_.underline,
+                            runState_.bold};
+        qsizetype found = keys_.indexOf(key);
+        if (found < 0) {
+            QTextCharFormat format;
+            const QString family = fonts_.value(key.font);
+            if (!family.isEmpty())
+                format.setFontFamilies({family});
+            format.setFontPointSize(key.points);
+            format.setFontUnderline(key.underline);
+            if (key.bold)
+                format.setFontWeight(QFont::Bold);
+            found = keys_.size();
+            keys_.append(key);
+            formats_.append(format);
+            formatUse_.append(0);
+        }
+        formatUse_[found] += 1;
+        runs_.append({int(text_.size()), int(run_.size()), int(found)});
+        text_ += run_;
         run_.clear();
     }
+
+    void Build()
+    {
+        if (text_.isEmpty())
+            return;
+        const int base = formats_.isEmpty() ? -1 : int(std::max_element(formatUse_.begin(), formatUse_.end()) - formatUse_.begin());
+        cursor_.beginEditBlock();
+        cursor_.insertText(text_, base >= 0 ? formats_[base] : QTextCharFormat());
+        for (const TextRun& run : std::as_const(runs_)) {
+            if (run.format == base)
+                continue;
+            cursor_.setPosition(run.start);
+            cursor_.setPosition(run.start + run.length, QTextCursor::KeepAnchor);
+            cursor_.setCharFormat(formats_[run.format]);
+        }
+        cursor_.endEditBlock();
+    }
+
+    struct FormatKey {
+        int font;
+        double points;
+        bool underline;
+        bool bold;
+        bool operator==(const FormatKey&) const = default;
+    };
+
+    struct TextRun {
+        int start;
+        int length;
+        int format;
+    };
 
     QByteArrayView rtf_;
     qsizetype pos_ = 0;
@@ -225,6 +286,11 @@ private:
     int defaultFont_ = 0;
     QString fontName_;
     QString run_;
+    QString text_;
+    QList<TextRun> runs_;
+    QList<QTextCharFormat> formats_;
+    QList<int> formatUse_;
+    QList<FormatKey> keys_;
 };
 
 } // namespace
@@ -232,6 +298,7 @@ private:
 void LoadRtf(QByteArrayView rtf, QTextDocument& document, const QString& baseFontName, double minimumPointSize)
 {
     document.clear();
+    document.setUndoRedoEnabled(false); // a view, not an editor: no undo history to keep
     QFont base = document.defaultFont();
     base.setFamily(baseFontName);
     document.setDefaultFont(base);

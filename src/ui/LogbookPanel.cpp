@@ -13,13 +13,14 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 
 #include <cerrno>
 
@@ -50,10 +51,12 @@ LogbookPanel::LogbookPanel(const Platform& platform, LogbookWriter& writer, std:
     setFixedSize(Px(7260), Px(3240));
     const int viewWidth = width() - 112;
 
-    txtLog = new QTextBrowser(this);
+    txtLog = new QPlainTextEdit(this);
     txtLog->setObjectName(QStringLiteral("txtLog"));
     txtLog->setGeometry(4, 4, viewWidth, 150);
-    txtLog->setLineWrapMode(QTextEdit::NoWrap);
+    // A plain text view lays out only what it shows, so a long day opens at once.
+    txtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtLog->setReadOnly(true);
 
     calDate = new LogCalendar(this);
     calDate->setGeometry(4, 4, 260, 190);
@@ -141,6 +144,9 @@ bool LogbookPanel::OpenLogForReading(QDate date)
 
 void LogbookPanel::RefreshLogbook(QDate date)
 {
+    // A day of many thousand entries takes a moment: say so.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     txtLog->clear();
     const bool today = date == platform_.clock.Now().date();
     if (today)
@@ -169,12 +175,12 @@ void LogbookPanel::FillScratchFile(QDate date)
         return;
     }
     DotCalendar* calendar = Calendar();
-    scratch.write(LogbookRtf::Header());
+    QByteArray rtf = LogbookRtf::Header();
     ReadLogEntries(
-        reading_, date, [&](const LogEntry& entry) { scratch.write(LogbookRtf::EntryLine(entry)); },
+        reading_, date, [&](const LogEntry& entry) { LogbookRtf::AppendEntryLine(rtf, entry); },
         [&](QDate seen) { calendar->MarkLogDate(seen); });
-    scratch.write(LogbookRtf::Footer());
-    if (!scratch.flush() || scratch.error() != QFileDevice::NoError) {
+    rtf += LogbookRtf::Footer();
+    if (scratch.write(rtf) != rtf.size() || !scratch.flush()) {
         ReportRefreshFailure(errno ? errno : EIO, scratch.errorString());
         return;
     }

@@ -16,7 +16,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
-class QTextBrowser;
+class QPlainTextEdit;
 
 // The logbook panel of the main window: one day's logbook, the day chooser
 // with its calendar, and the logging switches.
@@ -56,7 +56,7 @@ private:
     std::function<void()> showStatus_;
     QFile reading_;
 
-    QTextBrowser* txtLog = nullptr;
+    QPlainTextEdit* txtLog = nullptr;
     QLabel* txtDate = nullptr;
     QScrollBar* hscDate = nullptr;
     QPushButton* cmdCalendar = nullptr;

@@ -68,7 +68,9 @@ private slots:
                             "\\deftab5000\r\n"
                             "\\deflang1033\\pard\\plain\\f2\\fs20 \r\n"));
         const LogEntry entry{"2/4/2004", "09:00", "SA", 1, "Alarm set for ", "Unit 7", ", expires at 09:20"};
-        QCOMPARE(LogbookRtf::EntryLine(entry),
+        QByteArray line;
+        LogbookRtf::AppendEntryLine(line, entry);
+        QCOMPARE(line,
                  QByteArray("\\par\\pard\\plain\\f0\\fs10 09:00--Alarm set for \\f2 Unit 7\\f0 , expires at 09:20\r\n"));
         QCOMPARE(LogbookRtf::Footer(), QByteArray("\\par }\r\n"));
     }
@@ -88,7 +90,9 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, escaped);
-        QCOMPARE(LogbookRtf::Escaped(text), escaped);
+        QByteArray rtf("x");
+        LogbookRtf::AppendEscaped(rtf, text);
+        QCOMPARE(rtf, "x" + escaped);
     }
 };
 

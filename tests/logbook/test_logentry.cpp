@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(LogEntry)
+
 class TestLogEntry : public QObject {
     Q_OBJECT
 private slots:
@@ -107,6 +109,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(LogEntry)
 QTEST_GUILESS_MAIN(TestLogEntry)
 #include "test_logentry.moc"

@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -47,7 +47,7 @@ QByteArray Entry(const QString& date, const QString& time, const QString& text2)
     return QStringLiteral("\"%1\",\"%2\",\"NT\",0,\"Note: \",\"%3\",\" (%2)\"\r\n").arg(date, time, text2).toUtf8();
 }
 
-QString ViewText(QWidget* window) { return Control<QTextBrowser>(window, "txtLog")->toPlainText(); }
+QString ViewText(QWidget* window) { return Control<QPlainTextEdit>(window, "txtLog")->toPlainText(); }
 
 void LoggingOn(TestEnvironment& env)
 {

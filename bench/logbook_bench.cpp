@@ -1,0 +1,121 @@
+// Logbook figures: a refresh of a day of 10,000 entries, the start-up scan of
+// ten years of daily files, and the cost of one written entry.
+#include "core/ProgramState.h"
+#include "logbook/LogEntry.h"
+#include "logbook/LogFiles.h"
+#include "logbook/LogbookWriter.h"
+#include "platform/FakeClock.h"
+#include "platform/HelpViewer.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "ui/LogbookPanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class AllEvents final : public LoggingSwitches {
+public:
+    int LogOn() const override { return 1; }
+    bool LogSafetyOnly() const override { return false; }
+};
+
+class NoHelp final : public HelpViewer {
+public:
+    void ShowContents(const QString&) override {}
+};
+
+struct Figures {
+    double median = 0, worst = 0;
+};
+
+template <typename Work>
+Figures Measure(int runs, Work work)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.back()};
+}
+
+void WriteDay(const QString& programFolder, QDate day, int entries)
+{
+    QFile file(LogFilePath(programFolder, day));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const QString date = QLocale().toString(day, QStringLiteral("M/d/yyyy"));
+    for (int i = 0; i < entries; ++i) {
+        const QString time = QTime(0, 0).addSecs(i * 8).toString(QStringLiteral("HH:mm"));
+        file.write(FormatLogLine({date, time, QStringLiteral("SA"), 1, QStringLiteral("Alarm set for "),
+                                  QStringLiteral("Unit %1 check at the north gate").arg(i % 40),
+                                  QStringLiteral(", expires at ") + time}));
+    }
+}
+
+const char* Verdict(double value, double target) { return value <= target ? "ok" : "MISSED"; }
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    QDir().mkpath(LogsFolder(folder.path()));
+
+    const QDate day(2026, 12, 18);
+    FakeClock clock(QDateTime(day.addDays(1), QTime(12, 0)));
+    MemorySettingsStore store;
+    ScriptedMessageBoxes messages;
+    NoHelp help;
+    ProgramState state;
+    state.settings.InetMinOffset = QStringLiteral("0");
+    AllEvents switches;
+    const Platform platform{store, clock, messages, help, folder.path()};
+    LogbookWriter writer(folder.path(), clock, state.settings, switches, messages);
+    LogbookPanel panel(platform, writer, [] {});
+
+    WriteDay(folder.path(), day, 10000);
+    const Figures refresh = Measure(20, [&] { panel.RefreshLogbook(day); });
+    std::printf("RefreshLogbook, a day of 10,000 entries: median %.1f ms, worst %.1f ms (target <= 100 ms) %s\n",
+                refresh.median, refresh.worst, Verdict(refresh.worst, 100));
+
+    for (int i = 0; i < 3650; ++i)
+        QFile(LogFilePath(folder.path(), day.addDays(-i))).open(QIODevice::Append);
+    const Figures scan = Measure(20, [&] { panel.MarkAvailableLogs(); });
+    std::printf("MarkAvailableLogs over 3,650 daily files: median %.1f ms, worst %.1f ms (target <= 50 ms) %s\n",
+                scan.median, scan.worst, Verdict(scan.worst, 50));
+
+    clock.Set(QDateTime(day.addDays(2), QTime(12, 0)));
+    writer.OpenTodayLog();
+    constexpr int entries = 10000;
+    const Figures write = Measure(1, [&] {
+        for (int i = 0; i < entries; ++i)
+            writer.WriteLogEntry(QStringLiteral("NT"), 0, QStringLiteral("Unit 7: "), QStringLiteral("Called in"),
+                                 QStringLiteral(" (12:00)"));
+    });
+    std::printf("WriteLogEntry: %.1f us an entry (each one handed to the operating system)\n",
+                write.median * 1000 / entries);
+
+    if (argc > 1 && QByteArrayView(argv[1]) == "--quick")
+        return 0;
+    WriteDay(folder.path(), day, 600000); // about 50 MB, every entry of the one day
+    const Figures huge = Measure(1, [&] { panel.RefreshLogbook(day); });
+    std::printf("RefreshLogbook, a 50 MB day (%lld bytes): %.0f ms (no target)\n",
+                QFileInfo(LogFilePath(folder.path(), day)).size(), huge.worst);
+    return 0;
+}
