@@ -1,5 +1,7 @@
 #include "platform/RtfReader.h"
 
+#include "platform/Windows1252.h"
+
 #include <QHash>
 #include <QList>
 #include <QTextCursor>
@@ -18,10 +20,6 @@ struct CharacterState {
     bool fontTable = false; // inside the font table
 };
 
-// Windows-1252 for \'hh escapes; only 0x80 to 0x9F differ from Latin-1.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool IsSkippedDestination(QByteArrayView word)
 {
@@ -188,7 +186,7 @@ private:
         const int byte = rtf_.sliced(pos_, 2).toInt(&ok, 16);
         pos_ += 2;
         if (ok)
-            Text(QChar(byte >= 0x80 && byte < 0xA0 ? Cp1252High[byte - 0x80] : char16_t(byte)));
+            Text(FromWindows1252(static_cast<unsigned char>(byte)));
     }
 
     void Text(QChar c)

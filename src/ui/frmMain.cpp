@@ -495,76 +495,70 @@ void frmMain::stsBar_PanelClick(const QString& key)
     }
 }
 
+void frmMain::CloseOtherPanels(const QWidget* keep)
+{
+    if (CalcOpen && keep != picCalc)
+        cmdCloseCalc_Click();
+    if (AlarmOpen && keep != picAlarm)
+        cmdCloseAlarm_Click();
+    if (LogOpen && keep != picLog)
+        cmdCloseLog_Click();
+}
+
+void frmMain::ShowPanel(QWidget* panel, int panelTwips)
+{
+    panel->show();
+    SetOuterHeight(ClockPanelHeight + panelTwips + StatusBarHeight + FrameTwips);
+}
+
+// A closed panel leaves the layout, which is where the status bar's new top
+// edge would have left it: out of view below the window.
+void frmMain::ClosePanel(QWidget* panel, bool& open)
+{
+    panel->hide();
+    SetOuterHeight(ClosedHeight);
+    open = false;
+}
+
 void frmMain::OpenCalc()
 {
-    if (AlarmOpen)
-        cmdCloseAlarm_Click();
-    if (LogOpen)
-        cmdCloseLog_Click();
+    CloseOtherPanels(picCalc);
     if (CalcOpen) {
         cmdCloseCalc_Click();
         return;
     }
-    picCalc->show();
-    SetOuterHeight(ClockPanelHeight + CalcPanelHeight + StatusBarHeight + FrameTwips);
+    ShowPanel(picCalc, CalcPanelHeight);
     CalcOpen = true;
     RefreshSunLine();
 }
 
 void frmMain::OpenAlarm()
 {
-    if (CalcOpen)
-        cmdCloseCalc_Click();
-    if (LogOpen)
-        cmdCloseLog_Click();
+    CloseOtherPanels(picAlarm);
     if (AlarmOpen) {
         cmdCloseAlarm_Click();
         return;
     }
-    picAlarm->show();
-    SetOuterHeight(ClockPanelHeight + AlarmPanelHeight + StatusBarHeight + FrameTwips);
+    ShowPanel(picAlarm, AlarmPanelHeight);
     AlarmOpen = true;
 }
 
 void frmMain::OpenLog()
 {
-    if (CalcOpen)
-        cmdCloseCalc_Click();
-    if (AlarmOpen)
-        cmdCloseAlarm_Click();
+    CloseOtherPanels(picLog);
     if (LogOpen) {
         cmdCloseLog_Click();
     } else {
         picLog->RefreshLogbook(picLog->LogBookDate);
-        picLog->show();
-        SetOuterHeight(ClockPanelHeight + LogPanelHeight + StatusBarHeight + FrameTwips);
+        ShowPanel(picLog, LogPanelHeight);
         LogOpen = true;
     }
     picLog->EnableLoggingChoices();
 }
 
-// A closed panel leaves the layout, which is where the status bar's new top
-// edge would have left it: out of view below the window.
-void frmMain::cmdCloseCalc_Click()
-{
-    picCalc->hide();
-    SetOuterHeight(ClosedHeight);
-    CalcOpen = false;
-}
-
-void frmMain::cmdCloseAlarm_Click()
-{
-    picAlarm->hide();
-    SetOuterHeight(ClosedHeight);
-    AlarmOpen = false;
-}
-
-void frmMain::cmdCloseLog_Click()
-{
-    picLog->hide();
-    SetOuterHeight(ClosedHeight);
-    LogOpen = false;
-}
+void frmMain::cmdCloseCalc_Click() { ClosePanel(picCalc, CalcOpen); }
+void frmMain::cmdCloseAlarm_Click() { ClosePanel(picAlarm, AlarmOpen); }
+void frmMain::cmdCloseLog_Click() { ClosePanel(picLog, LogOpen); }
 
 void frmMain::RefreshSunLine()
 {

@@ -72,6 +72,9 @@ private:
     void BuildStatusBar();
     void Form_Activate();
     void stsBar_PanelClick(const QString& key);
+    void CloseOtherPanels(const QWidget* keep);
+    void ShowPanel(QWidget* panel, int panelTwips);
+    void ClosePanel(QWidget* panel, bool& open);
     void OpenCalc();
     void OpenAlarm();
     void OpenLog();

@@ -42,5 +42,15 @@ private:
     QString previousDirectory_;
 };
 
+// A control of a window, found by its name; a missing one ends the test run.
+template <typename T = QWidget>
+T* Control(QObject* window, const QString& name)
+{
+    T* control = window->findChild<T*>(name);
+    if (!control)
+        qFatal("no control %s", qPrintable(name));
+    return control;
+}
+
 // en_US names and formats for every test.
 void PinLocale();

@@ -16,15 +16,6 @@ namespace {
 
 constexpr int Yellow = 65535;
 
-template <typename T = QWidget>
-T* Control(QWidget* window, const QString& name)
-{
-    T* control = window->findChild<T*>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
 QLabel* Clock(QWidget* window, int zone) { return Control<QLabel>(window, QStringLiteral("lblClock1(%1)").arg(zone)); }
 QLabel* ZoneName(QWidget* window, int zone) { return Control<QLabel>(window, QStringLiteral("lblClock(%1)").arg(zone)); }
 

@@ -17,15 +17,6 @@
 
 namespace {
 
-template <typename T = QWidget>
-T* Control(QWidget* window, const QString& name)
-{
-    T* control = window->findChild<T*>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
 void ClickPanel(QWidget* window, const QString& key)
 {
     QWidget* bar = Control(window, "stsBar");
