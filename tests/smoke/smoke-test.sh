@@ -7,7 +7,9 @@
 # the copy under xvfb-run with a private XDG_CONFIG_HOME and without the right
 # to set the computer clock, waits for the splash window and then the main
 # window, ends the program with SIGTERM, and checks that it exited with 0 and
-# wrote its settings file with every expected key.
+# wrote its settings file with every expected key. A second run with logging
+# on is killed with SIGKILL right after start-up: its start entry must already
+# be in today's logbook.
 set -euo pipefail
 
 fail() {
@@ -141,6 +143,18 @@ for field in "${fields[@]}"; do
 done
 echo "program (pid $pid) runs without CAP_SYS_TIME"
 
+if [ "$SMOKE_MODE" = kill ]; then
+  # Killed outright: nothing runs at the end, so only what reached the
+  # operating system when it was written can survive.
+  kill -KILL "$pid" || fail "step 7: could not send SIGKILL to pid $pid"
+  exit_status=0
+  wait "$pid" || exit_status=$?
+  trap - EXIT
+  [ "$exit_status" -eq 137 ] || fail "step 7: the program exited with status $exit_status after SIGKILL (expected 137)"
+  echo "program killed with SIGKILL"
+  exit 0
+fi
+
 kill -TERM "$pid" || fail "step 4: could not send SIGTERM to pid $pid"
 ended=no
 for ((i = 0; i < 100; i++)); do
@@ -156,13 +170,18 @@ trap - EXIT
 echo "program ended with exit status 0 after SIGTERM"
 INNER
 
+# Runs the program once under Xvfb; $1 is how it ends: "term" or "kill".
 # In a session of its own, so that cleanup can end xvfb-run, Xvfb and the
 # program together by process group.
-setsid xvfb-run -a -s "-screen 0 1024x768x24" bash "$work_dir/inner.sh" &
-xvfb_pid=$!
-run_status=0
-wait "$xvfb_pid" || run_status=$?
-[ "$run_status" -eq 0 ] || fail "the run under xvfb-run failed (status $run_status)"
+run_program() {
+  SMOKE_MODE=$1 setsid xvfb-run -a -s "-screen 0 1024x768x24" bash "$work_dir/inner.sh" &
+  xvfb_pid=$!
+  local run_status=0
+  wait "$xvfb_pid" || run_status=$?
+  xvfb_pid=""
+  [ "$run_status" -eq 0 ] || fail "the $1 run under xvfb-run failed (status $run_status)"
+}
+run_program term
 
 # The settings file, written at the orderly end.
 ini="$XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini"
@@ -201,5 +220,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   fail "step 5: settings file lacks: ${missing[*]}"
 fi
 echo "settings file holds every expected key"
+
+# Second run with logging of all events: the start entry is written, then the
+# program is killed at once; the entry must be in today's logbook all the same.
+sed -i -e 's/^LogOn=.*/LogOn=1/' -e 's/^LogSafetyOnly=.*/LogSafetyOnly=False/' "$ini"
+log_file="$program_dir/Logs/$(date +%Y%m%d).log"
+rm -f "$log_file"
+run_program kill
+[ -f "$log_file" ] || fail "step 8: today's logbook $log_file was not created"
+grep -q '"ST",0,"Start program","",""' "$log_file" ||
+  fail "step 8: the start entry did not survive the kill: $(cat "$log_file")"
+echo "the start entry survived SIGKILL"
 
 echo "smoke test passed"
