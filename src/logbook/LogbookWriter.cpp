@@ -36,8 +36,11 @@ void LogbookWriter::OpenTodayLog()
 {
     CloseTodayLog();
     const QDate today = clock_.Now().date();
-    if (!QDir().mkpath(LogsFolder(programFolder_))) {
-        Report(QStringLiteral("Error opening today's logbook"), errno ? errno : EACCES);
+    const QString folder = LogsFolder(programFolder_);
+    if (!QDir().mkpath(folder)) {
+        messages_.Notice(QStringLiteral("Error opening today's logbook") + QStringLiteral("\r\r")
+                         + FileFailure::FromErrno(errno ? errno : EACCES).Text() + QLatin1Char('\r')
+                         + QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)));
         return;
     }
     const QByteArray path = QFile::encodeName(LogFilePath(programFolder_, today));

@@ -177,6 +177,7 @@ private slots:
         QVERIFY(!writer.IsOpen());
         QCOMPARE(messages.Shown().size(), 1);
         QVERIFY(messages.Shown().at(0).text.startsWith("Error opening today's logbook\r\r"));
+        QVERIFY(messages.Shown().at(0).text.endsWith(QStringLiteral("The folder %1 could not be created.").arg(LogsFolder(folder.path()))));
         QFile::remove(LogsFolder(folder.path()));
     }
 
