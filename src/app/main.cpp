@@ -1,4 +1,4 @@
-#include "core/ProgramState.h"
+#include "ui/ProgramState.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/SystemClock.h"

@@ -55,11 +55,22 @@ SettingsLoader::SettingsLoader(const SettingsStore& store, MessageBoxes& message
 {
 }
 
+QString UnreadableSetting(const QString& section, const QString& key, const QString& text, const QString& defaultText)
+{
+    return QStringLiteral("[%1] %2 = \"%3\" (the default %4 is used)")
+        .arg(section, key, text, defaultText.isEmpty() ? QStringLiteral("\"\"") : defaultText);
+}
+
+QString UnreadableSettingsMessage(const QStringList& lines)
+{
+    return QStringLiteral("Notice - These settings could not be read and take their defaults:") + QLatin1Char('\r')
+        + lines.join(QLatin1Char('\r'));
+}
+
 void SettingsLoader::Unreadable(const QString& section, const QString& key, const QString& text,
                                 const QString& defaultText)
 {
-    unreadable_.append(QStringLiteral("[%1] %2 = \"%3\" (the default %4 is used)")
-                           .arg(section, key, text, defaultText.isEmpty() ? QStringLiteral("\"\"") : defaultText));
+    unreadable_.append(UnreadableSetting(section, key, text, defaultText));
 }
 
 template <typename T>
@@ -138,8 +149,7 @@ void SettingsLoader::ReportUnreadable()
 {
     if (unreadable_.isEmpty())
         return;
-    messages_.Notice(QStringLiteral("Notice - These settings could not be read and take their defaults:")
-                     + QLatin1Char('\r') + unreadable_.join(QLatin1Char('\r')));
+    messages_.Notice(UnreadableSettingsMessage(unreadable_));
     unreadable_.clear();
 }
 

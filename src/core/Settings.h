@@ -38,5 +38,10 @@ private:
     QStringList unreadable_;
 };
 
+// The one message that names the settings that could not be read, each line
+// made by UnreadableSetting.
+QString UnreadableSettingsMessage(const QStringList& lines);
+QString UnreadableSetting(const QString& section, const QString& key, const QString& text, const QString& defaultText);
+
 // Writes every key at exit. False when the store could not be written.
 bool SaveSettings(const SettingsValues& values, const SettingsControls& controls, SettingsStore& store);

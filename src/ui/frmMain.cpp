@@ -1,9 +1,10 @@
 #include "ui/frmMain.h"
 
+#include "alarms/AlarmTable.h"
 #include "core/ClockTime.h"
 #include "core/Colours.h"
 #include "core/Conversions.h"
-#include "core/ProgramState.h"
+#include "ui/ProgramState.h"
 #include "core/Settings.h"
 #include "platform/ComputerClock.h"
 #include "platform/HelpViewer.h"
@@ -260,10 +261,11 @@ void frmMain::Form_Load()
     FillZoneLists();
     loader.LoadZone(settings_);
     loader.ReportUnreadable();
-    settingsLoaded_ = true;
 
-    // The alarm table and the coordinate check are loaded here as those
-    // subsystems arrive; loading the alarms shows the status.
+    LoadAlarms(platform_.store, platform_.messages, state_.alarms);
+    storesLoaded_ = true;
+    // The alarm list is rebuilt here, and the coordinates checked, as the alarm
+    // editor and the sun calculation arrive; the list's rebuild shows the status.
     ShowStatus();
     picLog->MarkAvailableLogs();
     writer_.OpenTodayLog();
@@ -397,6 +399,8 @@ void frmMain::CheckAlarms(int, int minute)
     if (lastMinute_ == minute)
         return;
     lastMinute_ = minute;
+    if (minute % 15 == 0)
+        SaveAlarmTable();
     ShowCaption();
 }
 
@@ -443,9 +447,12 @@ void frmMain::closeEvent(QCloseEvent* event)
 void frmMain::StopProgram()
 {
     tmrMain->stop();
-    if (settingsLoaded_ && !SaveSettings(settings_, *this, platform_.store))
-        platform_.messages.Notice(QStringLiteral("Error saving the settings") + QStringLiteral("\r\r")
-                                  + QStringLiteral("The settings file could not be written; changes made in this run are lost."));
+    if (storesLoaded_) {
+        const bool settingsSaved = SaveSettings(settings_, *this, platform_.store);
+        if (!SaveAlarmTable() || !settingsSaved)
+            platform_.messages.Notice(QStringLiteral("Error saving the settings") + QStringLiteral("\r\r")
+                                      + QStringLiteral("The settings file could not be written; changes made in this run are lost."));
+    }
     writer_.CloseTodayLog();
     if (props_)
         props_->close();
@@ -472,7 +479,7 @@ void frmMain::ShowStatus()
 {
     const bool loggingOn = LogOn() == 1;
     stsBar->Panel(QStringLiteral("Status"))
-        ->setText(QString::number(state_.AlarmCount) + QStringLiteral(" alarms, ") + QString::number(state_.SetAlarmCount)
+        ->setText(QString::number(state_.alarms.AlarmCount) + QStringLiteral(" alarms, ") + QString::number(state_.SetAlarmCount)
                   + (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off"))
                   + (settings_.AutoSync != 0 ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
 }
@@ -485,7 +492,7 @@ void frmMain::stsBar_PanelClick(const QString& key)
         ShowStatus();
     } else if (key == QLatin1String("Exit")) {
         close();
-        // The alarm table is saved here once the alarms subsystem arrives.
+        SaveAlarmTable();
     } else if (key == QLatin1String("Calc")) {
         OpenCalc();
     } else if (key == QLatin1String("Alarm")) {
@@ -565,4 +572,10 @@ void frmMain::RefreshSunLine()
     // Today's sunrise and sunset are shown here for valid coordinates once the
     // sun calculation arrives.
     lblSun->setText(QStringLiteral("Sunrise/Sunset\n(no coordinates)"));
+}
+
+bool frmMain::SaveAlarmTable()
+{
+    // Before start-up has read the table, writing it would wipe the stored alarms.
+    return !storesLoaded_ || SaveAlarms(state_.alarms, platform_.store);
 }

@@ -87,6 +87,7 @@ private:
     void ShowHelp();
     void SetStayOnTop(bool onTop);
     void StopProgram();
+    bool SaveAlarmTable();
 
     Platform platform_;
     ProgramState& state_;
@@ -115,6 +116,6 @@ private:
     // What the minute check saw last: nothing yet at start.
     QDate lastDateSeen_;
     std::optional<int> lastMinute_;
-    bool settingsLoaded_ = false;
+    bool storesLoaded_ = false; // settings and alarm table read: they may be written back
     bool unloaded_ = false;
 };

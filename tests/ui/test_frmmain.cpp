@@ -285,6 +285,32 @@ private slots:
         QTRY_COMPARE(Control(window.get(), "cmdSync")->isVisible(), visible);
     }
 
+    void alarmTableIsSavedAtTheQuarterHours_data()
+    {
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("on the hour") << 0 << true;
+        QTest::newRow("quarter past") << 15 << true;
+        QTest::newRow("half past") << 30 << true;
+        QTest::newRow("quarter to") << 45 << true;
+        QTest::newRow("other minute") << 16 << false;
+    }
+    void alarmTableIsSavedAtTheQuarterHours()
+    {
+        QFETCH(int, minute);
+        QFETCH(bool, saved);
+        TestEnvironment env;
+        env.store.Write("Alarms", "Count", "1");
+        env.store.Write("Alarms", "Message 1", "Unit 7");
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, minute, 0, 300)).addSecs(-60));
+        auto window = env.LoadMainWindow();
+        QCOMPARE(env.state.alarms.Alarm(1).Message, QStringLiteral("Unit 7"));
+        env.store = MemorySettingsStore();
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, minute, 0, 300)));
+        window->Tick();
+        QCOMPARE(env.store.Contains("Alarms", "Message 1"), saved);
+    }
+
     void closingSavesEverySetting()
     {
         TestEnvironment env;
@@ -298,7 +324,10 @@ private slots:
         QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
         window->close();
         QCOMPARE(unloaded.count(), 1);
-        QCOMPARE(env.store.WriteOrder().size(), 25);
+        QStringList settingsKeys = env.store.WriteOrder();
+        settingsKeys.removeIf([](const QString& key) { return key.startsWith("Alarms/"); });
+        QCOMPARE(settingsKeys.size(), 25);
+        QCOMPARE(env.store.Read("Alarms", "Count", ""), QStringLiteral("0"));
         QCOMPARE(env.store.Read("Font", "Size", ""), QStringLiteral("9.75"));
         QCOMPARE(env.store.Read("Font", "ForeColor", ""), QStringLiteral("16777215"));
         QCOMPARE(env.store.Read("General", "AutoSync", ""), QStringLiteral("-1"));

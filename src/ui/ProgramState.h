@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarms/AlarmTable.h"
 #include "core/SettingsValues.h"
 
 // The program-wide values that live for the whole run. main creates one; tests
@@ -9,6 +10,6 @@ struct ProgramState {
     bool SyncOk = false;   // the last synchronisation was achieved
     bool SyncBusy = false; // a synchronisation attempt is running
     bool CoordinatesValid = false;
-    int AlarmCount = 0;    // alarms in the table
-    int SetAlarmCount = 0; // of those, the ones set
+    AlarmTableState alarms;
+    int SetAlarmCount = 0; // the alarms that are set
 };

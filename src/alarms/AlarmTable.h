@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class MessageBoxes;
+class SettingsStore;
+
+inline constexpr int MaxAlarms = 30;
+
+// One alarm: a clock-time alarm or an interval timer, either of which may be a
+// safety check that a person in the field answers by checking in.
+struct AlarmRecord {
+    QString Message;
+    bool TypeTimer = false;
+    QString Expire;   // hh:nn; " " while not set
+    QString Interval; // hh:nn, timers only
+    std::int16_t Safety = 0;
+    QString LastPosition; // hh:nn and the location of the last check-in
+    std::int16_t Repeat = 0; // 1: retained after it has rung
+    bool AlarmSet = false;
+    QString AudioPath; // empty: the default sound
+    bool Ringing = false; // never stored
+
+    bool operator==(const AlarmRecord&) const = default;
+};
+
+// The alarms, known by their number 1 to AlarmCount; no gaps.
+struct AlarmTableState {
+    std::array<AlarmRecord, MaxAlarms> AlarmTable{};
+    std::int16_t AlarmCount = 0;
+
+    AlarmRecord& Alarm(int n) { return AlarmTable.at(n - 1); }
+    const AlarmRecord& Alarm(int n) const { return AlarmTable.at(n - 1); }
+};
+
+// Reads the table from the section "Alarms". A field that cannot be read keeps
+// the value it had; a "Count" that is not a whole number, or more than the
+// table holds, is reported once.
+void LoadAlarms(const SettingsStore& store, MessageBoxes& messages, AlarmTableState& alarms);
+// Writes "Count" and the nine keys of each alarm; no key is ever removed.
+// False when the store could not be written.
+bool SaveAlarms(const AlarmTableState& alarms, SettingsStore& store);

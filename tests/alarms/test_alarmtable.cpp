@@ -1,0 +1,178 @@
+#include "alarms/AlarmTable.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <QTest>
+
+namespace {
+
+AlarmRecord Timer(const QString& message)
+{
+    AlarmRecord a;
+    a.Message = message;
+    a.TypeTimer = true;
+    a.Expire = QStringLiteral("10:45");
+    a.Interval = QStringLiteral("00:15");
+    a.Repeat = 1;
+    a.AlarmSet = true;
+    return a;
+}
+
+AlarmRecord SafetyCheck(const QString& message)
+{
+    AlarmRecord a;
+    a.Message = message;
+    a.Expire = QStringLiteral(" ");
+    a.Safety = 1;
+    a.Repeat = 1;
+    a.LastPosition = QStringLiteral("14:05 Unit 7 at the north gate");
+    a.AudioPath = QStringLiteral("/home/op/bell.wav");
+    return a;
+}
+
+} // namespace
+
+class TestAlarmTable : public QObject {
+    Q_OBJECT
+
+    MemorySettingsStore store;
+    ScriptedMessageBoxes messages;
+
+private slots:
+    void init()
+    {
+        store = MemorySettingsStore();
+        messages = ScriptedMessageBoxes();
+    }
+
+    void emptyStoreHasNoAlarmsAndSavesOnlyTheCount()
+    {
+        AlarmTableState alarms;
+        LoadAlarms(store, messages, alarms);
+        QCOMPARE(alarms.AlarmCount, 0);
+        QVERIFY(SaveAlarms(alarms, store));
+        QCOMPARE(store.WriteOrder(), QStringList{"Alarms/Count"});
+        QCOMPARE(store.Read("Alarms", "Count", ""), QStringLiteral("0"));
+        QVERIFY(messages.Shown().isEmpty());
+    }
+
+    void keysAndValueForms()
+    {
+        AlarmTableState alarms;
+        alarms.AlarmCount = 2;
+        alarms.Alarm(1) = Timer("Coffee");
+        alarms.Alarm(1).Ringing = true;
+        alarms.Alarm(2) = SafetyCheck("Unit 7");
+        QVERIFY(SaveAlarms(alarms, store));
+        QCOMPARE(store.WriteOrder().first(), QStringLiteral("Alarms/Count"));
+        QCOMPARE(store.WriteOrder().mid(1, 9),
+                 (QStringList{"Alarms/Message 1", "Alarms/TypeTimer 1", "Alarms/Expire 1", "Alarms/Interval 1",
+                              "Alarms/Repeat 1", "Alarms/AlarmSet 1", "Alarms/AudioPath 1", "Alarms/Safety 1",
+                              "Alarms/LastPosition 1"}));
+        QCOMPARE(store.WriteOrder().size(), 19); // nothing for Ringing
+        QCOMPARE(store.Read("Alarms", "TypeTimer 1", ""), QStringLiteral("True"));
+        QCOMPARE(store.Read("Alarms", "AlarmSet 2", ""), QStringLiteral("False"));
+        QCOMPARE(store.Read("Alarms", "Repeat 1", ""), QStringLiteral("1"));
+        QCOMPARE(store.Read("Alarms", "Expire 2", ""), QStringLiteral(" "));
+        QCOMPARE(store.Read("Alarms", "LastPosition 2", ""), QStringLiteral("14:05 Unit 7 at the north gate"));
+
+        AlarmTableState loaded;
+        LoadAlarms(store, messages, loaded);
+        QCOMPARE(loaded.AlarmCount, 2);
+        AlarmRecord expected = alarms.Alarm(1);
+        expected.Ringing = false; // never stored
+        QCOMPARE(loaded.Alarm(1), expected);
+        QCOMPARE(loaded.Alarm(2), alarms.Alarm(2));
+    }
+
+    void keysBeyondTheCountStayAndAreIgnored()
+    {
+        AlarmTableState alarms;
+        alarms.AlarmCount = 2;
+        alarms.Alarm(1) = Timer("first");
+        alarms.Alarm(2) = SafetyCheck("second");
+        SaveAlarms(alarms, store);
+        // Alarm 1 deleted: the later alarm moves down one slot.
+        alarms.Alarm(1) = alarms.Alarm(2);
+        alarms.Alarm(2) = AlarmRecord();
+        alarms.AlarmCount = 1;
+        SaveAlarms(alarms, store);
+        QCOMPARE(store.Read("Alarms", "Count", ""), QStringLiteral("1"));
+        QCOMPARE(store.Read("Alarms", "Message 1", ""), QStringLiteral("second"));
+        QCOMPARE(store.Read("Alarms", "Message 2", ""), QStringLiteral("second"));
+        AlarmTableState loaded;
+        LoadAlarms(store, messages, loaded);
+        QCOMPARE(loaded.AlarmCount, 1);
+        QCOMPARE(loaded.Alarm(2), AlarmRecord());
+    }
+
+    void readBackConversions_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("minus one is true") << "TypeTimer 1" << "-1" << "True";
+        QTest::newRow("lower-case true") << "AlarmSet 1" << "true" << "True";
+        QTest::newRow("zero is false") << "AlarmSet 1" << "0" << "False";
+        QTest::newRow("message with a comma") << "Message 1" << "Unit 7, gate" << "Unit 7, gate";
+    }
+    void readBackConversions()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        store.Write("Alarms", "Count", "1");
+        store.Write("Alarms", key, stored);
+        AlarmTableState alarms;
+        LoadAlarms(store, messages, alarms);
+        MemorySettingsStore out;
+        SaveAlarms(alarms, out);
+        QCOMPARE(out.Read("Alarms", key, "<missing>"), written);
+    }
+
+    void unreadableFieldKeepsItsValueAndTheRestLoads()
+    {
+        store.Write("Alarms", "Count", "2");
+        store.Write("Alarms", "Message 2", "Unit 9");
+        store.Write("Alarms", "Repeat 2", "often");
+        store.Write("Alarms", "Safety 2", "1");
+        store.Write("Alarms", "AlarmSet 2", "maybe");
+        AlarmTableState alarms;
+        alarms.Alarm(2).Repeat = 1; // the value it had
+        LoadAlarms(store, messages, alarms);
+        QCOMPARE(alarms.Alarm(2).Message, QStringLiteral("Unit 9"));
+        QCOMPARE(alarms.Alarm(2).Repeat, 1);
+        QCOMPARE(alarms.Alarm(2).AlarmSet, false);
+        QCOMPARE(alarms.Alarm(2).Safety, 1);
+        QVERIFY(messages.Shown().isEmpty());
+    }
+
+    void badCount_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters") << "many" << 0 << "[Alarms] Count = \"many\"";
+        QTest::newRow("negative") << "-4" << 0 << "[Alarms] Count = \"-4\"";
+        QTest::newRow("beyond the table") << "45" << 30 << "hold 45 alarms";
+    }
+    void badCount()
+    {
+        QFETCH(QString, count);
+        QFETCH(int, loaded);
+        QFETCH(QString, message);
+        store.Write("Alarms", "Count", count);
+        for (int n = 1; n <= 45; ++n)
+            store.Write("Alarms", QStringLiteral("Message %1").arg(n), QStringLiteral("alarm %1").arg(n));
+        AlarmTableState alarms;
+        LoadAlarms(store, messages, alarms);
+        QCOMPARE(int(alarms.AlarmCount), loaded);
+        QCOMPARE(messages.Shown().size(), 1);
+        QVERIFY2(messages.Shown().first().text.contains(message), qPrintable(messages.Shown().first().text));
+        if (loaded == 30)
+            QCOMPARE(alarms.Alarm(30).Message, QStringLiteral("alarm 30"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAlarmTable)
+#include "test_alarmtable.moc"
