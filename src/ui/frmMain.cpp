@@ -1,5 +1,6 @@
 #include "ui/frmMain.h"
 
+#include "alarms/AlarmRules.h"
 #include "alarms/AlarmTable.h"
 #include "core/ClockTime.h"
 #include "core/Colours.h"
@@ -265,7 +266,9 @@ void frmMain::Form_Load()
     LoadAlarms(platform_.store, platform_.messages, state_.alarms);
     storesLoaded_ = true;
     // The alarm list is rebuilt here, and the coordinates checked, as the alarm
-    // editor and the sun calculation arrive; the list's rebuild shows the status.
+    // editor and the sun calculation arrive; the list's rebuild counts the set
+    // alarms and shows the status.
+    state_.SetAlarmCount = CountSetAlarms(state_.alarms);
     ShowStatus();
     picLog->MarkAvailableLogs();
     writer_.OpenTodayLog();

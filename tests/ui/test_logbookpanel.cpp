@@ -126,6 +126,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("defaults") << "0" << "0" << "0 alarms, 0 set, Logging Off, System Clock";
         QTest::newRow("internet clock, logging") << "-1" << "1" << "0 alarms, 0 set, Logging On, Internet Clock";
+        QTest::newRow("stored alarms") << "0" << "0" << "3 alarms, 2 set, Logging Off, System Clock";
     }
     void statusText()
     {
@@ -135,6 +136,11 @@ private slots:
         TestEnvironment env;
         env.store.Write("General", "AutoSync", autoSync);
         env.store.Write("General", "LogOn", logOn);
+        if (text.startsWith("3 alarms")) {
+            env.store.Write("Alarms", "Count", "3");
+            env.store.Write("Alarms", "AlarmSet 1", "True");
+            env.store.Write("Alarms", "AlarmSet 3", "True");
+        }
         auto window = env.LoadMainWindow();
         auto* status = Control(window.get(), "stsBar")->findChild<QLabel*>("Status");
         QCOMPARE(status->text(), text);

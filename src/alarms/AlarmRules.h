@@ -1,0 +1,29 @@
+#pragma once
+
+#include "alarms/AlarmTable.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// The rules of the alarm table that the editor, the minute check and the
+// ringing window share.
+
+// A time typed as "hh:mm" written as "hh:nn"; no value when it is not a time of day.
+std::optional<QString> FormatAsTime(const QString& typed);
+
+// The expiry of a timer: now plus the interval, as "hh:nn" (the seconds of now
+// are dropped, never carried into the minute). No value for an interval that
+// is not a time of day.
+std::optional<QString> ExpiryAfter(const QDateTime& now, const QString& interval);
+
+// Whether an armed alarm's Expire names this hour and minute: its first two
+// characters read as the hour, its last two as the minute.
+bool ExpiresAt(const AlarmRecord& alarm, int hour, int minute);
+
+// Removes alarm n and moves the later alarms down one slot; Ringing stays with
+// the slot. The freed last slot holds the cleared values.
+void DeleteAlarm(AlarmTableState& alarms, int n);
+
+int CountSetAlarms(const AlarmTableState& alarms);

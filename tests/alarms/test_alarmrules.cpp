@@ -1,0 +1,123 @@
+#include "alarms/AlarmRules.h"
+
+#include <QTest>
+
+namespace {
+
+AlarmTableState Three()
+{
+    AlarmTableState alarms;
+    alarms.AlarmCount = 3;
+    for (int n = 1; n <= 3; ++n) {
+        AlarmRecord& a = alarms.Alarm(n);
+        a.Message = QStringLiteral("alarm %1").arg(n);
+        a.Expire = QStringLiteral("0%1:00").arg(n);
+        a.AlarmSet = n != 2;
+        a.Safety = n == 3 ? 1 : 0;
+        a.Repeat = a.Safety;
+        a.TypeTimer = n == 1;
+        a.Interval = QStringLiteral("00:2%1").arg(n);
+        a.AudioPath = QStringLiteral("/sounds/%1.wav").arg(n);
+        a.LastPosition = QStringLiteral("10:0%1 gate %1").arg(n);
+    }
+    return alarms;
+}
+
+} // namespace
+
+class TestAlarmRules : public QObject {
+    Q_OBJECT
+private slots:
+    void expiryOfATimer_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QString>("expire");
+        const QDate day(2026, 12, 18);
+        QTest::newRow("seconds are dropped") << QDateTime(day, QTime(10, 0, 50)) << "00:15" << "10:15";
+        QTest::newRow("over midnight") << QDateTime(day, QTime(23, 40)) << "01:30" << "01:10";
+        QTest::newRow("twenty minutes") << QDateTime(day, QTime(8, 59, 59)) << "00:20" << "09:19";
+        QTest::newRow("no interval") << QDateTime(day, QTime(8, 0)) << "00:00" << "08:00";
+        QTest::newRow("not a time") << QDateTime(day, QTime(8, 0)) << "99:99" << "";
+    }
+    void expiryOfATimer()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, interval);
+        QFETCH(QString, expire);
+        QCOMPARE(ExpiryAfter(now, interval).value_or(QString()), expire);
+    }
+
+    void formatting_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("two digits") << "07:05" << "07:05";
+        QTest::newRow("one-digit hour") << "7:05" << "07:05";
+        QTest::newRow("hour 25") << "25:00" << "";
+    }
+    void formatting()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QCOMPARE(FormatAsTime(typed).value_or(QString()), stored);
+    }
+
+    void expiresAt_data()
+    {
+        QTest::addColumn<QString>("expire");
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("its minute") << "10:45" << true << 10 << 45 << true;
+        QTest::newRow("another minute") << "10:45" << true << 10 << 46 << false;
+        QTest::newRow("midnight") << "00:00" << true << 0 << 0 << true;
+        QTest::newRow("not set") << "10:45" << false << 10 << 45 << false;
+        QTest::newRow("typed as 25:00 never rings") << "25:00" << true << 1 << 0 << false;
+        QTest::newRow("blank expiry") << " " << true << 0 << 0 << true;
+    }
+    void expiresAt()
+    {
+        QFETCH(QString, expire);
+        QFETCH(bool, set);
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        QFETCH(bool, due);
+        AlarmRecord alarm;
+        alarm.Expire = expire;
+        alarm.AlarmSet = set;
+        QCOMPARE(ExpiresAt(alarm, hour, minute), due);
+    }
+
+    void deletingMovesTheLaterAlarmsDown()
+    {
+        AlarmTableState alarms = Three();
+        alarms.Alarm(2).Ringing = true;
+        const AlarmRecord third = alarms.Alarm(3);
+        DeleteAlarm(alarms, 2);
+        QCOMPARE(alarms.AlarmCount, 2);
+        QCOMPARE(alarms.Alarm(1).Message, QStringLiteral("alarm 1"));
+        AlarmRecord moved = third;
+        moved.Ringing = true; // the mark stays with the slot
+        QCOMPARE(alarms.Alarm(2), moved);
+        AlarmRecord cleared;
+        cleared.Expire = cleared.Interval = QStringLiteral("00:00");
+        QCOMPARE(alarms.Alarm(3), cleared);
+        QCOMPARE(CountSetAlarms(alarms), 2);
+    }
+
+    void deletingTheLastAndOutOfRange()
+    {
+        AlarmTableState alarms = Three();
+        DeleteAlarm(alarms, 3);
+        QCOMPARE(alarms.AlarmCount, 2);
+        QCOMPARE(alarms.Alarm(3).Message, QString());
+        DeleteAlarm(alarms, 7);
+        DeleteAlarm(alarms, 0);
+        QCOMPARE(alarms.AlarmCount, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAlarmRules)
+#include "test_alarmrules.moc"
