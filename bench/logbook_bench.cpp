@@ -1,6 +1,6 @@
 // Logbook figures: a refresh of a day of 10,000 entries, the start-up scan of
 // ten years of daily files, and the cost of one written entry.
-#include "core/ProgramState.h"
+#include "ui/ProgramState.h"
 #include "logbook/LogEntry.h"
 #include "logbook/LogFiles.h"
 #include "logbook/LogbookWriter.h"

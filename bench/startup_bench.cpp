@@ -5,7 +5,7 @@
 // Runs on whatever Qt platform it is given; run-benchmarks uses offscreen.
 // The settings live in a temporary folder, never in the user's own.
 
-#include "core/ProgramState.h"
+#include "ui/ProgramState.h"
 #include "platform/HelpViewer.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/ScriptedMessageBoxes.h"

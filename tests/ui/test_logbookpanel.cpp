@@ -123,20 +123,22 @@ private slots:
     {
         QTest::addColumn<QString>("autoSync");
         QTest::addColumn<QString>("logOn");
+        QTest::addColumn<bool>("storedAlarms"); // three, the first and the last set
         QTest::addColumn<QString>("text");
-        QTest::newRow("defaults") << "0" << "0" << "0 alarms, 0 set, Logging Off, System Clock";
-        QTest::newRow("internet clock, logging") << "-1" << "1" << "0 alarms, 0 set, Logging On, Internet Clock";
-        QTest::newRow("stored alarms") << "0" << "0" << "3 alarms, 2 set, Logging Off, System Clock";
+        QTest::newRow("defaults") << "0" << "0" << false << "0 alarms, 0 set, Logging Off, System Clock";
+        QTest::newRow("internet clock, logging") << "-1" << "1" << false << "0 alarms, 0 set, Logging On, Internet Clock";
+        QTest::newRow("stored alarms") << "0" << "0" << true << "3 alarms, 2 set, Logging Off, System Clock";
     }
     void statusText()
     {
         QFETCH(QString, autoSync);
         QFETCH(QString, logOn);
+        QFETCH(bool, storedAlarms);
         QFETCH(QString, text);
         TestEnvironment env;
         env.store.Write("General", "AutoSync", autoSync);
         env.store.Write("General", "LogOn", logOn);
-        if (text.startsWith("3 alarms")) {
+        if (storedAlarms) {
             env.store.Write("Alarms", "Count", "3");
             env.store.Write("Alarms", "AlarmSet 1", "True");
             env.store.Write("Alarms", "AlarmSet 3", "True");
