@@ -7,6 +7,7 @@
 #include "platform/FakeClock.h"
 #include "platform/HelpViewer.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "ui/LogbookPanel.h"
 
@@ -81,11 +82,12 @@ int main(int argc, char* argv[])
     FakeClock clock(QDateTime(day.addDays(1), QTime(12, 0)));
     MemorySettingsStore store;
     ScriptedMessageBoxes messages;
+    ScriptedDialogs dialogs;
     NoHelp help;
     ProgramState state;
     state.settings.InetMinOffset = QStringLiteral("0");
     AllEvents switches;
-    const Platform platform{store, clock, messages, help, folder.path()};
+    const Platform platform{store, clock, messages, dialogs, help, folder.path()};
     LogbookWriter writer(folder.path(), clock, state.settings, switches, messages);
     LogbookPanel panel(platform, writer, [] {});
 

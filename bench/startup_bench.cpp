@@ -8,6 +8,7 @@
 #include "ui/ProgramState.h"
 #include "platform/HelpViewer.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/SystemClock.h"
 #include "ui/Platform.h"
@@ -86,7 +87,7 @@ public:
     {
     }
 
-    Platform MakePlatform() { return Platform{store_, clock_, messages_, help_, folder_}; }
+    Platform MakePlatform() { return Platform{store_, clock_, messages_, dialogs_, help_, folder_}; }
     ProgramState& State() { return state_; }
     qsizetype MessagesShown() const { return messages_.Shown().size(); }
 
@@ -95,6 +96,7 @@ private:
     IniSettingsStore store_;
     SystemClock clock_;
     ScriptedMessageBoxes messages_;
+    ScriptedDialogs dialogs_;
     SilentHelpViewer help_;
     ProgramState state_;
 };

@@ -1,5 +1,6 @@
 #include "ui/ProgramState.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/QtDialogs.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/SystemClock.h"
 #include "platform/TerminationSignals.h"
@@ -20,9 +21,10 @@ int main(int argc, char* argv[])
     SystemClock clock;
     IniSettingsStore store(IniSettingsStore::UserFilePath());
     QtMessageBoxes messages;
+    QtDialogs dialogs;
     TextHelpViewer help;
     ProgramState state;
-    const Platform platform{store, clock, messages, help, QCoreApplication::applicationDirPath()};
+    const Platform platform{store, clock, messages, dialogs, help, QCoreApplication::applicationDirPath()};
 
     std::unique_ptr<frmMain> mainWindow;
     frmSplash splash([&] {

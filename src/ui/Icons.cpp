@@ -71,3 +71,45 @@ QPixmap ClockLogo(int size)
     p.drawLine(QPointF(0, 0), QPointF(0, -r * 0.7));          // minute hand
     return pixmap;
 }
+
+QIcon SafetyAlarmIcon()
+{
+    QPixmap pixmap = Canvas(16);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // a shield with a person's head and shoulders
+    QPainterPath shield;
+    shield.moveTo(8, 1);
+    shield.lineTo(14, 3);
+    shield.cubicTo(14, 10, 11, 13.5, 8, 15);
+    shield.cubicTo(5, 13.5, 2, 10, 2, 3);
+    shield.closeSubpath();
+    p.setPen(QPen(QColor(48, 48, 48), 1));
+    p.setBrush(QColor(240, 182, 44));
+    p.drawPath(shield);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(48, 48, 48));
+    p.drawEllipse(QRectF(6.2, 4, 3.6, 3.6));
+    p.drawRoundedRect(QRectF(4.8, 8.2, 6.4, 3.6), 1.8, 1.8);
+    return QIcon(pixmap);
+}
+
+QIcon PlainAlarmIcon()
+{
+    QPixmap pixmap = Canvas(16);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // a bell
+    QPainterPath bell;
+    bell.moveTo(3, 12);
+    bell.cubicTo(4.5, 10, 4, 3, 8, 3);
+    bell.cubicTo(12, 3, 11.5, 10, 13, 12);
+    bell.closeSubpath();
+    p.setPen(QPen(QColor(48, 48, 48), 1));
+    p.setBrush(QColor(79, 134, 198));
+    p.drawPath(bell);
+    p.setBrush(QColor(48, 48, 48));
+    p.drawEllipse(QRectF(6.5, 12, 3, 3));
+    p.drawEllipse(QRectF(7, 1, 2, 2));
+    return QIcon(pixmap);
+}

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 
 // The program's own pictures, drawn rather than shipped.
 QPixmap PinIcon(bool pinned); // stay on top / don't stay on top
 QPixmap HelpIcon();
 QPixmap ClockLogo(int size);
+// The alarm list's pictures: a safety check (a person to answer) and an ordinary alarm.
+QIcon SafetyAlarmIcon();
+QIcon PlainAlarmIcon();

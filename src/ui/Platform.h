@@ -3,6 +3,7 @@
 #include <QString>
 
 class ComputerClock;
+class Dialogs;
 class HelpViewer;
 class MessageBoxes;
 class SettingsStore;
@@ -12,6 +13,7 @@ struct Platform {
     SettingsStore& store;
     const ComputerClock& clock;
     MessageBoxes& messages;
+    Dialogs& dialogs;
     HelpViewer& help;
     QString programFolder; // Logs/ and the help file live here
 };

@@ -1,6 +1,5 @@
 #include "ui/frmMain.h"
 
-#include "alarms/AlarmRules.h"
 #include "alarms/AlarmTable.h"
 #include "core/ClockTime.h"
 #include "core/Colours.h"
@@ -10,6 +9,7 @@
 #include "platform/ComputerClock.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "ui/AlarmPanel.h"
 #include "ui/ImageButton.h"
 #include "ui/Icons.h"
 #include "ui/KeyedStatusBar.h"
@@ -83,7 +83,15 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     BuildClockPanel();
     layout->addWidget(picMain);
     picCalc = BuildCalcPanel();
-    picAlarm = BuildAlarmPanel();
+    picAlarm = new AlarmPanel(platform_, state_, writer_,
+                              {[this] {
+                                   ShowCaption();
+                                   ShowStatus();
+                               },
+                               [this] { return SaveAlarmTable(); }},
+                              this);
+    picAlarm->hide();
+    connect(picAlarm->cmdCloseAlarm, &QPushButton::clicked, this, &frmMain::cmdCloseAlarm_Click);
     picLog = new LogbookPanel(platform_, writer_, [this] { ShowStatus(); }, this);
     picLog->hide();
     connect(picLog->cmdCloseLog, &QPushButton::clicked, this, &frmMain::cmdCloseLog_Click);
@@ -204,22 +212,6 @@ QWidget* frmMain::BuildCalcPanel()
     return panel;
 }
 
-QWidget* frmMain::BuildAlarmPanel()
-{
-    QWidget* panel = Panel(this, "picAlarm", 7305, AlarmPanelHeight);
-    optDefault = new QRadioButton(QStringLiteral("Default"), panel);
-    optDefault->setObjectName(QStringLiteral("optDefault"));
-    optDefault->setGeometry(4, 4, 100, 22);
-    optNamed = new QRadioButton(QStringLiteral("Named"), panel);
-    optNamed->setObjectName(QStringLiteral("optNamed"));
-    optNamed->setGeometry(4, 28, 100, 22);
-    auto* cmdCloseAlarm = new QPushButton(QStringLiteral("Close"), panel);
-    cmdCloseAlarm->setObjectName(QStringLiteral("cmdCloseAlarm"));
-    cmdCloseAlarm->setToolTip(QStringLiteral("Close alarms"));
-    cmdCloseAlarm->setGeometry(panel->width() - 84, panel->height() - 28, 80, 24);
-    connect(cmdCloseAlarm, &QPushButton::clicked, this, &frmMain::cmdCloseAlarm_Click);
-    return panel;
-}
 
 void frmMain::SetOuterHeight(int twips)
 {
@@ -265,11 +257,11 @@ void frmMain::Form_Load()
 
     LoadAlarms(platform_.store, platform_.messages, state_.alarms);
     storesLoaded_ = true;
-    // The alarm list is rebuilt here, and the coordinates checked, as the alarm
-    // editor and the sun calculation arrive; the list's rebuild counts the set
-    // alarms and shows the status.
-    state_.SetAlarmCount = CountSetAlarms(state_.alarms);
-    ShowStatus();
+    picAlarm->RefreshAlarmList();
+    picAlarm->SelectedAlarm = 1;
+    if (state_.alarms.AlarmCount > 0)
+        picAlarm->SetSelectedAlarm();
+    // The coordinates are checked here once the sun calculation arrives.
     picLog->MarkAvailableLogs();
     writer_.OpenTodayLog();
 
@@ -474,8 +466,7 @@ void frmMain::SetLogSafetyOnly(bool safetyOnly)
 
 void frmMain::EnableAlarmSoundOptions(bool enabled)
 {
-    optDefault->setEnabled(enabled);
-    optNamed->setEnabled(enabled);
+    picAlarm->EnableSoundOptions(enabled);
 }
 
 void frmMain::ShowStatus()

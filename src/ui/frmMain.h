@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 
+class AlarmPanel;
 class ImageButton;
 class KeyedStatusBar;
 class LogbookPanel;
@@ -68,7 +69,6 @@ protected:
 private:
     void BuildClockPanel();
     QWidget* BuildCalcPanel();
-    QWidget* BuildAlarmPanel();
     void BuildStatusBar();
     void Form_Activate();
     void stsBar_PanelClick(const QString& key);
@@ -95,7 +95,7 @@ private:
 
     QWidget* picMain = nullptr;
     QWidget* picCalc = nullptr;
-    QWidget* picAlarm = nullptr;
+    AlarmPanel* picAlarm = nullptr;
     LogbookPanel* picLog = nullptr;
     KeyedStatusBar* stsBar = nullptr;
     std::array<QLabel*, ZoneCount> lblClock{};
@@ -106,8 +106,6 @@ private:
     ImageButton* imgOnTop = nullptr;
     ImageButton* imgNotTop = nullptr;
     QComboBox* cboZone = nullptr;
-    QRadioButton* optDefault = nullptr;
-    QRadioButton* optNamed = nullptr;
     QLabel* lblSun = nullptr;
     QTimer* tmrMain = nullptr;
     frmClockProps* props_ = nullptr;

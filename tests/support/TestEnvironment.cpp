@@ -25,7 +25,7 @@ TestEnvironment::~TestEnvironment()
 
 Platform TestEnvironment::MakePlatform()
 {
-    return Platform{store, clock, messages, help, folder.path()};
+    return Platform{store, clock, messages, dialogs, help, folder.path()};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

@@ -4,6 +4,7 @@
 #include "platform/FakeClock.h"
 #include "platform/HelpViewer.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "ui/Platform.h"
 
@@ -34,6 +35,7 @@ public:
     MemorySettingsStore store;
     FakeClock clock;
     ScriptedMessageBoxes messages;
+    ScriptedDialogs dialogs;
     RecordingHelpViewer help;
     ProgramState state;
     QTemporaryDir folder;

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+class QtDialogs final : public Dialogs {
+public:
+    std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& fileName) override;
+};

@@ -1,0 +1,480 @@
+#include "ui/AlarmPanel.h"
+
+#include "alarms/AlarmRules.h"
+#include "core/ClockTime.h"
+#include "logbook/LogbookWriter.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageBoxes.h"
+#include "ui/Icons.h"
+#include "ui/ProgramState.h"
+#include "ui/TimeField.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+namespace {
+
+enum Column { MessageColumn, ExpiresColumn, StatusColumn, LastCheckColumn };
+constexpr int TagRole = Qt::UserRole + 1;
+const QString RingingTip = QStringLiteral("This Alarm is ringing, acknowledge first");
+
+template <typename Control>
+Control* Named(Control* control, const char* name, QRect geometry)
+{
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+} // namespace
+
+AlarmPanel::AlarmPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, Hooks hooks,
+                       QWidget* parent)
+    : QWidget(parent), platform_(platform), state_(state), writer_(writer), hooks_(std::move(hooks))
+{
+    setObjectName(QStringLiteral("picAlarm"));
+    setFixedSize(Px(7305), Px(3825));
+    BuildList();
+    BuildEditor();
+}
+
+void AlarmPanel::BuildList()
+{
+    rows_ = new QStandardItemModel(0, 4, this);
+    rows_->setHorizontalHeaderLabels({QStringLiteral("Alarm Message"), QStringLiteral("Expires"), QStringLiteral("Status"),
+                                      QStringLiteral("Last Safety Check")});
+    lstAlarms = Named(new QStackedWidget(this), "lstAlarms", QRect(4, 4, width() - 8, 118));
+
+    reportView_ = new QTreeView(lstAlarms);
+    reportView_->setObjectName(QStringLiteral("lstAlarmsReport"));
+    reportView_->setModel(rows_);
+    reportView_->setRootIsDecorated(false);
+    reportView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    reportView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    reportView_->header()->setSectionsClickable(true);
+    reportView_->header()->setStretchLastSection(true);
+    reportView_->setColumnWidth(MessageColumn, 190);
+    reportView_->setColumnWidth(ExpiresColumn, 60);
+    reportView_->setColumnWidth(StatusColumn, 50);
+    connect(reportView_->header(), &QHeaderView::sectionClicked, this, &AlarmPanel::lstAlarms_ColumnClick);
+
+    iconView_ = new QListView(lstAlarms);
+    iconView_->setObjectName(QStringLiteral("lstAlarmsIcons"));
+    iconView_->setModel(rows_);
+    iconView_->setSelectionModel(reportView_->selectionModel());
+    iconView_->setFlow(QListView::LeftToRight);
+    iconView_->setWrapping(true);
+    iconView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstAlarms->addWidget(reportView_);
+    lstAlarms->addWidget(iconView_);
+
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(reportView_), static_cast<QAbstractItemView*>(iconView_)}) {
+        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+            SelectRow(index.row());
+            txtMessage->setFocus();
+        });
+        connect(view, &QAbstractItemView::doubleClicked, this, &AlarmPanel::cmdCheckIn_Click);
+    }
+}
+
+void AlarmPanel::BuildEditor()
+{
+    const int top = 128;
+    txtMessage = Named(new QLineEdit(this), "txtMessage", QRect(4, top, 250, 24));
+    txtMessage->setMaxLength(100);
+    connect(txtMessage, &QLineEdit::textChanged, this, &AlarmPanel::txtMessage_Change);
+
+    edtExpire = Named(new TimeField(this), "edtExpire", QRect(260, top, 56, 24));
+    connect(edtExpire, &TimeField::FocusGained, this, [this] { SetDefaultButton(cmdSet); });
+    connect(edtExpire, &TimeField::KeyPressed, this, &AlarmPanel::edtExpire_KeyPress);
+    connect(edtExpire, &QLineEdit::textChanged, this, &AlarmPanel::edtExpire_Change);
+    connect(edtExpire, &TimeField::FocusLost, this, [this] { hooks_.saveAlarms(); });
+    connect(edtExpire, &QLineEdit::returnPressed, this, [this] {
+        if (cmdSet->isDefault())
+            cmdSet->click();
+    });
+
+    optClock = Named(new QRadioButton(QStringLiteral(" Clock Time "), this), "optClock", QRect(4, top + 28, 110, 22));
+    optTimer = Named(new QRadioButton(QStringLiteral("Timer (Interval)"), this), "optTimer", QRect(116, top + 28, 130, 22));
+    optClock->setChecked(true);
+    connect(optClock, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optClock_Click();
+    });
+    connect(optTimer, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optTimer_Click();
+    });
+    chkRepeat = Named(new QCheckBox(QStringLiteral("Retain"), this), "chkRepeat", QRect(4, top + 52, 80, 22));
+    chkSafety = Named(new QCheckBox(QStringLiteral("Safety Check"), this), "chkSafety", QRect(90, top + 52, 110, 22));
+    connect(chkRepeat, &QCheckBox::toggled, this, &AlarmPanel::chkRepeat_Click);
+    connect(chkSafety, &QCheckBox::toggled, this, &AlarmPanel::chkSafety_Click);
+
+    fmeSound = Named(new QGroupBox(QStringLiteral("Alarm Audio"), this), "fmeSound", QRect(324, top - 6, 158, 52));
+    optDefault = Named(new QRadioButton(QStringLiteral("Default"), fmeSound), "optDefault", QRect(6, 20, 70, 22));
+    optNamed = Named(new QRadioButton(QStringLiteral("Named"), fmeSound), "optNamed", QRect(80, 20, 70, 22));
+    optDefault->setChecked(true);
+    optNamed->installEventFilter(this);
+    connect(optDefault, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && HasRows())
+            Selected().AudioPath.clear();
+    });
+
+    const int buttons = height() - 30;
+    cmdSet = Named(new QPushButton(QStringLiteral(" Set Alarm"), this), "cmdSet", QRect(4, buttons, 104, 26));
+    cmdSet->setIcon(QIcon(QStringLiteral(":/icons/alarm.png")));
+    cmdDelete = Named(new QPushButton(QStringLiteral("Delete"), this), "cmdDelete", QRect(112, buttons, 60, 26));
+    cmdNew = Named(new QPushButton(QStringLiteral("New"), this), "cmdNew", QRect(176, buttons, 52, 26));
+    cmdCheckIn = Named(new QPushButton(QStringLiteral("Check In"), this), "cmdCheckIn", QRect(232, buttons, 70, 26));
+    cmdCheckIn->setToolTip(QStringLiteral("Acknowledge Check In and log location"));
+    cmdView = Named(new QPushButton(QStringLiteral("Icons View"), this), "cmdView", QRect(324, top + 52, 80, 24));
+    cmdView->setToolTip(QStringLiteral("Change alarms view"));
+    cmdCloseAlarm = Named(new QPushButton(QStringLiteral("Close"), this), "cmdCloseAlarm", QRect(width() - 84, buttons, 80, 26));
+    cmdCloseAlarm->setToolTip(QStringLiteral("Close alarms"));
+    connect(cmdSet, &QPushButton::clicked, this, &AlarmPanel::cmdSet_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &AlarmPanel::cmdDelete_Click);
+    connect(cmdNew, &QPushButton::clicked, this, &AlarmPanel::cmdNew_Click);
+    connect(cmdCheckIn, &QPushButton::clicked, this, &AlarmPanel::cmdCheckIn_Click);
+    connect(cmdView, &QPushButton::clicked, this, &AlarmPanel::cmdView_Click);
+}
+
+bool AlarmPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Pressing on Named (or choosing it with the space bar) asks for the wave file.
+    if (watched == optNamed && optNamed->isEnabled()) {
+        const bool mouse = event->type() == QEvent::MouseButtonPress;
+        const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+        if (mouse || space) {
+            optNamed_MouseDown();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+AlarmRecord& AlarmPanel::Selected()
+{
+    return state_.alarms.Alarm(std::clamp(SelectedAlarm, 1, MaxAlarms));
+}
+
+bool AlarmPanel::HasRows() const
+{
+    return rows_->rowCount() > 0;
+}
+
+void AlarmPanel::SetRowText(int column, const QString& text)
+{
+    if (QStandardItem* item = rows_->item(SelectedRow - 1, column))
+        item->setText(text);
+}
+
+void AlarmPanel::SetDefaultButton(QPushButton* button)
+{
+    button->setDefault(true);
+}
+
+void AlarmPanel::EnableSoundOptions(bool enabled)
+{
+    optDefault->setEnabled(enabled);
+    optNamed->setEnabled(enabled);
+}
+
+void AlarmPanel::RefreshAlarmList()
+{
+    state_.SetAlarmCount = 0;
+    rows_->removeRows(0, rows_->rowCount());
+    AlarmTableState& alarms = state_.alarms;
+    for (int i = 1; i <= alarms.AlarmCount; ++i) {
+        AlarmRecord& a = alarms.Alarm(i);
+        auto* name = new QStandardItem(a.Safety == 1 ? SafetyAlarmIcon() : PlainAlarmIcon(), a.Message + QStringLiteral("   "));
+        name->setData(QLatin1Char(' ') + QString::number(i), TagRole);
+        auto* expires = new QStandardItem;
+        auto* status = new QStandardItem;
+        if (a.AlarmSet) {
+            status->setText(QStringLiteral("Set"));
+            state_.SetAlarmCount += 1;
+            expires->setText(a.Expire);
+        } else {
+            status->setText(QStringLiteral(" "));
+            a.Expire = QStringLiteral(" ");
+        }
+        rows_->appendRow({name, expires, status, new QStandardItem(a.LastPosition)});
+    }
+    hooks_.showCaptionAndStatus();
+    if (SelectedAlarm > alarms.AlarmCount)
+        SelectedAlarm = alarms.AlarmCount;
+    if (SelectedAlarm > 0)
+        SetSelectedAlarm();
+}
+
+void AlarmPanel::SetSelectedAlarm()
+{
+    for (int row = 0; row < rows_->rowCount(); ++row) {
+        if (rows_->item(row, MessageColumn)->data(TagRole).toString().trimmed().toInt() != SelectedAlarm)
+            continue;
+        const QModelIndex index = rows_->index(row, MessageColumn);
+        reportView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SelectedRow = row + 1;
+        reportView_->scrollTo(index);
+        iconView_->scrollTo(index);
+        SelectRow(row);
+        return;
+    }
+}
+
+void AlarmPanel::SelectRow(int row)
+{
+    EditorUpdating = true;
+    SelectedRow = row + 1;
+    SelectedAlarm = rows_->item(row, MessageColumn)->data(TagRole).toString().trimmed().toInt();
+    const AlarmRecord& a = Selected();
+    txtMessage->setText(a.Message);
+    txtMessage->setEnabled(true);
+    if (!a.TypeTimer) {
+        optClock->setChecked(true);
+        // A clock-time alarm that is not set holds a blank expiry; the field shows 00:00.
+        edtExpire->SetValue(a.Expire.trimmed().isEmpty() ? QStringLiteral("00:00") : a.Expire);
+    } else {
+        edtExpire->SetValue(a.Interval);
+        optTimer->setChecked(true);
+    }
+    cmdSet->setText(a.AlarmSet ? QStringLiteral(" Cancel Alarm") : QStringLiteral(" Set Alarm"));
+    chkRepeat->setChecked(a.Repeat != 0);
+    chkSafety->setChecked(a.Safety != 0);
+    ShowSoundChoice();
+    lstAlarms->setToolTip(a.AlarmSet ? a.Message + QStringLiteral(" , alarm set to Expire at ") + a.Expire
+                                     : a.Message + QStringLiteral(" , alarm not set"));
+    if (a.Ringing) {
+        for (QPushButton* button : {cmdDelete, cmdSet, cmdCheckIn}) {
+            button->setEnabled(false);
+            button->setToolTip(RingingTip);
+        }
+    } else {
+        cmdDelete->setEnabled(true);
+        cmdSet->setEnabled(true);
+        cmdCheckIn->setEnabled(a.Safety == 1);
+        cmdDelete->setToolTip(QStringLiteral("Delete alarm"));
+        cmdSet->setToolTip(QStringLiteral("Set/Cancel alarm"));
+        cmdCheckIn->setToolTip(QStringLiteral("Safety check in"));
+    }
+    EditorUpdating = false;
+}
+
+void AlarmPanel::ShowSoundChoice()
+{
+    const QString& path = Selected().AudioPath;
+    if (path.isEmpty()) {
+        optDefault->setChecked(true);
+        optNamed->setToolTip(QStringLiteral("Default sound will be used"));
+    } else {
+        optNamed->setChecked(true);
+        optNamed->setToolTip(path);
+    }
+}
+
+void AlarmPanel::CalcExpire(const QString& etime, int ptr)
+{
+    const std::optional<QDateTime> now = ClockNow(platform_.clock, state_.settings.InetMinOffset);
+    if (!now || ptr < 1 || ptr > MaxAlarms)
+        return;
+    if (const std::optional<QString> expire = ExpiryAfter(*now, etime)) {
+        state_.alarms.Alarm(ptr).Expire = *expire;
+        SetRowText(ExpiresColumn, *expire);
+    }
+}
+
+void AlarmPanel::DeleteAlarm(int n)
+{
+    ::DeleteAlarm(state_.alarms, n);
+    RefreshAlarmList();
+}
+
+void AlarmPanel::cmdNew_Click()
+{
+    AlarmTableState& alarms = state_.alarms;
+    if (alarms.AlarmCount + 1 > MaxAlarms) {
+        platform_.messages.Notice(QStringLiteral("Maximum alarms exceeded, can't create new"));
+        return;
+    }
+    alarms.AlarmCount += 1;
+    SelectedAlarm = SelectedRow = alarms.AlarmCount;
+    RefreshAlarmList();
+    AlarmRecord& a = Selected();
+    a.TypeTimer = false;
+    optClock->setChecked(true);
+    txtMessage->setText(QStringLiteral("<NEW>"));
+    a.Message = txtMessage->text();
+    SetRowText(MessageColumn, a.Message + QStringLiteral("    "));
+    chkRepeat->setChecked(false);
+    a.Repeat = 0;
+    edtExpire->SetValue(QStringLiteral("00:00"));
+    a.Expire = edtExpire->Value();
+    a.Interval = QStringLiteral("00:00");
+    RefreshAlarmList();
+    SetSelectedAlarm();
+    txtMessage->setFocus();
+    txtMessage->setSelection(0, 10);
+}
+
+void AlarmPanel::cmdSet_Click()
+{
+    if (state_.alarms.AlarmCount == 0)
+        return;
+    AlarmRecord& a = Selected();
+    if (a.AlarmSet) {
+        a.Expire = QStringLiteral("00:00");
+        SetRowText(ExpiresColumn, a.Expire);
+        cmdSet->setText(QStringLiteral(" Set Alarm"));
+        writer_.WriteLogEntry(QStringLiteral("CA"), a.Safety, QStringLiteral("Alarm canceled for "), a.Message, QString());
+        a.AlarmSet = false;
+    } else {
+        a.AlarmSet = true;
+        const QString typed = edtExpire->Value();
+        if (!a.TypeTimer) {
+            a.Expire = FormatAsTime(typed).value_or(typed);
+            SetRowText(ExpiresColumn, typed);
+        } else {
+            a.Interval = FormatAsTime(typed).value_or(typed);
+            CalcExpire(typed, SelectedAlarm);
+        }
+        cmdSet->setText(QStringLiteral(" Cancel Alarm"));
+        writer_.WriteLogEntry(QStringLiteral("SA"), a.Safety, QStringLiteral("Alarm set for "), a.Message,
+                              QStringLiteral(", expires at ") + a.Expire);
+    }
+    RefreshAlarmList();
+    SetSelectedAlarm();
+}
+
+void AlarmPanel::edtExpire_KeyPress()
+{
+    if (state_.alarms.AlarmCount == 0 || !Selected().AlarmSet)
+        return;
+    Selected().AlarmSet = false;
+    cmdSet->setText(QStringLiteral(" Set Alarm"));
+    SetDefaultButton(cmdSet);
+    SetRowText(StatusColumn, QStringLiteral("   "));
+}
+
+void AlarmPanel::edtExpire_Change()
+{
+    if (EditorUpdating || SelectedAlarm == 0)
+        return;
+    AlarmRecord& a = Selected();
+    const QString typed = edtExpire->Value();
+    if (!a.TypeTimer) {
+        a.Expire = FormatAsTime(typed).value_or(typed);
+        SetRowText(ExpiresColumn, typed);
+    } else {
+        a.Interval = FormatAsTime(typed).value_or(typed);
+        CalcExpire(typed, SelectedAlarm);
+    }
+}
+
+void AlarmPanel::txtMessage_Change()
+{
+    if (EditorUpdating || SelectedAlarm == 0)
+        return;
+    Selected().Message = txtMessage->text();
+    SetRowText(MessageColumn, txtMessage->text());
+}
+
+void AlarmPanel::optClock_Click()
+{
+    if (!HasRows())
+        return;
+    Selected().TypeTimer = false;
+    if (!EditorUpdating)
+        edtExpire->setFocus();
+}
+
+void AlarmPanel::optTimer_Click()
+{
+    if (EditorUpdating || state_.alarms.AlarmCount == 0)
+        return;
+    Selected().TypeTimer = true;
+    edtExpire->setFocus();
+}
+
+void AlarmPanel::chkRepeat_Click()
+{
+    if (!HasRows() || EditorUpdating)
+        return;
+    Selected().Repeat = chkRepeat->isChecked() ? 1 : 0;
+    if (!chkRepeat->isChecked())
+        chkSafety->setChecked(false);
+}
+
+void AlarmPanel::chkSafety_Click()
+{
+    if (!HasRows() || EditorUpdating)
+        return;
+    Selected().Safety = chkSafety->isChecked() ? 1 : 0;
+    if (chkSafety->isChecked()) {
+        cmdCheckIn->setEnabled(true);
+        chkRepeat->setChecked(true);
+        optTimer->setChecked(true);
+        edtExpire->SetValue(state_.settings.DefaultInterval);
+    } else {
+        cmdCheckIn->setEnabled(false);
+    }
+    EditorUpdating = true;
+    RefreshAlarmList();
+    EditorUpdating = false;
+}
+
+void AlarmPanel::optNamed_MouseDown()
+{
+    if (!HasRows())
+        return;
+    AlarmRecord& a = Selected();
+    if (const std::optional<QString> chosen =
+            platform_.dialogs.OpenFile(QStringLiteral("Alarm"), QStringLiteral("Wave (*.Wav)|*.Wav"), a.AudioPath))
+        a.AudioPath = *chosen;
+    ShowSoundChoice();
+}
+
+void AlarmPanel::cmdDelete_Click()
+{
+    if (state_.alarms.AlarmCount > 0)
+        DeleteAlarm(SelectedAlarm);
+}
+
+void AlarmPanel::cmdCheckIn_Click()
+{
+    if (!HasRows() || !chkSafety->isChecked())
+        return;
+    Selected().AlarmSet = false;
+    EditorUpdating = true;
+    SetSelectedAlarm();
+    emit CheckInRequested(SelectedAlarm);
+    RefreshAlarmList();
+}
+
+void AlarmPanel::cmdView_Click()
+{
+    if (cmdView->text() == QStringLiteral("Icons View")) {
+        lstAlarms->setCurrentWidget(iconView_);
+        cmdView->setText(QStringLiteral("List View"));
+    } else {
+        lstAlarms->setCurrentWidget(reportView_);
+        cmdView->setText(QStringLiteral("Icons View"));
+    }
+}
+
+void AlarmPanel::lstAlarms_ColumnClick(int column)
+{
+    sortDescending_ = !sortDescending_;
+    rows_->sort(column, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    SetSelectedAlarm();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "ui/Platform.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class LogbookWriter;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QStandardItemModel;
+class QTreeView;
+class TimeField;
+struct AlarmRecord;
+struct ProgramState;
+
+// The alarm panel of the main window: the list of alarms and the editor of
+// the selected one. Every change in the editor goes into the alarm at once.
+class AlarmPanel final : public QWidget {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void()> showCaptionAndStatus;
+        std::function<bool()> saveAlarms;
+    };
+
+    AlarmPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, Hooks hooks,
+               QWidget* parent = nullptr);
+
+    void RefreshAlarmList();
+    void SetSelectedAlarm();
+    void CalcExpire(const QString& etime, int ptr);
+    void DeleteAlarm(int n);
+    void EnableSoundOptions(bool enabled);
+
+    int SelectedAlarm = 0;
+    int SelectedRow = 0;
+    bool EditorUpdating = false;
+    QPushButton* cmdCloseAlarm = nullptr;
+
+signals:
+    // The operator checks in the selected safety-check alarm (opens its window).
+    void CheckInRequested(int alarm);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildList();
+    void BuildEditor();
+    AlarmRecord& Selected();
+    bool HasRows() const;
+    void SelectRow(int row);
+    void SetRowText(int column, const QString& text);
+    void ShowSoundChoice();
+    void SetDefaultButton(QPushButton* button);
+
+    void cmdNew_Click();
+    void cmdSet_Click();
+    void cmdDelete_Click();
+    void cmdCheckIn_Click();
+    void cmdView_Click();
+    void lstAlarms_ColumnClick(int column);
+    void edtExpire_KeyPress();
+    void edtExpire_Change();
+    void txtMessage_Change();
+    void optTimer_Click();
+    void optClock_Click();
+    void chkRepeat_Click();
+    void chkSafety_Click();
+    void optNamed_MouseDown();
+
+    const Platform& platform_;
+    ProgramState& state_;
+    LogbookWriter& writer_;
+    Hooks hooks_;
+    bool sortDescending_ = true; // the first header click sorts ascending
+
+    QStackedWidget* lstAlarms = nullptr;
+    QStandardItemModel* rows_ = nullptr;
+    QTreeView* reportView_ = nullptr;
+    QListView* iconView_ = nullptr;
+    QPushButton* cmdView = nullptr;
+    QLineEdit* txtMessage = nullptr;
+    TimeField* edtExpire = nullptr;
+    QRadioButton* optClock = nullptr;
+    QRadioButton* optTimer = nullptr;
+    QCheckBox* chkRepeat = nullptr;
+    QCheckBox* chkSafety = nullptr;
+    QGroupBox* fmeSound = nullptr;
+    QRadioButton* optDefault = nullptr;
+    QRadioButton* optNamed = nullptr;
+    QPushButton* cmdSet = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdCheckIn = nullptr;
+};
