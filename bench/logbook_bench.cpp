@@ -7,6 +7,7 @@
 #include "platform/FakeClock.h"
 #include "platform/HelpViewer.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "ui/LogbookPanel.h"
@@ -83,11 +84,12 @@ int main(int argc, char* argv[])
     MemorySettingsStore store;
     ScriptedMessageBoxes messages;
     ScriptedDialogs dialogs;
+    RecordingWavePlayer player;
     NoHelp help;
     ProgramState state;
     state.settings.InetMinOffset = QStringLiteral("0");
     AllEvents switches;
-    const Platform platform{store, clock, messages, dialogs, help, folder.path()};
+    const Platform platform{store, clock, messages, dialogs, help, player, folder.path()};
     LogbookWriter writer(folder.path(), clock, state.settings, switches, messages);
     LogbookPanel panel(platform, writer, [] {});
 

@@ -8,6 +8,7 @@
 #include "ui/ProgramState.h"
 #include "platform/HelpViewer.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/SystemClock.h"
@@ -87,7 +88,7 @@ public:
     {
     }
 
-    Platform MakePlatform() { return Platform{store_, clock_, messages_, dialogs_, help_, folder_}; }
+    Platform MakePlatform() { return Platform{store_, clock_, messages_, dialogs_, help_, player_, folder_}; }
     ProgramState& State() { return state_; }
     qsizetype MessagesShown() const { return messages_.Shown().size(); }
 
@@ -97,6 +98,7 @@ private:
     SystemClock clock_;
     ScriptedMessageBoxes messages_;
     ScriptedDialogs dialogs_;
+    RecordingWavePlayer player_;
     SilentHelpViewer help_;
     ProgramState state_;
 };

@@ -46,16 +46,11 @@ void DeleteAlarm(AlarmTableState& alarms, int n)
 {
     if (n < 1 || n > alarms.AlarmCount)
         return;
-    for (int j = n; j < alarms.AlarmCount; ++j) {
-        const bool ringing = alarms.Alarm(j).Ringing;
+    for (int j = n; j < alarms.AlarmCount; ++j)
         alarms.Alarm(j) = alarms.Alarm(j + 1);
-        alarms.Alarm(j).Ringing = ringing;
-    }
     AlarmRecord& last = alarms.Alarm(alarms.AlarmCount);
-    const bool ringing = last.Ringing;
     last = AlarmRecord();
     last.Expire = last.Interval = QStringLiteral("00:00");
-    last.Ringing = ringing;
     alarms.AlarmCount -= 1;
 }
 

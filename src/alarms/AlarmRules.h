@@ -22,8 +22,8 @@ std::optional<QString> ExpiryAfter(const QDateTime& now, const QString& interval
 // characters read as the hour, its last two as the minute.
 bool ExpiresAt(const AlarmRecord& alarm, int hour, int minute);
 
-// Removes alarm n and moves the later alarms down one slot; Ringing stays with
-// the slot. The freed last slot holds the cleared values.
+// Removes alarm n and moves the later alarms down one slot, each with its
+// Ringing mark. The freed last slot holds the cleared values.
 void DeleteAlarm(AlarmTableState& alarms, int n);
 
 int CountSetAlarms(const AlarmTableState& alarms);

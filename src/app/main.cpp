@@ -2,6 +2,7 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtMessageBoxes.h"
+#include "platform/QtWavePlayer.h"
 #include "platform/SystemClock.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextHelpViewer.h"
@@ -23,8 +24,9 @@ int main(int argc, char* argv[])
     QtMessageBoxes messages;
     QtDialogs dialogs;
     TextHelpViewer help;
+    QtWavePlayer player;
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, QCoreApplication::applicationDirPath()};
+    const Platform platform{store, clock, messages, dialogs, help, player, QCoreApplication::applicationDirPath()};
 
     std::unique_ptr<frmMain> mainWindow;
     frmSplash splash([&] {

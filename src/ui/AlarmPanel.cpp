@@ -8,6 +8,7 @@
 #include "ui/Icons.h"
 #include "ui/ProgramState.h"
 #include "ui/TimeField.h"
+#include "ui/frmNote.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -138,6 +139,8 @@ void AlarmPanel::BuildEditor()
     cmdNew = Named(new QPushButton(QStringLiteral("New"), this), "cmdNew", QRect(176, buttons, 52, 26));
     cmdCheckIn = Named(new QPushButton(QStringLiteral("Check In"), this), "cmdCheckIn", QRect(232, buttons, 70, 26));
     cmdCheckIn->setToolTip(QStringLiteral("Acknowledge Check In and log location"));
+    cmdNote = Named(new QPushButton(QStringLiteral("Note"), this), "cmdNote", QRect(306, buttons, 56, 26));
+    cmdNote->setToolTip(QStringLiteral("Write a note about this alarm to the logbook"));
     cmdView = Named(new QPushButton(QStringLiteral("Icons View"), this), "cmdView", QRect(324, top + 52, 80, 24));
     cmdView->setToolTip(QStringLiteral("Change alarms view"));
     cmdCloseAlarm = Named(new QPushButton(QStringLiteral("Close"), this), "cmdCloseAlarm", QRect(width() - 84, buttons, 80, 26));
@@ -147,6 +150,7 @@ void AlarmPanel::BuildEditor()
     connect(cmdNew, &QPushButton::clicked, this, &AlarmPanel::cmdNew_Click);
     connect(cmdCheckIn, &QPushButton::clicked, this, &AlarmPanel::cmdCheckIn_Click);
     connect(cmdView, &QPushButton::clicked, this, &AlarmPanel::cmdView_Click);
+    connect(cmdNote, &QPushButton::clicked, this, &AlarmPanel::cmdNote_Click);
 }
 
 bool AlarmPanel::eventFilter(QObject* watched, QEvent* event)
@@ -297,6 +301,7 @@ void AlarmPanel::CalcExpire(const QString& etime, int ptr)
 void AlarmPanel::DeleteAlarm(int n)
 {
     ::DeleteAlarm(state_.alarms, n);
+    emit AlarmDeleted(n);
     RefreshAlarmList();
 }
 
@@ -477,4 +482,13 @@ void AlarmPanel::lstAlarms_ColumnClick(int column)
     sortDescending_ = !sortDescending_;
     rows_->sort(column, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     SetSelectedAlarm();
+}
+
+void AlarmPanel::cmdNote_Click()
+{
+    if (!HasRows())
+        return;
+    auto* note = new frmNote(writer_, [this]() -> const AlarmRecord& { return Selected(); },
+                             ClockTimeText(platform_.clock, state_.settings.InetMinOffset), window());
+    note->show();
 }

@@ -47,6 +47,8 @@ public:
 signals:
     // The operator checks in the selected safety-check alarm (opens its window).
     void CheckInRequested(int alarm);
+    // Alarm n is gone; the alarms after it have moved down one number.
+    void AlarmDeleted(int n);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +68,7 @@ private:
     void cmdDelete_Click();
     void cmdCheckIn_Click();
     void cmdView_Click();
+    void cmdNote_Click();
     void lstAlarms_ColumnClick(int column);
     void edtExpire_KeyPress();
     void edtExpire_Change();
@@ -100,4 +103,5 @@ private:
     QPushButton* cmdDelete = nullptr;
     QPushButton* cmdNew = nullptr;
     QPushButton* cmdCheckIn = nullptr;
+    QPushButton* cmdNote = nullptr;
 };

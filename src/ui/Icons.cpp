@@ -113,3 +113,24 @@ QIcon PlainAlarmIcon()
     p.drawEllipse(QRectF(7, 1, 2, 2));
     return QIcon(pixmap);
 }
+
+QPixmap RingingBellPicture(int swing)
+{
+    QPixmap pixmap = Canvas(40);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(20, 6);
+    p.rotate(swing == 0 ? -18 : 18);
+    QPainterPath bell;
+    bell.moveTo(-13, 26);
+    bell.cubicTo(-9, 20, -10, 3, 0, 3);
+    bell.cubicTo(10, 3, 9, 20, 13, 26);
+    bell.closeSubpath();
+    p.setPen(QPen(QColor(48, 48, 48), 1.5));
+    p.setBrush(QColor(240, 182, 44));
+    p.drawPath(bell);
+    p.setBrush(QColor(215, 57, 43));
+    p.drawEllipse(QRectF(-3.5, 25, 7, 7));
+    p.drawEllipse(QRectF(-2, 0, 4, 4));
+    return pixmap;
+}

@@ -10,3 +10,5 @@ QPixmap ClockLogo(int size);
 // The alarm list's pictures: a safety check (a person to answer) and an ordinary alarm.
 QIcon SafetyAlarmIcon();
 QIcon PlainAlarmIcon();
+// The ringing window's two pictures, shown in turn: a bell swung left and right.
+QPixmap RingingBellPicture(int swing);

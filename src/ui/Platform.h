@@ -7,6 +7,7 @@ class Dialogs;
 class HelpViewer;
 class MessageBoxes;
 class SettingsStore;
+class WavePlayer;
 
 // The adapters the windows work through; main hands in the real ones, tests their doubles.
 struct Platform {
@@ -15,5 +16,6 @@ struct Platform {
     MessageBoxes& messages;
     Dialogs& dialogs;
     HelpViewer& help;
+    WavePlayer& player;
     QString programFolder; // Logs/ and the help file live here
 };

@@ -9,7 +9,9 @@
 #include "platform/ComputerClock.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "alarms/AlarmRules.h"
 #include "ui/AlarmPanel.h"
+#include "ui/frmAlarm.h"
 #include "ui/ImageButton.h"
 #include "ui/Icons.h"
 #include "ui/KeyedStatusBar.h"
@@ -23,6 +25,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +95,8 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
                               this);
     picAlarm->hide();
     connect(picAlarm->cmdCloseAlarm, &QPushButton::clicked, this, &frmMain::cmdCloseAlarm_Click);
+    connect(picAlarm, &AlarmPanel::CheckInRequested, this, [this](int n) { OpenAlarmWindow(n, true); });
+    connect(picAlarm, &AlarmPanel::AlarmDeleted, this, &frmMain::RebindAlarmWindows);
     picLog = new LogbookPanel(platform_, writer_, [this] { ShowStatus(); }, this);
     picLog->hide();
     connect(picLog->cmdCloseLog, &QPushButton::clicked, this, &frmMain::cmdCloseLog_Click);
@@ -281,6 +286,7 @@ void frmMain::Form_Load()
     state_.SyncBusy = false;
 
     SetTimes();
+    lastMinuteShown_ = ClockTimeText(platform_.clock, settings_.InetMinOffset); // start-up's minute counts as seen
     ScheduleTick();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -293,10 +299,14 @@ void frmMain::Tick()
     const QString seconds = now.toString(QStringLiteral("ss"));
     if (txtSeconds->text() != seconds) // half the ticks would only repaint the same digits
         txtSeconds->setText(seconds);
-    if (now.time().second() != 0)
+    // The first tick that shows a new minute does the minute's duties, so that
+    // a minute whose second 00 no tick saw (the computer busy) is not skipped.
+    const QString shown = ClockTimeText(platform_.clock, settings_.InetMinOffset);
+    if (shown == lastMinuteShown_)
         return;
+    lastMinuteShown_ = shown;
     SetTimes();
-    if (const std::optional<QTime> t = TimeOfDay(ClockTimeText(platform_.clock, settings_.InetMinOffset)))
+    if (const std::optional<QTime> t = TimeOfDay(shown))
         CheckAlarms(t->hour(), t->minute());
 }
 
@@ -384,19 +394,123 @@ void frmMain::NewDay()
     picLog->RefreshLogbook(picLog->LogBookDate);
 }
 
-void frmMain::CheckAlarms(int, int minute)
+void frmMain::DayCheck()
 {
     const QDate today = platform_.clock.Now().date();
     if (today != lastDateSeen_) {
         lastDateSeen_ = today;
         NewDay();
     }
+}
+
+void frmMain::CheckAlarms(int hour, int minute)
+{
+    DayCheck();
     if (lastMinute_ == minute)
         return;
     lastMinute_ = minute;
+    bool expired = false;
+    for (int n = 1; n <= state_.alarms.AlarmCount; ++n) {
+        AlarmRecord& a = state_.alarms.Alarm(n);
+        if (!ExpiresAt(a, hour, minute))
+            continue;
+        ShowAlarm(n);
+        a.Ringing = true;
+        writer_.WriteLogEntry(QStringLiteral("EA"), a.Safety, QStringLiteral("Alarm Expired for "), a.Message, QString());
+        expired = true;
+    }
+    if (expired) {
+        ArrangeAlarmWindows();
+        RefreshAlarmList();
+        RefreshShownLogbook();
+    }
+    // The synchronisation schedule is asked here, when the internet clock is in use, once it arrives.
     if (minute % 15 == 0)
         SaveAlarmTable();
+    DayCheck();
     ShowCaption();
+}
+
+frmAlarm* frmMain::OpenAlarmWindow(int n, bool checkIn)
+{
+    auto* window = new frmAlarm(platform_, state_, writer_, *this, this);
+    window->ExpirePtr = n;
+    window->CheckIn = checkIn;
+    window->Form_Load();
+    window->show();
+    alarmWindowsOpened_.append(window);
+    return window;
+}
+
+void frmMain::ShowAlarm(int n)
+{
+    picAlarm->EditorUpdating = true;
+    picAlarm->SetSelectedAlarm();
+    frmAlarm* window = OpenAlarmWindow(n, false);
+    AlarmWindows[n] = window;
+    window->SetTag(QStringLiteral("Alarm") + QString::number(n));
+    RefreshAlarmList();
+}
+
+void frmMain::ArrangeAlarmWindows()
+{
+    alarmWindowsOpened_.removeAll(nullptr);
+    const QPoint origin = screen() ? screen()->availableGeometry().topLeft() : QPoint();
+    int k = 0;
+    for (const QPointer<frmAlarm>& opened : std::as_const(alarmWindowsOpened_)) {
+        if (!opened->Tag().startsWith(QLatin1String("Alarm")))
+            continue;
+        k += 1;
+        const int number = opened->Tag().mid(5).toInt();
+        frmAlarm* window = number >= 1 && number <= MaxAlarms ? AlarmWindows[number].data() : nullptr;
+        if (!window)
+            continue;
+        const int c = (k - 1) % 6;
+        const QSize size = window->frameGeometry().size();
+        window->move(origin + QPoint((c % 2) * size.width(), (c / 2) * size.height()));
+    }
+    if (k == 0 && flashOn_)
+        FlashWindow(); // the last ringing window is answered: back to the normal look
+}
+
+void frmMain::RebindAlarmWindows(int deleted)
+{
+    // Keep each window with its alarm as the later alarms move down one number.
+    for (const QPointer<frmAlarm>& window : std::as_const(alarmWindowsOpened_)) {
+        if (!window)
+            continue;
+        const int n = window->ExpirePtr;
+        const bool tagged = window->Tag().startsWith(QLatin1String("Alarm"));
+        if (n == deleted) {
+            window->Rebind(0);
+        } else if (n > deleted) {
+            window->Rebind(n - 1);
+            if (tagged)
+                window->SetTag(QStringLiteral("Alarm") + QString::number(n - 1));
+        }
+    }
+    for (int n = deleted; n < MaxAlarms; ++n)
+        AlarmWindows[n] = AlarmWindows[n + 1];
+    AlarmWindows[MaxAlarms] = nullptr;
+}
+
+void frmMain::CalcExpire(const QString& etime, int ptr) { picAlarm->CalcExpire(etime, ptr); }
+void frmMain::DeleteAlarm(int n) { picAlarm->DeleteAlarm(n); }
+void frmMain::RefreshAlarmList() { picAlarm->RefreshAlarmList(); }
+void frmMain::RefreshShownLogbook() { picLog->RefreshLogbook(picLog->LogBookDate); }
+
+void frmMain::FlashWindow()
+{
+    // The attention hint of the window manager, and a change that shows on any
+    // desktop: the status bar turns red and back on each call.
+    flashOn_ = !flashOn_;
+    QPalette bar = palette();
+    if (flashOn_)
+        bar.setColor(QPalette::Window, ColourFromNumber(SyncRed));
+    stsBar->setPalette(bar);
+    stsBar->setAutoFillBackground(flashOn_);
+    if (flashOn_)
+        QApplication::alert(this);
 }
 
 void frmMain::Form_Activate()

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "alarms/AlarmTable.h"
 #include "core/SettingsValues.h"
 #include "core/ZoneTable.h"
 #include "logbook/LogbookWriter.h"
+#include "ui/AlarmWindowHost.h"
 #include "ui/Platform.h"
 
 #include <QDate>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -21,12 +25,13 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class frmAlarm;
 class frmClockProps;
 struct ProgramState;
 
 // The main window: six zone clocks with the seconds, the work panels below
 // them and the status bar.
-class frmMain final : public QWidget, public SettingsControls {
+class frmMain final : public QWidget, public SettingsControls, public AlarmWindowHost {
     Q_OBJECT
 public:
     frmMain(Platform platform, ProgramState& state, QWidget* parent = nullptr);
@@ -43,7 +48,19 @@ public:
     void ApplyUTCRule();
     void NewDay();
     void CheckAlarms(int hour, int minute);
+    void ShowAlarm(int n);
     void ShowStatus();
+
+    // AlarmWindowHost
+    void CalcExpire(const QString& etime, int ptr) override;
+    void DeleteAlarm(int n) override;
+    void RefreshAlarmList() override;
+    void ArrangeAlarmWindows() override;
+    void RefreshShownLogbook() override;
+    void FlashWindow() override;
+
+    // The ringing window most recently opened for each alarm, by number (0 unused).
+    std::array<QPointer<frmAlarm>, MaxAlarms + 1> AlarmWindows{};
 
     LogbookWriter& Logbook() { return writer_; }
 
@@ -88,6 +105,9 @@ private:
     void SetStayOnTop(bool onTop);
     void StopProgram();
     bool SaveAlarmTable();
+    frmAlarm* OpenAlarmWindow(int n, bool checkIn);
+    void RebindAlarmWindows(int deleted);
+    void DayCheck();
 
     Platform platform_;
     ProgramState& state_;
@@ -114,6 +134,11 @@ private:
     // What the minute check saw last: nothing yet at start.
     QDate lastDateSeen_;
     std::optional<int> lastMinute_;
+    // The displayed minute the tick handled last.
+    QString lastMinuteShown_;
+    // Every ringing and check-in window, in the order they opened.
+    QList<QPointer<frmAlarm>> alarmWindowsOpened_;
+    bool flashOn_ = false;
     bool storesLoaded_ = false; // settings and alarm table read: they may be written back
     bool unloaded_ = false;
 };

@@ -93,14 +93,12 @@ private slots:
     void deletingMovesTheLaterAlarmsDown()
     {
         AlarmTableState alarms = Three();
-        alarms.Alarm(2).Ringing = true;
+        alarms.Alarm(3).Ringing = true;
         const AlarmRecord third = alarms.Alarm(3);
         DeleteAlarm(alarms, 2);
         QCOMPARE(alarms.AlarmCount, 2);
         QCOMPARE(alarms.Alarm(1).Message, QStringLiteral("alarm 1"));
-        AlarmRecord moved = third;
-        moved.Ringing = true; // the mark stays with the slot
-        QCOMPARE(alarms.Alarm(2), moved);
+        QCOMPARE(alarms.Alarm(2), third); // the ringing mark moves with its alarm
         AlarmRecord cleared;
         cleared.Expire = cleared.Interval = QStringLiteral("00:00");
         QCOMPARE(alarms.Alarm(3), cleared);

@@ -25,7 +25,7 @@ TestEnvironment::~TestEnvironment()
 
 Platform TestEnvironment::MakePlatform()
 {
-    return Platform{store, clock, messages, dialogs, help, folder.path()};
+    return Platform{store, clock, messages, dialogs, help, player, folder.path()};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

@@ -4,6 +4,7 @@
 #include "platform/FakeClock.h"
 #include "platform/HelpViewer.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "ui/Platform.h"
@@ -37,6 +38,7 @@ public:
     ScriptedMessageBoxes messages;
     ScriptedDialogs dialogs;
     RecordingHelpViewer help;
+    RecordingWavePlayer player;
     ProgramState state;
     QTemporaryDir folder;
 

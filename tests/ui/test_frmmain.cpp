@@ -198,11 +198,15 @@ private slots:
         QCOMPARE(seconds->text(), QStringLiteral("00"));
         QCOMPARE(Clock(window.get(), 1)->text(), QStringLiteral("12:35"));
 
-        // Between redraws the clocks keep the minute of the last one.
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(12, 35, 0, 800)));
+        window->Tick();
+        QCOMPARE(Clock(window.get(), 1)->text(), QStringLiteral("12:35"));
+
+        // A minute whose second 00 no tick saw is drawn at the first tick that sees it.
         env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(12, 36, 1, 0)));
         window->Tick();
         QCOMPARE(seconds->text(), QStringLiteral("01"));
-        QCOMPARE(Clock(window.get(), 1)->text(), QStringLiteral("12:35"));
+        QCOMPARE(Clock(window.get(), 1)->text(), QStringLiteral("12:36"));
     }
 
     void captionFollowsTheDayChange()

@@ -1,0 +1,226 @@
+#include "ui/frmAlarm.h"
+
+#include "core/ClockTime.h"
+#include "core/Colours.h"
+#include "logbook/LogbookWriter.h"
+#include "platform/WavePlayer.h"
+#include "ui/AlarmWindowHost.h"
+#include "ui/Icons.h"
+#include "ui/Painting.h"
+#include "ui/ProgramState.h"
+#include "ui/WindowOps.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr int Red = 255;
+
+} // namespace
+
+frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter& writer, AlarmWindowHost& host,
+                   QWidget* parent)
+    : QWidget(parent, Qt::Window), platform_(platform), state_(state), writer_(writer), host_(host)
+{
+    setObjectName(QStringLiteral("frmAlarm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral(" "));
+    setFixedSize(330, 210);
+
+    lblCaption = new QLabel(this);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    lblCaption->setGeometry(60, 8, 262, 26);
+    lblCaption->setAlignment(Qt::AlignCenter);
+    lblCaption->setAutoFillBackground(true);
+    QFont heading = lblCaption->font();
+    heading.setPointSize(12);
+    heading.setBold(true);
+    lblCaption->setFont(heading);
+
+    for (int i = 0; i < 2; ++i) {
+        Image1[i] = new QLabel(this);
+        Image1[i]->setObjectName(QStringLiteral("Image1(%1)").arg(i));
+        Image1[i]->setPixmap(RingingBellPicture(i));
+        Image1[i]->setGeometry(10, 8, 40, 40);
+    }
+    Image1[1]->hide();
+
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setGeometry(60, 40, 262, 40);
+    lblMessage->setWordWrap(true);
+    QFont message = lblMessage->font();
+    message.setPointSize(11);
+    lblMessage->setFont(message);
+
+    lblExpired = new QLabel(this);
+    lblExpired->setObjectName(QStringLiteral("lblExpired"));
+    lblExpired->setGeometry(8, 56, 50, 36);
+    lblExpired->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    lblLocation = new QLabel(QStringLiteral("Safety Check Location / Notes"), this);
+    lblLocation->setObjectName(QStringLiteral("lblLocation"));
+    lblLocation->setGeometry(8, 92, 314, 20);
+    txtLocation = new QLineEdit(this);
+    txtLocation->setObjectName(QStringLiteral("txtLocation"));
+    txtLocation->setGeometry(8, 114, 314, 26);
+
+    cmdReset = new QPushButton(this);
+    cmdReset->setObjectName(QStringLiteral("cmdReset"));
+    cmdReset->setGeometry(8, 170, 216, 30);
+    cmdStop = new QPushButton(this);
+    cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    cmdStop->setGeometry(232, 170, 90, 30);
+    connect(cmdReset, &QPushButton::clicked, this, &frmAlarm::cmdReset_Click);
+    connect(cmdStop, &QPushButton::clicked, this, &frmAlarm::cmdStop_Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &frmAlarm::Timer1_Timer);
+    tmrFlash = new QTimer(this);
+    tmrFlash->setObjectName(QStringLiteral("tmrFlash"));
+    tmrFlash->setInterval(2000);
+    connect(tmrFlash, &QTimer::timeout, this, &frmAlarm::tmrFlash_Timer);
+}
+
+AlarmRecord& frmAlarm::Alarm()
+{
+    return state_.alarms.Alarm(std::clamp(ExpirePtr, 1, MaxAlarms));
+}
+
+void frmAlarm::Form_Load()
+{
+    const AlarmRecord& a = Alarm();
+    if (!CheckIn)
+        lblExpired->setText(QStringLiteral("Expired on") + QLatin1Char('\n') + a.Expire);
+    txtLocation->hide();
+    lblLocation->hide();
+    lblCaption->setText(QStringLiteral("Expired Alarm"));
+    lblMessage->setText(a.Message);
+    if (a.Repeat != 1) {
+        cmdReset->hide();
+        cmdStop->setDefault(true);
+        cmdStop->setText(QStringLiteral("Stop"));
+    } else {
+        cmdReset->show();
+        cmdReset->setDefault(true);
+        cmdReset->setText(a.TypeTimer ? QStringLiteral("Reset to expire in ") + a.Interval + QStringLiteral(" from now")
+                                      : QStringLiteral("Reset to expire at ") + a.Expire);
+        cmdStop->setText(QStringLiteral("Terminate"));
+    }
+    if (a.Safety == 1) {
+        txtLocation->setEnabled(true);
+        txtLocation->show();
+        lblLocation->show();
+        lblCaption->setText(QStringLiteral("Expired Safety Check Alarm"));
+    }
+    if (CheckIn) {
+        for (QLabel* picture : Image1)
+            picture->hide();
+        lblCaption->setText(QStringLiteral("Safety Check In"));
+    } else {
+        Timer1->start();
+        tmrFlash->start();
+    }
+    StayOnTop(this);
+}
+
+void frmAlarm::Timer1_Timer()
+{
+    const bool safety = Alarm().Safety == 1;
+    Image1[0]->setVisible(blink_);
+    Image1[1]->setVisible(!blink_);
+    if (safety && blink_) {
+        SetForeColor(lblCaption, White);
+        SetBackColor(lblCaption, Red);
+    } else if (safety) {
+        SetForeColor(lblCaption, NumberFromColour(palette().color(QPalette::WindowText)));
+        SetBackColor(lblCaption, NumberFromColour(palette().color(QPalette::Button)));
+    }
+    blink_ = !blink_;
+}
+
+void frmAlarm::tmrFlash_Timer()
+{
+    if (CheckIn)
+        return;
+    PlaySound();
+    host_.FlashWindow();
+}
+
+void frmAlarm::PlaySound()
+{
+    if (state_.settings.Audible != 1)
+        return;
+    const QString& own = Alarm().AudioPath;
+    platform_.player.Play(own.isEmpty() ? state_.settings.Sound : own);
+}
+
+void frmAlarm::cmdReset_Click()
+{
+    tmrFlash->stop();
+    AlarmRecord& a = Alarm();
+    a.AlarmSet = true;
+    a.Ringing = false;
+    if (a.TypeTimer)
+        host_.CalcExpire(a.Interval, ExpirePtr);
+    QString tail = QStringLiteral(", expires at ") + a.Expire;
+    if (a.Safety == 1)
+        tail += QStringLiteral(", ") + txtLocation->text();
+    writer_.WriteLogEntry(QStringLiteral("SA"), a.Safety, QStringLiteral("Alarm acknowleged, reset for "), a.Message, tail);
+    Answered();
+}
+
+void frmAlarm::cmdStop_Click()
+{
+    tmrFlash->stop();
+    AlarmRecord& a = Alarm();
+    a.Ringing = false;
+    const QString message = a.Message;
+    const std::int16_t safety = a.Safety;
+    if (a.Repeat == 1) {
+        a.AlarmSet = false;
+    } else {
+        alarmGone_ = true;
+        host_.DeleteAlarm(ExpirePtr);
+    }
+    writer_.WriteLogEntry(QStringLiteral("SA"), safety, QStringLiteral("Alarm acknowledged, terminated for  "), message,
+                          safety == 1 ? QStringLiteral(", ") + txtLocation->text() : QString());
+    Answered();
+}
+
+void frmAlarm::Answered()
+{
+    host_.RefreshAlarmList();
+    SetTag(QString());
+    host_.ArrangeAlarmWindows();
+    host_.RefreshShownLogbook();
+    close();
+}
+
+void frmAlarm::Rebind(int alarm)
+{
+    ExpirePtr = alarm;
+    if (alarm > 0)
+        return;
+    alarmGone_ = true;
+    SetTag(QString());
+    close();
+}
+
+void frmAlarm::closeEvent(QCloseEvent* event)
+{
+    Timer1->stop();
+    tmrFlash->stop();
+    if (!alarmGone_ && ExpirePtr >= 1 && ExpirePtr <= state_.alarms.AlarmCount && Alarm().Safety == 1)
+        Alarm().LastPosition = ClockTimeText(platform_.clock, state_.settings.InetMinOffset) + QLatin1Char(' ')
+            + txtLocation->text();
+    host_.RefreshAlarmList();
+    event->accept();
+}

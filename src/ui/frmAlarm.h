@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ui/Platform.h"
+
+#include <QWidget>
+
+#include <array>
+
+class AlarmWindowHost;
+class LogbookWriter;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+struct AlarmRecord;
+struct ProgramState;
+
+// The window that demands an answer to an alarm: opened when its minute has
+// come (sound, flashing, moving pictures) or by a safety check-in (silent).
+class frmAlarm final : public QWidget {
+    Q_OBJECT
+public:
+    frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter& writer, AlarmWindowHost& host,
+             QWidget* parent = nullptr);
+
+    // Fills the window for ExpirePtr and CheckIn, set before.
+    void Form_Load();
+
+    int ExpirePtr = 0;
+    bool CheckIn = false;
+
+    // The window's alarm has moved to another number, or is gone (0): the
+    // window closes without touching the table.
+    void Rebind(int alarm);
+    QString Tag() const { return property("Tag").toString(); }
+    void SetTag(const QString& tag) { setProperty("Tag", tag); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    AlarmRecord& Alarm();
+    void Timer1_Timer();
+    void tmrFlash_Timer();
+    void PlaySound();
+    void cmdReset_Click();
+    void cmdStop_Click();
+    void Answered();
+
+    const Platform& platform_;
+    ProgramState& state_;
+    LogbookWriter& writer_;
+    AlarmWindowHost& host_;
+    bool blink_ = false;
+    bool alarmGone_ = false;
+
+    QLabel* lblCaption = nullptr;
+    QLabel* lblMessage = nullptr;
+    QLabel* lblExpired = nullptr;
+    QLabel* lblLocation = nullptr;
+    QLineEdit* txtLocation = nullptr;
+    QPushButton* cmdReset = nullptr;
+    QPushButton* cmdStop = nullptr;
+    std::array<QLabel*, 2> Image1{};
+    QTimer* Timer1 = nullptr;
+    QTimer* tmrFlash = nullptr;
+};

@@ -1,0 +1,64 @@
+#include "ui/frmNote.h"
+
+#include "alarms/AlarmTable.h"
+#include "logbook/LogbookWriter.h"
+#include "ui/TimeField.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+frmNote::frmNote(LogbookWriter& writer, std::function<const AlarmRecord&()> selectedAlarm, const QString& clockTime,
+                 QWidget* parent)
+    : QWidget(parent, Qt::Window), writer_(writer), selectedAlarm_(std::move(selectedAlarm))
+{
+    setObjectName(QStringLiteral("frmNote"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Write a note to the Logbook (Max. 60 characters)"));
+
+    auto* lblAlarm = new QLabel(selectedAlarm_().Message, this);
+    lblAlarm->setObjectName(QStringLiteral("lblAlarm"));
+    QFont bold = lblAlarm->font();
+    bold.setBold(true);
+    lblAlarm->setFont(bold);
+    txtNote = new QLineEdit(this);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setMaxLength(60);
+    txtNote->setMinimumWidth(360);
+    auto* Label1 = new QLabel(QStringLiteral("Time for Note"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    edtTime = new TimeField(this);
+    edtTime->setObjectName(QStringLiteral("edtTime"));
+    edtTime->SetValue(clockTime);
+    edtTime->setFixedWidth(60);
+    auto* cmdOK = new QPushButton(QStringLiteral("Record in Logbook"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    auto* cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(cmdOK, &QPushButton::clicked, this, &frmNote::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(txtNote, &QLineEdit::returnPressed, cmdOK, &QPushButton::click);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblAlarm);
+    layout->addWidget(txtNote);
+    auto* time = new QHBoxLayout;
+    time->addWidget(Label1);
+    time->addWidget(edtTime);
+    time->addStretch();
+    time->addWidget(cmdOK);
+    time->addWidget(cmdCancel);
+    layout->addLayout(time);
+    txtNote->setFocus();
+}
+
+void frmNote::cmdOK_Click()
+{
+    const AlarmRecord& alarm = selectedAlarm_();
+    writer_.WriteLogEntry(QStringLiteral("NT"), alarm.Safety, alarm.Message + QStringLiteral(": "), txtNote->text(),
+                          QStringLiteral(" (") + edtTime->Value() + QLatin1Char(')'));
+    close();
+}
