@@ -1,0 +1,312 @@
+#include "support/TestEnvironment.h"
+#include "ui/TimeField.h"
+#include "ui/frmAlarm.h"
+#include "ui/frmMain.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+void ClickPanel(QWidget* window, const QString& key)
+{
+    QTest::mouseClick(Control(Control(window, "stsBar"), key), Qt::LeftButton);
+}
+
+void Click(QObject* window, const char* name) { Control<QAbstractButton>(window, name)->click(); }
+
+QList<frmAlarm*> AlarmWindows(QWidget* main)
+{
+    QList<frmAlarm*> open;
+    for (frmAlarm* window : main->findChildren<frmAlarm*>())
+        if (window->isVisible())
+            open << window;
+    return open;
+}
+
+QByteArray TodaysLog(const TestEnvironment& env)
+{
+    QFile file(env.folder.filePath("Logs/" + env.clock.Now().date().toString("yyyyMMdd") + ".log"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Stored {
+    QString message;
+    QString expire;
+    int repeat = 0;
+    int safety = 0;
+    bool timer = false;
+    QString interval;
+};
+
+void Store(TestEnvironment& env, const QList<Stored>& alarms)
+{
+    env.store.Write("Alarms", "Count", QString::number(alarms.size()));
+    for (int i = 0; i < alarms.size(); ++i) {
+        const Stored& a = alarms[i];
+        const auto key = [i](const char* field) { return QStringLiteral("%1 %2").arg(QLatin1String(field)).arg(i + 1); };
+        env.store.Write("Alarms", key("Message"), a.message);
+        env.store.Write("Alarms", key("Expire"), a.expire);
+        env.store.Write("Alarms", key("AlarmSet"), a.expire.trimmed().isEmpty() ? "False" : "True");
+        env.store.Write("Alarms", key("Repeat"), QString::number(a.repeat));
+        env.store.Write("Alarms", key("Safety"), QString::number(a.safety));
+        env.store.Write("Alarms", key("TypeTimer"), a.timer ? "True" : "False");
+        env.store.Write("Alarms", key("Interval"), a.interval);
+    }
+}
+
+std::unique_ptr<frmMain> Start(TestEnvironment& env, QTime at)
+{
+    env.store.Write("General", "LogOn", "1");
+    env.store.Write("General", "LogSafetyOnly", "False");
+    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
+    auto window = env.LoadMainWindow();
+    window->show();
+    return window;
+}
+
+void TickAt(TestEnvironment& env, frmMain& window, QTime at)
+{
+    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
+    window.Tick();
+}
+
+} // namespace
+
+class TestAlarmWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void theRoadOfOneAlarm()
+    {
+        TestEnvironment env;
+        auto window = Start(env, QTime(10, 0, 50));
+        ClickPanel(window.get(), "Alarm");
+        Click(window.get(), "cmdNew");
+        Control<QLineEdit>(window.get(), "txtMessage")->setText("Unit 7 check");
+        Click(window.get(), "optTimer");
+        Control<TimeField>(window.get(), "edtExpire")->SetValue("00:20");
+        Click(window.get(), "cmdSet");
+        const AlarmRecord& a = env.state.alarms.Alarm(1);
+        QCOMPARE(a.Expire, QStringLiteral("10:20"));
+        QVERIFY(TodaysLog(env).contains("\"SA\",0,\"Alarm set for \",\"Unit 7 check\",\", expires at 10:20\""));
+
+        env.store = MemorySettingsStore();
+        TickAt(env, *window, QTime(10, 15, 0, 300)); // the quarter-hour save
+        QCOMPARE(env.store.Read("Alarms", "Expire 1", ""), QStringLiteral("10:20"));
+
+        TickAt(env, *window, QTime(10, 19, 59, 800));
+        QVERIFY(AlarmWindows(window.get()).isEmpty());
+        TickAt(env, *window, QTime(10, 20, 0, 300));
+        QCOMPARE(AlarmWindows(window.get()).size(), 1);
+        frmAlarm* ringing = AlarmWindows(window.get()).first();
+        QVERIFY(a.Ringing);
+        QCOMPARE(ringing->Tag(), QStringLiteral("Alarm1"));
+        QVERIFY(ringing->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(Control<QLabel>(ringing, "lblCaption")->text(), QStringLiteral("Expired Alarm"));
+        QCOMPARE(Control<QLabel>(ringing, "lblExpired")->text(), QStringLiteral("Expired on\n10:20"));
+        QVERIFY(TodaysLog(env).contains("\"10:20\",\"EA\",0,\"Alarm Expired for \",\"Unit 7 check\",\"\""));
+        QVERIFY(Control<QPlainTextEdit>(window.get(), "txtLog")->toPlainText().contains("10:20--Alarm Expired for Unit 7 check"));
+        QVERIFY(!Control(window.get(), "cmdSet")->isEnabled()); // ringing: acknowledge first
+
+        // Not retained: only Stop, which deletes the alarm.
+        QVERIFY(!Control(ringing, "cmdReset")->isVisibleTo(ringing));
+        QCOMPARE(Control<QPushButton>(ringing, "cmdStop")->text(), QStringLiteral("Stop"));
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(10, 21, 5)));
+        Click(ringing, "cmdStop");
+        QCOMPARE(env.state.alarms.AlarmCount, 0);
+        QVERIFY(TodaysLog(env).endsWith("\"10:21\",\"SA\",0,\"Alarm acknowledged, terminated for  \",\"Unit 7 check\",\"\"\r\n"));
+        QVERIFY(AlarmWindows(window.get()).isEmpty());
+    }
+
+    void resetRearmsATimerFromNow()
+    {
+        TestEnvironment env;
+        Store(env, {{"Patrol", "10:00", 1, 0, true, "00:20"}});
+        auto window = Start(env, QTime(9, 59, 30));
+        TickAt(env, *window, QTime(10, 0, 0, 300));
+        frmAlarm* ringing = AlarmWindows(window.get()).value(0);
+        QVERIFY(ringing);
+        QCOMPARE(Control<QPushButton>(ringing, "cmdReset")->text(), QStringLiteral("Reset to expire in 00:20 from now"));
+        QCOMPARE(Control<QPushButton>(ringing, "cmdStop")->text(), QStringLiteral("Terminate"));
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(10, 3, 40)));
+        Click(ringing, "cmdReset");
+        const AlarmRecord& a = env.state.alarms.Alarm(1);
+        QVERIFY(a.AlarmSet && !a.Ringing);
+        QCOMPARE(a.Expire, QStringLiteral("10:23"));
+        QVERIFY(TodaysLog(env).endsWith("\"SA\",0,\"Alarm acknowleged, reset for \",\"Patrol\",\", expires at 10:23\"\r\n"));
+    }
+
+    void retainedClockAlarmTerminatedStaysUnset()
+    {
+        TestEnvironment env;
+        Store(env, {{"Wake up", "07:30", 1}});
+        auto window = Start(env, QTime(7, 29, 50));
+        TickAt(env, *window, QTime(7, 30, 0, 300));
+        frmAlarm* ringing = AlarmWindows(window.get()).value(0);
+        QVERIFY(ringing);
+        QCOMPARE(Control<QPushButton>(ringing, "cmdReset")->text(), QStringLiteral("Reset to expire at 07:30"));
+        Click(ringing, "cmdStop");
+        QCOMPARE(env.state.alarms.AlarmCount, 1);
+        QVERIFY(!env.state.alarms.Alarm(1).AlarmSet);
+    }
+
+    void stopDeletesItsOwnAlarmAfterEarlierOnesMoved()
+    {
+        TestEnvironment env;
+        Store(env, {{"spare", " "}, {"B rings", "11:00"}, {"C", " "}});
+        auto window = Start(env, QTime(10, 59, 50));
+        ClickPanel(window.get(), "Alarm");
+        TickAt(env, *window, QTime(11, 0, 0, 300));
+        frmAlarm* ringing = AlarmWindows(window.get()).value(0);
+        QVERIFY(ringing);
+        QCOMPARE(ringing->Tag(), QStringLiteral("Alarm2"));
+
+        auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        Click(window.get(), "cmdDelete"); // "spare" goes; "B rings" becomes number 1
+        QCOMPARE(env.state.alarms.Alarm(1).Message, QStringLiteral("B rings"));
+        QVERIFY(env.state.alarms.Alarm(1).Ringing);
+        QCOMPARE(ringing->ExpirePtr, 1);
+        QCOMPARE(ringing->Tag(), QStringLiteral("Alarm1"));
+
+        Click(ringing, "cmdStop");
+        QCOMPARE(env.state.alarms.AlarmCount, 1);
+        QCOMPARE(env.state.alarms.Alarm(1).Message, QStringLiteral("C"));
+        QVERIFY(TodaysLog(env).contains("\"Alarm acknowledged, terminated for  \",\"B rings\""));
+    }
+
+    void safetyCheckInRecordsTheLocation()
+    {
+        TestEnvironment env;
+        Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}});
+        auto window = Start(env, QTime(14, 5, 10));
+        ClickPanel(window.get(), "Alarm");
+        Click(window.get(), "cmdCheckIn");
+        frmAlarm* checkIn = AlarmWindows(window.get()).value(0);
+        QVERIFY(checkIn);
+        QCOMPARE(Control<QLabel>(checkIn, "lblCaption")->text(), QStringLiteral("Safety Check In"));
+        QVERIFY(!Control(checkIn, "Image1(0)")->isVisible() && !Control(checkIn, "Image1(1)")->isVisible());
+        QVERIFY(!Control<QTimer>(checkIn, "tmrFlash")->isActive());
+        QVERIFY(!Control<QTimer>(checkIn, "Timer1")->isActive());
+        QVERIFY(!env.state.alarms.Alarm(1).AlarmSet);
+
+        Control<QLineEdit>(checkIn, "txtLocation")->setText("north gate");
+        Click(checkIn, "cmdReset");
+        const AlarmRecord& a = env.state.alarms.Alarm(1);
+        QVERIFY(a.AlarmSet);
+        QCOMPARE(a.Expire, QStringLiteral("14:20"));
+        QVERIFY(TodaysLog(env).endsWith("\"SA\",1,\"Alarm acknowleged, reset for \",\"Unit 7\",\", expires at 14:20, north gate\"\r\n"));
+        QCOMPARE(a.LastPosition, QStringLiteral("14:05 north gate"));
+        auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
+        QCOMPARE(view->model()->index(0, 3).data().toString(), QStringLiteral("14:05 north gate"));
+    }
+
+    void sevenWindowsFillTheGrid()
+    {
+        TestEnvironment env;
+        QList<Stored> alarms;
+        for (int i = 1; i <= 7; ++i)
+            alarms << Stored{QStringLiteral("alarm %1").arg(i), "09:00"};
+        Store(env, alarms);
+        auto window = Start(env, QTime(8, 59, 50));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        QCOMPARE(AlarmWindows(window.get()).size(), 7);
+        const QPoint origin = window->screen()->availableGeometry().topLeft();
+        for (int n = 1; n <= 7; ++n) {
+            frmAlarm* w = window->AlarmWindows[n];
+            QVERIFY(w);
+            const QSize size = w->frameGeometry().size();
+            const int c = (n - 1) % 6;
+            QCOMPARE(w->pos(), origin + QPoint((c % 2) * size.width(), (c / 2) * size.height()));
+        }
+        QCOMPARE(window->AlarmWindows[7]->pos(), window->AlarmWindows[1]->pos());
+    }
+
+    void whenAnAlarmRings_data()
+    {
+        QTest::addColumn<QTime>("start");
+        QTest::addColumn<QList<QTime>>("ticks");
+        QTest::addColumn<QString>("offset");
+        QTest::addColumn<QString>("expire");
+        QTest::addColumn<bool>("rings");
+        QTest::newRow("the first whole hour after start-up") << QTime(8, 59, 30) << QList<QTime>{QTime(9, 0, 0, 300)} << "0" << "09:00" << true;
+        QTest::newRow("second 00 missed by the ticks") << QTime(8, 59, 30) << QList<QTime>{QTime(8, 59, 59, 800), QTime(9, 0, 1, 200)} << "0" << "09:00" << true;
+        QTest::newRow("displayed clock three minutes ahead") << QTime(9, 56, 30) << QList<QTime>{QTime(9, 57, 0, 300)} << "3" << "10:00" << true;
+        QTest::newRow("the start-up minute itself") << QTime(9, 0, 10) << QList<QTime>{QTime(9, 0, 30)} << "0" << "09:00" << false;
+        QTest::newRow("typed as 25:00") << QTime(0, 59, 30) << QList<QTime>{QTime(1, 0, 0, 300)} << "0" << "25:00" << false;
+    }
+    void whenAnAlarmRings()
+    {
+        QFETCH(QTime, start);
+        QFETCH(QList<QTime>, ticks);
+        QFETCH(QString, offset);
+        QFETCH(QString, expire);
+        QFETCH(bool, rings);
+        TestEnvironment env;
+        env.store.Write("General", "InetMinOffset", offset);
+        Store(env, {{"due", expire}});
+        auto window = Start(env, start);
+        for (const QTime& tick : ticks)
+            TickAt(env, *window, tick);
+        QCOMPARE(AlarmWindows(window.get()).size(), rings ? 1 : 0);
+    }
+
+    void soundAndFlashEveryTwoSeconds_data()
+    {
+        QTest::addColumn<QString>("audible");
+        QTest::addColumn<QString>("audioPath");
+        QTest::addColumn<QString>("played");
+        QTest::newRow("default sound") << "1" << "" << "DefaultAlarm.Wav";
+        QTest::newRow("the alarm's own sound") << "1" << "/sounds/bell.wav" << "/sounds/bell.wav";
+        QTest::newRow("sound off") << "0" << "" << "";
+    }
+    void soundAndFlashEveryTwoSeconds()
+    {
+        QFETCH(QString, audible);
+        QFETCH(QString, audioPath);
+        QFETCH(QString, played);
+        TestEnvironment env;
+        env.store.Write("General", "Audible", audible);
+        Store(env, {{"bell", "09:00"}});
+        env.store.Write("Alarms", "AudioPath 1", audioPath);
+        auto window = Start(env, QTime(8, 59, 50));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        auto* bar = Control<QStatusBar>(window.get(), "stsBar");
+        QVERIFY(!bar->autoFillBackground());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->autoFillBackground(), 3000); // the main window flashes
+        QCOMPARE(env.player.played, played.isEmpty() ? QStringList() : QStringList{played});
+
+        Click(AlarmWindows(window.get()).first(), "cmdStop");
+        QVERIFY(!bar->autoFillBackground()); // back to normal once answered
+    }
+
+    void noteGoesToTheLogbook()
+    {
+        TestEnvironment env;
+        Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}, {"Depot", "15:00"}});
+        auto window = Start(env, QTime(14, 5, 10));
+        ClickPanel(window.get(), "Alarm");
+        Click(window.get(), "cmdNote");
+        QWidget* note = window->findChild<QWidget*>("frmNote");
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->windowTitle(), QStringLiteral("Write a note to the Logbook (Max. 60 characters)"));
+        QCOMPARE(Control<QLabel>(note, "lblAlarm")->text(), QStringLiteral("Unit 7"));
+        QCOMPARE(Control<TimeField>(note, "edtTime")->Value(), QStringLiteral("14:05"));
+        Control<QLineEdit>(note, "txtNote")->setText("Called in, all well");
+        Control<TimeField>(note, "edtTime")->SetValue("25:70");
+        Click(note, "cmdOK");
+        QVERIFY(TodaysLog(env).endsWith("\"NT\",1,\"Unit 7: \",\"Called in, all well\",\" (25:70)\"\r\n"));
+    }
+};
+
+QTEST_MAIN(TestAlarmWindows)
+#include "test_alarmwindows.moc"
