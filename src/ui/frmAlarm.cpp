@@ -60,8 +60,11 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
 
     lblExpired = new QLabel(this);
     lblExpired->setObjectName(QStringLiteral("lblExpired"));
-    lblExpired->setGeometry(8, 56, 50, 36);
+    lblExpired->setGeometry(2, 50, 58, 36);
     lblExpired->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QFont small = lblExpired->font();
+    small.setPointSize(8);
+    lblExpired->setFont(small);
 
     lblLocation = new QLabel(QStringLiteral("Safety Check Location / Notes"), this);
     lblLocation->setObjectName(QStringLiteral("lblLocation"));

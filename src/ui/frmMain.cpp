@@ -469,8 +469,8 @@ void frmMain::ArrangeAlarmWindows()
         const QSize size = window->frameGeometry().size();
         window->move(origin + QPoint((c % 2) * size.width(), (c / 2) * size.height()));
     }
-    if (k == 0 && flashOn_)
-        FlashWindow(); // the last ringing window is answered: back to the normal look
+    if (k == 0)
+        SetFlash(false); // the last ringing window is answered: back to the normal look
 }
 
 void frmMain::RebindAlarmWindows(int deleted)
@@ -501,15 +501,25 @@ void frmMain::RefreshShownLogbook() { picLog->RefreshLogbook(picLog->LogBookDate
 
 void frmMain::FlashWindow()
 {
-    // The attention hint of the window manager, and a change that shows on any
-    // desktop: the status bar turns red and back on each call.
-    flashOn_ = !flashOn_;
+    // Several ringing windows tick together: one change a beat, or two windows
+    // would undo each other's.
+    if (lastFlash_.isValid() && lastFlash_.elapsed() < 1000)
+        return;
+    lastFlash_.start();
+    SetFlash(!flashOn_);
+}
+
+void frmMain::SetFlash(bool on)
+{
+    // The window manager's attention hint, and a change that shows on any
+    // desktop: the status bar turns red.
+    flashOn_ = on;
     QPalette bar = palette();
-    if (flashOn_)
+    if (on)
         bar.setColor(QPalette::Window, ColourFromNumber(SyncRed));
     stsBar->setPalette(bar);
-    stsBar->setAutoFillBackground(flashOn_);
-    if (flashOn_)
+    stsBar->setAutoFillBackground(on);
+    if (on)
         QApplication::alert(this);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/Platform.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -108,6 +109,7 @@ private:
     frmAlarm* OpenAlarmWindow(int n, bool checkIn);
     void RebindAlarmWindows(int deleted);
     void DayCheck();
+    void SetFlash(bool on);
 
     Platform platform_;
     ProgramState& state_;
@@ -139,6 +141,7 @@ private:
     // Every ringing and check-in window, in the order they opened.
     QList<QPointer<frmAlarm>> alarmWindowsOpened_;
     bool flashOn_ = false;
+    QElapsedTimer lastFlash_;
     bool storesLoaded_ = false; // settings and alarm table read: they may be written back
     bool unloaded_ = false;
 };

@@ -289,6 +289,18 @@ private slots:
         QVERIFY(!bar->autoFillBackground()); // back to normal once answered
     }
 
+    void twoRingingWindowsStillFlash()
+    {
+        TestEnvironment env;
+        Store(env, {{"one", "09:00"}, {"two", "09:00"}});
+        auto window = Start(env, QTime(8, 59, 50));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        QCOMPARE(AlarmWindows(window.get()).size(), 2);
+        auto* bar = Control<QStatusBar>(window.get(), "stsBar");
+        QTRY_VERIFY_WITH_TIMEOUT(env.player.played.size() == 2, 3000);
+        QVERIFY(bar->autoFillBackground());
+    }
+
     void noteGoesToTheLogbook()
     {
         TestEnvironment env;
