@@ -23,7 +23,11 @@ void SetTopmost(QWidget* window, bool topmost)
 void StayOnTop(QWidget* window)
 {
     SetTopmost(window, true);
-    QCoreApplication::processEvents();
+    // Let the change reach the window system. A window not shown yet takes the
+    // flag with it when it is shown: running other events first would only
+    // delay a ringing window.
+    if (window->isVisible())
+        QCoreApplication::processEvents();
 }
 
 void NotOnTop(QWidget* window)

@@ -315,7 +315,7 @@ void frmMain::ScheduleTick()
     // Keep the beat on the computer clock's half seconds, a little after each
     // boundary, so a new minute is drawn as soon as it begins.
     const int msec = platform_.clock.Now().time().msec();
-    tmrMain->start(500 - msec % 500 + 2);
+    tmrMain->start(500 - msec % 500 + 1);
 }
 
 void frmMain::SetTimes()
