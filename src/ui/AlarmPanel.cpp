@@ -345,14 +345,7 @@ void AlarmPanel::cmdSet_Click()
         a.AlarmSet = false;
     } else {
         a.AlarmSet = true;
-        const QString typed = edtExpire->Value();
-        if (!a.TypeTimer) {
-            a.Expire = FormatAsTime(typed).value_or(typed);
-            SetRowText(ExpiresColumn, typed);
-        } else {
-            a.Interval = FormatAsTime(typed).value_or(typed);
-            CalcExpire(typed, SelectedAlarm);
-        }
+        TakeTypedTime();
         cmdSet->setText(QStringLiteral(" Cancel Alarm"));
         writer_.WriteLogEntry(QStringLiteral("SA"), a.Safety, QStringLiteral("Alarm set for "), a.Message,
                               QStringLiteral(", expires at ") + a.Expire);
@@ -375,6 +368,13 @@ void AlarmPanel::edtExpire_Change()
 {
     if (EditorUpdating || SelectedAlarm == 0)
         return;
+    TakeTypedTime();
+}
+
+void AlarmPanel::TakeTypedTime()
+{
+    // The clock time of an alarm, or the interval of a timer with its new expiry.
+    // A time that cannot be read is kept as typed.
     AlarmRecord& a = Selected();
     const QString typed = edtExpire->Value();
     if (!a.TypeTimer) {

@@ -61,6 +61,7 @@ private:
     void SelectRow(int row);
     void SetRowText(int column, const QString& text);
     void ShowSoundChoice();
+    void TakeTypedTime();
     void SetDefaultButton(QPushButton* button);
 
     void cmdNew_Click();
