@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QAbstractButton>
+#include <QTest>
 #include <QTimer>
 
 TestEnvironment::TestEnvironment(bool withDefaultSound)
@@ -35,6 +37,16 @@ std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()
     // Tests drive the ticks themselves.
     window->findChild<QTimer*>(QStringLiteral("tmrMain"))->stop();
     return window;
+}
+
+void ClickPanel(QWidget* window, const QString& key)
+{
+    QTest::mouseClick(Control(Control(window, QStringLiteral("stsBar")), key), Qt::LeftButton);
+}
+
+void Click(QObject* window, const char* name)
+{
+    Control<QAbstractButton>(window, QLatin1String(name))->click();
 }
 
 void PinLocale()

@@ -56,5 +56,10 @@ T* Control(QObject* window, const QString& name)
     return control;
 }
 
+// A click on the main window's status bar panel of this key.
+void ClickPanel(QWidget* window, const QString& key);
+// A click on the button of this name.
+void Click(QObject* window, const char* name);
+
 // en_US names and formats for every test.
 void PinLocale();

@@ -16,16 +16,6 @@
 
 namespace {
 
-void ClickPanel(QWidget* window, const QString& key)
-{
-    QTest::mouseClick(Control(Control(window, "stsBar"), key), Qt::LeftButton);
-}
-
-void Click(QWidget* window, const char* name)
-{
-    Control<QAbstractButton>(window, name)->click();
-}
-
 QAbstractItemModel* Rows(QWidget* window)
 {
     return Control<QTreeView>(window, "lstAlarmsReport")->model();

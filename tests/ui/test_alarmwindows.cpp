@@ -15,13 +15,6 @@
 
 namespace {
 
-void ClickPanel(QWidget* window, const QString& key)
-{
-    QTest::mouseClick(Control(Control(window, "stsBar"), key), Qt::LeftButton);
-}
-
-void Click(QObject* window, const char* name) { Control<QAbstractButton>(window, name)->click(); }
-
 QList<frmAlarm*> AlarmWindows(QWidget* main)
 {
     QList<frmAlarm*> open;

@@ -17,14 +17,6 @@
 
 namespace {
 
-void ClickPanel(QWidget* window, const QString& key)
-{
-    QWidget* bar = Control(window, "stsBar");
-    QWidget* panel = bar->findChild<QWidget*>(key);
-    QVERIFY2(panel, qPrintable(key));
-    QTest::mouseClick(panel, Qt::LeftButton);
-}
-
 void WriteLog(const TestEnvironment& env, QDate day, const QByteArray& contents)
 {
     QDir().mkpath(LogsFolder(env.folder.path()));
