@@ -25,7 +25,9 @@ constexpr int Red = 255;
 
 frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter& writer, AlarmWindowHost& host,
                    QWidget* parent)
-    : QWidget(parent, Qt::Window), platform_(platform), state_(state), writer_(writer), host_(host)
+    // No close box: the window waits for Reset or Stop, or the alarm would stay ringing.
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), platform_(platform), state_(state),
+      writer_(writer), host_(host)
 {
     setObjectName(QStringLiteral("frmAlarm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -200,6 +202,7 @@ void frmAlarm::cmdStop_Click()
 
 void frmAlarm::Answered()
 {
+    answered_ = true;
     host_.RefreshAlarmList();
     SetTag(QString());
     host_.ArrangeAlarmWindows();
@@ -212,13 +215,17 @@ void frmAlarm::Rebind(int alarm)
     ExpirePtr = alarm;
     if (alarm > 0)
         return;
-    alarmGone_ = true;
+    alarmGone_ = answered_ = true;
     SetTag(QString());
     close();
 }
 
 void frmAlarm::closeEvent(QCloseEvent* event)
 {
+    if (event->spontaneous() && !answered_) { // the window manager's close (Alt+F4)
+        event->ignore();
+        return;
+    }
     Timer1->stop();
     tmrFlash->stop();
     if (!alarmGone_ && ExpirePtr >= 1 && ExpirePtr <= state_.alarms.AlarmCount && Alarm().Safety == 1)

@@ -53,6 +53,7 @@ private:
     AlarmWindowHost& host_;
     bool blink_ = false;
     bool alarmGone_ = false;
+    bool answered_ = false;
 
     QLabel* lblCaption = nullptr;
     QLabel* lblMessage = nullptr;
