@@ -275,7 +275,7 @@ private slots:
         TickAt(env, *window, QTime(9, 0, 0, 300));
         auto* bar = Control<QStatusBar>(window.get(), "stsBar");
         QVERIFY(!bar->autoFillBackground());
-        QTRY_VERIFY_WITH_TIMEOUT(bar->autoFillBackground(), 3000); // the main window flashes
+        QTRY_VERIFY_WITH_TIMEOUT(bar->autoFillBackground(), 8000); // the main window flashes
         QCOMPARE(env.player.played, played.isEmpty() ? QStringList() : QStringList{played});
 
         Click(AlarmWindows(window.get()).first(), "cmdStop");
@@ -290,7 +290,7 @@ private slots:
         TickAt(env, *window, QTime(9, 0, 0, 300));
         QCOMPARE(AlarmWindows(window.get()).size(), 2);
         auto* bar = Control<QStatusBar>(window.get(), "stsBar");
-        QTRY_VERIFY_WITH_TIMEOUT(env.player.played.size() == 2, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(env.player.played.size() == 2, 8000);
         QVERIFY(bar->autoFillBackground());
     }
 

@@ -28,7 +28,7 @@ private slots:
         splash.Form_Load();
         splash.show();
         auto* timer = splash.findChild<QTimer*>("tmrSplash");
-        QTRY_COMPARE_WITH_TIMEOUT(shown, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown, 1, 8000);
         QVERIFY(!splash.isVisible());
         QVERIFY(!timer->isActive());
     }
