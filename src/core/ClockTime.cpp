@@ -6,17 +6,31 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-std::optional<QDateTime> ClockNow(const ComputerClock& clock, const QString& InetMinOffset)
+namespace {
+
+std::optional<QDateTime> Displayed(const QDateTime& computerNow, const QString& InetMinOffset)
 {
     const std::optional<std::int32_t> minutes = Conversions::ToInt32(InetMinOffset);
     if (!minutes)
         return std::nullopt;
-    return clock.Now().addSecs(qint64(*minutes) * 60);
+    return computerNow.addSecs(qint64(*minutes) * 60);
+}
+
+} // namespace
+
+std::optional<QDateTime> ClockNow(const ComputerClock& clock, const QString& InetMinOffset)
+{
+    return Displayed(clock.Now(), InetMinOffset);
 }
 
 QString ClockTimeText(const ComputerClock& clock, const QString& InetMinOffset)
 {
-    const std::optional<QDateTime> now = ClockNow(clock, InetMinOffset);
+    return ClockTimeText(clock.Now(), InetMinOffset);
+}
+
+QString ClockTimeText(const QDateTime& computerNow, const QString& InetMinOffset)
+{
+    const std::optional<QDateTime> now = Displayed(computerNow, InetMinOffset);
     return now ? now->toString(QStringLiteral("HH:mm")) : QString();
 }
 

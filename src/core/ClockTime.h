@@ -18,6 +18,8 @@ std::optional<QDateTime> ClockNow(const ComputerClock& clock, const QString& Ine
 
 // ClockNow as "hh:nn"; empty when it cannot be computed.
 QString ClockTimeText(const ComputerClock& clock, const QString& InetMinOffset);
+// The same for a computer time already read.
+QString ClockTimeText(const QDateTime& computerNow, const QString& InetMinOffset);
 
 // A time of day "hh:nn" read back; no value for any other text.
 std::optional<QTime> TimeOfDay(const QString& hhnn);

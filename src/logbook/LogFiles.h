@@ -23,5 +23,7 @@ struct FileFailure {
     int number = 0;
     QString description;
     QString Text() const { return QString::number(number) + QStringLiteral(" - ") + description; }
+    // The operator's message: the failed operation, two line breaks, then Text().
+    QString Message(const QString& operation) const { return operation + QStringLiteral("\r\r") + Text(); }
     static FileFailure FromErrno(int error);
 };

@@ -29,7 +29,7 @@ LogbookWriter::~LogbookWriter()
 
 void LogbookWriter::Report(const QString& failedOperation, int error)
 {
-    messages_.Notice(failedOperation + QStringLiteral("\r\r") + FileFailure::FromErrno(error).Text());
+    messages_.Notice(FileFailure::FromErrno(error).Message(failedOperation));
 }
 
 void LogbookWriter::OpenTodayLog()
@@ -38,8 +38,8 @@ void LogbookWriter::OpenTodayLog()
     const QDate today = clock_.Now().date();
     const QString folder = LogsFolder(programFolder_);
     if (!QDir().mkpath(folder)) {
-        messages_.Notice(QStringLiteral("Error opening today's logbook") + QStringLiteral("\r\r")
-                         + FileFailure::FromErrno(errno ? errno : EACCES).Text() + QLatin1Char('\r')
+        messages_.Notice(FileFailure::FromErrno(errno ? errno : EACCES).Message(QStringLiteral("Error opening today's logbook"))
+                         + QLatin1Char('\r')
                          + QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)));
         return;
     }

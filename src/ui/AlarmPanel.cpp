@@ -97,7 +97,7 @@ void AlarmPanel::BuildEditor()
     connect(txtMessage, &QLineEdit::textChanged, this, &AlarmPanel::txtMessage_Change);
 
     edtExpire = Named(new TimeField(this), "edtExpire", QRect(260, top, 56, 24));
-    connect(edtExpire, &TimeField::FocusGained, this, [this] { SetDefaultButton(cmdSet); });
+    connect(edtExpire, &TimeField::FocusGained, this, [this] { cmdSet->setDefault(true); });
     connect(edtExpire, &TimeField::KeyPressed, this, &AlarmPanel::edtExpire_KeyPress);
     connect(edtExpire, &QLineEdit::textChanged, this, &AlarmPanel::edtExpire_Change);
     connect(edtExpire, &TimeField::FocusLost, this, [this] { hooks_.saveAlarms(); });
@@ -183,11 +183,6 @@ void AlarmPanel::SetRowText(int column, const QString& text)
         item->setText(text);
 }
 
-void AlarmPanel::SetDefaultButton(QPushButton* button)
-{
-    button->setDefault(true);
-}
-
 void AlarmPanel::EnableSoundOptions(bool enabled)
 {
     optDefault->setEnabled(enabled);
@@ -196,7 +191,6 @@ void AlarmPanel::EnableSoundOptions(bool enabled)
 
 void AlarmPanel::RefreshAlarmList()
 {
-    state_.SetAlarmCount = 0;
     rows_->removeRows(0, rows_->rowCount());
     AlarmTableState& alarms = state_.alarms;
     for (int i = 1; i <= alarms.AlarmCount; ++i) {
@@ -207,7 +201,6 @@ void AlarmPanel::RefreshAlarmList()
         auto* status = new QStandardItem;
         if (a.AlarmSet) {
             status->setText(QStringLiteral("Set"));
-            state_.SetAlarmCount += 1;
             expires->setText(a.Expire);
         } else {
             status->setText(QStringLiteral(" "));
@@ -215,6 +208,7 @@ void AlarmPanel::RefreshAlarmList()
         }
         rows_->appendRow({name, expires, status, new QStandardItem(a.LastPosition)});
     }
+    state_.SetAlarmCount = CountSetAlarms(alarms);
     hooks_.showCaptionAndStatus();
     if (SelectedAlarm > alarms.AlarmCount)
         SelectedAlarm = alarms.AlarmCount;
@@ -360,7 +354,7 @@ void AlarmPanel::edtExpire_KeyPress()
         return;
     Selected().AlarmSet = false;
     cmdSet->setText(QStringLiteral(" Set Alarm"));
-    SetDefaultButton(cmdSet);
+    cmdSet->setDefault(true);
     SetRowText(StatusColumn, QStringLiteral("   "));
 }
 

@@ -62,7 +62,6 @@ private:
     void SetRowText(int column, const QString& text);
     void ShowSoundChoice();
     void TakeTypedTime();
-    void SetDefaultButton(QPushButton* button);
 
     void cmdNew_Click();
     void cmdSet_Click();

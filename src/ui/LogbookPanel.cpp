@@ -136,8 +136,7 @@ bool LogbookPanel::OpenLogForReading(QDate date)
     errno = 0;
     if (!reading_.open(QIODevice::ReadOnly)) {
         const int error = errno ? errno : EACCES;
-        platform_.messages.Notice(QStringLiteral("Error opening logbook ") + LogFileName(date) + QStringLiteral("\r\r")
-                                  + FileFailure::FromErrno(error).Text());
+        platform_.messages.Notice(FileFailure::FromErrno(error).Message(QStringLiteral("Error opening logbook ") + LogFileName(date)));
     }
     return true;
 }
@@ -194,8 +193,7 @@ void LogbookPanel::FillScratchFile(QDate date)
 
 void LogbookPanel::ReportRefreshFailure(int error, const QString& description)
 {
-    platform_.messages.Notice(QStringLiteral("Error refreshing logbook") + QStringLiteral("\r\r")
-                              + FileFailure{error, description}.Text());
+    platform_.messages.Notice(FileFailure{error, description}.Message(QStringLiteral("Error refreshing logbook")));
 }
 
 void LogbookPanel::MarkAvailableLogs()

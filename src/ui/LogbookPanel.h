@@ -27,14 +27,13 @@ public:
                  QWidget* parent = nullptr);
 
     void RefreshLogbook(QDate date);
-    // Opens the day's file for reading into ReadingFile(); false when there is none.
+    // Opens the day's file for reading; false when there is none.
     bool OpenLogForReading(QDate date);
     void MarkAvailableLogs();
     void ShowLogBookDate();
     // Enables the two logging choices while logging is on.
     void EnableLoggingChoices();
 
-    QFile& ReadingFile() { return reading_; }
     DotCalendar* Calendar() const;
 
     QDate LogBookDate;

@@ -1,15 +1,14 @@
 #include "ui/frmMain.h"
 
+#include "alarms/AlarmRules.h"
 #include "alarms/AlarmTable.h"
 #include "core/ClockTime.h"
 #include "core/Colours.h"
 #include "core/Conversions.h"
-#include "ui/ProgramState.h"
 #include "core/Settings.h"
 #include "platform/ComputerClock.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
-#include "alarms/AlarmRules.h"
 #include "ui/AlarmPanel.h"
 #include "ui/frmAlarm.h"
 #include "ui/ImageButton.h"
@@ -17,6 +16,7 @@
 #include "ui/KeyedStatusBar.h"
 #include "ui/LogbookPanel.h"
 #include "ui/Painting.h"
+#include "ui/ProgramState.h"
 #include "ui/Twips.h"
 #include "ui/WindowOps.h"
 #include "ui/frmClockProps.h"
@@ -24,12 +24,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -301,7 +300,7 @@ void frmMain::Tick()
         txtSeconds->setText(seconds);
     // The first tick that shows a new minute does the minute's duties, so that
     // a minute whose second 00 no tick saw (the computer busy) is not skipped.
-    const QString shown = ClockTimeText(platform_.clock, settings_.InetMinOffset);
+    const QString shown = ClockTimeText(now, settings_.InetMinOffset);
     if (shown == lastMinuteShown_)
         return;
     lastMinuteShown_ = shown;
