@@ -4,6 +4,7 @@
 #include "sun/SunTimes.h"
 
 #include <QDate>
+#include <QFile>
 
 namespace {
 
@@ -107,6 +108,15 @@ QByteArray SunTableRtf(const SunTableRequest& r)
     }
     rtf += "\\par }\r\n";
     return rtf;
+}
+
+std::optional<QString> WriteSunTableFile(const SunTableRequest& request, const QString& fileName)
+{
+    QFile file(fileName);
+    const QByteArray rtf = SunTableRtf(request);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(rtf) != rtf.size() || !file.flush())
+        return file.errorString();
+    return std::nullopt;
 }
 
 QStringList SunTablePrintLines(const SunTableRequest& r)

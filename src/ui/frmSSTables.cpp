@@ -2,7 +2,6 @@
 
 #include "core/Conversions.h"
 #include "core/SettingsValues.h"
-#include "logbook/LogFiles.h"
 #include "platform/MessageBoxes.h"
 #include "sun/SunLine.h"
 #include "sun/SunTimes.h"
@@ -11,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,7 +20,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -182,14 +179,10 @@ void frmSSTables::cmdCalculate_Click()
     zoneHours_ = ZoneHours(cboTimeZone->currentData().toInt(), chkDayLight->isChecked());
     const SunTableRequest request = CurrentRequest();
 
-    QFile file(TableFile);
-    const QByteArray rtf = SunTableRtf(request);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(rtf) != rtf.size() || !file.flush()) {
-        const int error = errno ? errno : EIO;
-        messages_.Notice(FileFailure{error, file.errorString()}.Message(QStringLiteral("Error writing ") + TableFile));
+    if (const std::optional<QString> failure = WriteSunTableFile(request, TableFile)) {
+        messages_.Notice(QStringLiteral("Error writing ") + TableFile + QStringLiteral("\r\r") + *failure);
         return;
     }
-    file.close();
     ShowView(request);
 }
 

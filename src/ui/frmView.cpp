@@ -54,6 +54,7 @@ void frmView::ShowTable(const QString& fileName, const SunTableRequest& shown, f
     rtxtView->clear();
     if (file.open(QIODevice::ReadOnly))
         LoadRtf(file.readAll(), *rtxtView->document(), QStringLiteral("Arial"), SmallestShownPoints);
+    rtxtView->moveCursor(QTextCursor::Start);
     show();
     raise();
 }
