@@ -15,6 +15,11 @@
 
 int main(int argc, char* argv[])
 {
+    // The clock repaints a few small areas each second; over shared memory each
+    // of those costs an extra wake-up for the completion event, which is most
+    // of what the program does when idle. Plain requests are cheaper here.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Veltrane"));
     app.setQuitOnLastWindowClosed(false); // the main window's unloading ends the program

@@ -271,7 +271,8 @@ void frmMain::Form_Load()
     state_.SyncBusy = false;
 
     SetTimes();
-    lastMinuteShown_ = ClockTimeText(platform_.clock, settings_.InetMinOffset); // start-up's minute counts as seen
+    // The minute in which start-up runs counts as seen.
+    minuteShown_ = DisplayedMinuteOfDay(platform_.clock.Now().time(), settings_.InetMinOffset);
     ScheduleTick();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -281,17 +282,19 @@ void frmMain::Form_Load()
 void frmMain::Tick()
 {
     const QDateTime now = platform_.clock.Now();
-    const QString seconds = now.toString(QStringLiteral("ss"));
-    if (txtSeconds->text() != seconds) // half the ticks would only repaint the same digits
-        txtSeconds->setText(seconds);
+    const int second = now.time().second();
+    if (second != secondShown_) { // half the ticks would only repaint the same digits
+        secondShown_ = second;
+        txtSeconds->setText(QStringLiteral("%1").arg(second, 2, 10, QLatin1Char('0')));
+    }
     // The first tick that shows a new minute does the minute's duties, so that
     // a minute whose second 00 no tick saw (the computer busy) is not skipped.
-    const QString shown = ClockTimeText(now, settings_.InetMinOffset);
-    if (shown == lastMinuteShown_)
+    const std::optional<int> minute = DisplayedMinuteOfDay(now.time(), settings_.InetMinOffset);
+    if (minute == minuteShown_)
         return;
-    lastMinuteShown_ = shown;
+    minuteShown_ = minute;
     SetTimes();
-    if (const std::optional<QTime> t = TimeOfDay(shown))
+    if (const std::optional<QTime> t = TimeOfDay(ClockTimeText(now, settings_.InetMinOffset)))
         CheckAlarms(t->hour(), t->minute());
 }
 

@@ -137,8 +137,9 @@ private:
     // What the minute check saw last: nothing yet at start.
     QDate lastDateSeen_;
     std::optional<int> lastMinute_;
-    // The displayed minute the tick handled last.
-    QString lastMinuteShown_;
+    // What the beat showed last: the computer's second, the displayed minute of the day.
+    int secondShown_ = -1;
+    std::optional<int> minuteShown_;
     // Every ringing and check-in window, in the order they opened.
     QList<QPointer<frmAlarm>> alarmWindowsOpened_;
     bool flashOn_ = false;
