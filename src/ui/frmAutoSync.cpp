@@ -55,6 +55,7 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, frmMessa
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &frmAutoSync::Timer1_Timer);
     connect(&platform_.timeClient, &TimeClient::Done, this, &frmAutoSync::Time1_Done);
+    CentreOnScreen(this);
 }
 
 bool frmAutoSync::event(QEvent* event)

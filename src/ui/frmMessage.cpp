@@ -43,7 +43,8 @@ void frmMessage::ShowMessage(const QString& text)
 {
     QString shown = text;
     lblMessage->setText(shown.replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    adjustSize();
+    if (!isVisible())
+        CentreOnScreen(this);
     show();
     raise();
     activateWindow();

@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
 
@@ -30,6 +31,7 @@ public:
     ~MockTimedate()
     {
         QDBusConnection::disconnectFromBus(address);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the connection's own objects
         for (QProcess* p : {&mock_, &bus_}) {
             p->terminate();
             if (!p->waitForFinished(5000))
@@ -111,8 +113,11 @@ private slots:
 
     void noBusNoChange()
     {
-        SystemClockSetter setter(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")), false);
-        QVERIFY(!setter.SetTime(QDateTime::currentDateTimeUtc()));
+        {
+            SystemClockSetter setter(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")), false);
+            QVERIFY(!setter.SetTime(QDateTime::currentDateTimeUtc()));
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("none"));
     }
 };
 

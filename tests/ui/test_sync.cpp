@@ -208,11 +208,11 @@ private slots:
         QTest::addColumn<int>("ticks");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("lastSync");
-        QTest::newRow("direct, automatic: one tick, postponed") << 0 << true << 1
-                                                               << Unreachable + "\nWill try again at: 09:15" << "1/6/2026 9:15:00 AM";
-        QTest::newRow("direct, operator: not postponed") << 0 << false << 1 << Unreachable << "1/5/2026 9:59:00 AM";
-        QTest::newRow("dial-up, automatic: four ticks") << 1 << true << 4 << Unreachable + "\nWill try again at: 09:15"
-                                                        << "1/6/2026 9:15:00 AM";
+        const QString postponed = Unreachable + "\nWill try again at: 09:15";
+        QTest::newRow("direct, automatic: one tick, postponed") << 0 << true << 1 << postponed << "1/6/2026 9:15:00 AM";
+        QTest::newRow("direct, operator: not postponed") << 0 << false << 1 << Unreachable << "1/6/2026 9:59:00 AM";
+        QTest::newRow("dial-up, automatic: four ticks") << 1 << true << 4 << postponed << "1/6/2026 9:15:00 AM";
+        QTest::newRow("dial-up, operator: four ticks") << 1 << false << 4 << Unreachable << "1/6/2026 9:59:00 AM";
     }
     void timeoutReportsAndPostpones()
     {
@@ -223,16 +223,14 @@ private slots:
         QFETCH(QString, lastSync);
         TestEnvironment env;
         env.dialUp.active = true;
-        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"LastSync", "1/5/2026 9:59:00 AM"},
+        const QString synced = QStringLiteral("1/6/2026 9:59:00 AM"); // not due before tomorrow
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"LastSync", synced},
                                                  {"Connection", QString::number(connection)}});
-        if (!automatic) {
-            SyncWindow(window.get())->hide(); // the scheduled attempt gives way to the operator's
-            env.state.SyncBusy = false;
-            window->StartSync(false);
-        }
-        frmAutoSync* sync = SyncWindow(window.get());
         // A second attempt counts its own ticks.
         for (int attempt = 0; attempt < 2; ++attempt) {
+            env.state.settings.LastSync = synced;
+            window->StartSync(automatic);
+            frmAutoSync* sync = SyncWindow(window.get());
             for (int tick = 1; tick < ticks; ++tick) {
                 sync->Timer1_Timer();
                 QVERIFY(env.state.SyncBusy);
@@ -246,14 +244,27 @@ private slots:
             QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"), message);
             QCOMPARE(env.state.settings.LastSync, lastSync);
             QCOMPARE(ButtonColour(window.get()), Red);
-            QCOMPARE(env.timeClient.cancels, attempt + 1);
+            QCOMPARE(env.timeClient.cancels, attempt + 1); // its late answer is not wanted
             Click(MessageWindow(window.get()), "cmdOk");
             QVERIFY(!MessageShown(window.get()));
-            if (attempt == 0) {
-                env.state.settings.LastSync = QStringLiteral("1/5/2026 9:59:00 AM");
-                window->StartSync(automatic);
-            }
         }
+        QCOMPARE(env.timeClient.started.size(), 2);
+    }
+
+    void comingBackToTheWindowStartsANewAttempt()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), DueInternetClock);
+        frmAutoSync* sync = SyncWindow(window.get());
+        QTRY_VERIFY(sync->isActiveWindow());
+        QCOMPARE(env.timeClient.started.size(), 1); // showing and its activation: one attempt
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        sync->activateWindow();
+        QTRY_COMPARE(env.timeClient.started.size(), 2);
+        QVERIFY(env.state.SyncBusy);
     }
 
     void aRequestThatCannotStartIsReported_data()
