@@ -65,6 +65,11 @@ QWidget* Panel(QWidget* parent, const char* name, int widthTwips, int heightTwip
     return panel;
 }
 
+QString NextSyncTip(const SettingsValues& settings)
+{
+    return QStringLiteral("Next Sync: ") + DueTimeText(settings.LastSync, settings.AutoSyncHrs);
+}
+
 QFont FontOf(const FontRecord& record)
 {
     QFont font(record.Name);
@@ -718,7 +723,7 @@ void frmMain::CheckSync(int mode)
         SetBackColor(cmdSync, state_.SyncOk ? SyncGreen : SyncRed);
         if (!state_.SyncOk)
             cmdSync->repaint();
-        cmdSync->setToolTip(QStringLiteral("Next Sync: ") + DueTimeText(settings_.LastSync, settings_.AutoSyncHrs));
+        cmdSync->setToolTip(NextSyncTip(settings_));
         ApplyUTCRule();
         break;
     case 1: {
@@ -778,7 +783,7 @@ void frmMain::PostponeSync(int minutes)
     if (!now)
         return;
     settings_.LastSync = PostponedLastSync(*now, minutes);
-    cmdSync->setToolTip(QStringLiteral("Next Sync: ") + DueTimeText(settings_.LastSync, settings_.AutoSyncHrs));
+    cmdSync->setToolTip(NextSyncTip(settings_));
 }
 
 bool frmMain::DialUpActive() const
