@@ -3,9 +3,12 @@
 // window being shown is measured, minute after minute.
 #include "platform/HelpViewer.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/DialUpCheck.h"
+#include "platform/RecordingClockSetter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/ScriptedTimeClient.h"
 #include "platform/SystemClock.h"
 #include "ui/ProgramState.h"
 #include "ui/frmAlarm.h"
@@ -81,8 +84,11 @@ int main(int argc, char* argv[])
     ScriptedDialogs dialogs;
     NoHelp help;
     RecordingWavePlayer player;
+    RecordingClockSetter clockSetter;
+    FixedDialUpCheck dialUp;
+    ScriptedTimeClient timeClient;
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, player, folder.path()};
+    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), clockSetter, dialUp, timeClient};
     frmMain window(platform, state);
     window.Form_Load();
     window.show();

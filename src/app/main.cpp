@@ -1,11 +1,14 @@
 #include "ui/ProgramState.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/NetworkDialUpCheck.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtWavePlayer.h"
 #include "platform/SystemClock.h"
+#include "platform/SystemClockSetter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextHelpViewer.h"
+#include "sync/SntpClient.h"
 #include "ui/frmMain.h"
 #include "ui/frmSplash.h"
 
@@ -30,8 +33,12 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     TextHelpViewer help;
     QtWavePlayer player;
+    SystemClockSetter clockSetter;
+    NetworkDialUpCheck dialUp;
+    SntpClient timeClient;
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, player, QCoreApplication::applicationDirPath()};
+    const Platform platform{store, clock, messages, dialogs, help, player, QCoreApplication::applicationDirPath(),
+                            clockSetter, dialUp, timeClient};
 
     std::unique_ptr<frmMain> mainWindow;
     frmSplash splash([&] {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "ui/ProgramState.h"
+#include "platform/DialUpCheck.h"
 #include "platform/FakeClock.h"
 #include "platform/HelpViewer.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordingClockSetter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/ScriptedTimeClient.h"
 #include "ui/Platform.h"
 
 #include <QStringList>
@@ -39,6 +42,9 @@ public:
     ScriptedDialogs dialogs;
     RecordingHelpViewer help;
     RecordingWavePlayer player;
+    RecordingClockSetter clockSetter;
+    FixedDialUpCheck dialUp;
+    ScriptedTimeClient timeClient;
     ProgramState state;
     QTemporaryDir folder;
 
