@@ -31,6 +31,13 @@ public:
         emit Done(serverTime.isValid() ? Answered : Refused);
     }
 
+    // The server's name turns out to be unknown after Start.
+    void FailLookup(const QString& description)
+    {
+        pending = false;
+        emit StartFailed(description);
+    }
+
     std::optional<QString> startError;
     QStringList started;
     int cancels = 0;

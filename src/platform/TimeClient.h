@@ -19,8 +19,9 @@ public:
 
     // "host" or "host:port".
     virtual void SetServer(const QString& server) = 0;
-    // Sends the request and returns at once; the description of the failure
-    // when the request cannot be sent (for example an unknown host).
+    // Sends the request and returns at once, without waiting for the network;
+    // the description of the failure when the request cannot be sent. A
+    // failure found only later (a server name that is unknown) is StartFailed.
     virtual std::optional<QString> Start() = 0;
     // Abandons the request: an answer that still arrives is dropped.
     virtual void Cancel() = 0;
@@ -30,4 +31,5 @@ public:
 
 signals:
     void Done(int errorCode);
+    void StartFailed(const QString& description);
 };

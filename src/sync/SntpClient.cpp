@@ -59,17 +59,32 @@ std::optional<QString> SntpClient::Start()
     Cancel();
     answered_ = false;
     QString host;
-    quint16 port = 0;
-    if (!SplitServer(server_, host, port))
+    if (!SplitServer(server_, host, peerPort_))
         return QStringLiteral("\"%1\" is not a time server address (host or host:port)").arg(server_);
-    QHostAddress address(host);
-    if (address.isNull()) {
-        // The lookup waits: the request is either sent or known to fail when Start returns.
-        const QHostInfo info = QHostInfo::fromName(host);
-        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
-            return QStringLiteral("%1: %2").arg(host, info.errorString());
-        address = info.addresses().constFirst();
+    const QHostAddress address(host);
+    if (!address.isNull())
+        return Send(address);
+    // A name is looked up in the background: with the network down the
+    // resolver can take many seconds, and the clock must go on meanwhile.
+    lookupId_ = QHostInfo::lookupHost(host, this, &SntpClient::HostFound);
+    return std::nullopt;
+}
+
+void SntpClient::HostFound(const QHostInfo& info)
+{
+    if (info.lookupId() != lookupId_)
+        return;
+    lookupId_ = -1;
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+        emit StartFailed(QStringLiteral("%1: %2").arg(info.hostName(), info.errorString()));
+        return;
     }
+    if (const std::optional<QString> error = Send(info.addresses().constFirst()))
+        emit StartFailed(*error);
+}
+
+std::optional<QString> SntpClient::Send(const QHostAddress& address)
+{
     socket_ = new QUdpSocket(this);
     const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
     if (!socket_->bind(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0)) {
@@ -79,7 +94,6 @@ std::optional<QString> SntpClient::Start()
     }
     connect(socket_, &QUdpSocket::readyRead, this, &SntpClient::ReadReplies);
     peer_ = address;
-    peerPort_ = port;
     sent_ = NtpFromUnixNs(UnixNowNs());
     if (socket_->writeDatagram(SntpRequest(sent_), peer_, peerPort_) != NtpPacketSize) {
         const QString error = socket_->errorString();
@@ -91,6 +105,10 @@ std::optional<QString> SntpClient::Start()
 
 void SntpClient::Cancel()
 {
+    if (lookupId_ >= 0) {
+        QHostInfo::abortHostLookup(lookupId_);
+        lookupId_ = -1;
+    }
     if (!socket_)
         return;
     socket_->disconnect(this);

@@ -5,6 +5,7 @@
 
 #include <QHostAddress>
 
+class QHostInfo;
 class QUdpSocket;
 
 // A time client speaking SNTP over UDP: one request per Start, answered by
@@ -25,10 +26,13 @@ public:
     SntpMeasurement LastMeasurement() const { return measurement_; }
 
 private:
+    std::optional<QString> Send(const QHostAddress& address);
+    void HostFound(const QHostInfo& info);
     void ReadReplies();
     void Finish(int errorCode);
 
     QString server_;
+    int lookupId_ = -1;
     QUdpSocket* socket_ = nullptr;
     QHostAddress peer_;
     quint16 peerPort_ = 0;

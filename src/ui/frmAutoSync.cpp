@@ -55,6 +55,7 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, frmMessa
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &frmAutoSync::Timer1_Timer);
     connect(&platform_.timeClient, &TimeClient::Done, this, &frmAutoSync::Time1_Done);
+    connect(&platform_.timeClient, &TimeClient::StartFailed, this, &frmAutoSync::Time1_StartFailed);
     CentreOnScreen(this);
 }
 
@@ -97,12 +98,18 @@ void frmAutoSync::Form_Activate()
 
     TimeClient& Time1 = platform_.timeClient;
     Time1.SetServer(settings.SyncSite);
-    const std::optional<QString> error = Time1.Start();
-    if (!error)
+    if (const std::optional<QString> error = Time1.Start())
+        Time1_StartFailed(*error);
+}
+
+void frmAutoSync::Time1_StartFailed(const QString& error)
+{
+    if (!running_) // the lookup of a request that was cancelled or timed out
         return;
+    const SettingsValues& settings = state_.settings;
     running_ = false;
     message_.ShowMessage(QStringLiteral("Syncronization not completed because of the following error: ") + QStringLiteral("\r\r")
-                         + *error + QStringLiteral("\r\r") + QStringLiteral("Please check your Internet connection or clock site"));
+                         + error + QStringLiteral("\r\r") + QStringLiteral("Please check your Internet connection or clock site"));
     if (settings.AutoSync != 0 && AutoUpdate)
         calls_.PostponeSync(15);
     Timer1->stop();

@@ -40,6 +40,8 @@ protected:
 private:
     void Form_Activate();
     void Time1_Done();
+    // The request could not be sent: the message, and the attempt ends.
+    void Time1_StartFailed(const QString& error);
     void ApplyAnswer(const QDateTime& t);
     void cmdCancel_Click();
     void EndAttempt();

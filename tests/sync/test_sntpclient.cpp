@@ -131,6 +131,30 @@ private slots:
         QVERIFY(!client.Received().isValid());
     }
 
+    void aNameIsLookedUpWithoutWaiting()
+    {
+        ChronyServer chrony;
+        const std::optional<QString> failure = chrony.Start();
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+        const QString port = chrony.Address().section(QLatin1Char(':'), -1);
+
+        SntpClient client;
+        QSignalSpy done(&client, &TimeClient::Done);
+        QSignalSpy failed(&client, &TimeClient::StartFailed);
+        client.SetServer(QStringLiteral("localhost:") + port);
+        QVERIFY(!client.Start());
+        QCOMPARE(done.count(), 0); // nothing is known yet when Start returns
+        QVERIFY(done.wait(5000));
+        QCOMPARE(done.first().first().toInt(), TimeClient::Answered);
+        QCOMPARE(failed.count(), 0);
+
+        // A request cancelled during its lookup reports nothing at all.
+        QVERIFY(!client.Start());
+        client.Cancel();
+        QVERIFY(!done.wait(300));
+        QCOMPARE(failed.count(), 0);
+    }
+
     void chronydAnswersWithItsTime()
     {
         ChronyServer chrony;

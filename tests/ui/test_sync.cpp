@@ -270,17 +270,27 @@ private slots:
     void aRequestThatCannotStartIsReported_data()
     {
         QTest::addColumn<bool>("automatic");
-        QTest::newRow("automatic: postponed") << true;
-        QTest::newRow("operator: not postponed") << false;
+        QTest::addColumn<bool>("foundByLookup"); // the failure comes after Start has returned
+        QTest::newRow("automatic: postponed") << true << false;
+        QTest::newRow("operator: not postponed") << false << false;
+        QTest::newRow("unknown name, automatic") << true << true;
+        QTest::newRow("unknown name, operator") << false << true;
     }
     void aRequestThatCannotStartIsReported()
     {
         QFETCH(bool, automatic);
+        QFETCH(bool, foundByLookup);
         TestEnvironment env;
-        env.timeClient.startError = QStringLiteral("no.such.host: Host not found");
+        const QString failure = QStringLiteral("no.such.host: Host not found");
+        if (!foundByLookup)
+            env.timeClient.startError = failure;
         auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}});
         const QString lastSync = env.state.settings.LastSync;
         window->StartSync(automatic);
+        if (foundByLookup) {
+            QVERIFY(env.state.SyncBusy);
+            env.timeClient.FailLookup(failure);
+        }
         QVERIFY(MessageShown(window.get()));
         QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"),
                  QStringLiteral("Syncronization not completed because of the following error: \n\nno.such.host: Host not "
