@@ -3,6 +3,7 @@
 // window being shown is measured, minute after minute.
 #include "platform/HelpViewer.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/RecordingPrinter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -81,8 +82,9 @@ int main(int argc, char* argv[])
     ScriptedDialogs dialogs;
     NoHelp help;
     RecordingWavePlayer player;
+    RecordingPrinter printer;
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, player, folder.path()};
+    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), printer};
     frmMain window(platform, state);
     window.Form_Load();
     window.show();

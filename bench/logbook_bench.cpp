@@ -7,6 +7,7 @@
 #include "platform/FakeClock.h"
 #include "platform/HelpViewer.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordingPrinter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -85,11 +86,12 @@ int main(int argc, char* argv[])
     ScriptedMessageBoxes messages;
     ScriptedDialogs dialogs;
     RecordingWavePlayer player;
+    RecordingPrinter printer;
     NoHelp help;
     ProgramState state;
     state.settings.InetMinOffset = QStringLiteral("0");
     AllEvents switches;
-    const Platform platform{store, clock, messages, dialogs, help, player, folder.path()};
+    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), printer};
     LogbookWriter writer(folder.path(), clock, state.settings, switches, messages);
     LogbookPanel panel(platform, writer, [] {});
 

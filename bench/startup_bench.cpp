@@ -8,6 +8,7 @@
 #include "ui/ProgramState.h"
 #include "platform/HelpViewer.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/RecordingPrinter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -88,7 +89,7 @@ public:
     {
     }
 
-    Platform MakePlatform() { return Platform{store_, clock_, messages_, dialogs_, help_, player_, folder_}; }
+    Platform MakePlatform() { return Platform{store_, clock_, messages_, dialogs_, help_, player_, folder_, printer_}; }
     ProgramState& State() { return state_; }
     qsizetype MessagesShown() const { return messages_.Shown().size(); }
 
@@ -99,6 +100,7 @@ private:
     ScriptedMessageBoxes messages_;
     ScriptedDialogs dialogs_;
     RecordingWavePlayer player_;
+    RecordingPrinter printer_;
     SilentHelpViewer help_;
     ProgramState state_;
 };

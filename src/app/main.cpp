@@ -2,6 +2,7 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtMessageBoxes.h"
+#include "platform/QtPrinter.h"
 #include "platform/QtWavePlayer.h"
 #include "platform/SystemClock.h"
 #include "platform/TerminationSignals.h"
@@ -25,8 +26,9 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     TextHelpViewer help;
     QtWavePlayer player;
+    QtPrinter printer(dialogs);
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, player, QCoreApplication::applicationDirPath()};
+    const Platform platform{store, clock, messages, dialogs, help, player, QCoreApplication::applicationDirPath(), printer};
 
     std::unique_ptr<frmMain> mainWindow;
     frmSplash splash([&] {

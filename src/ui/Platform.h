@@ -6,6 +6,7 @@ class ComputerClock;
 class Dialogs;
 class HelpViewer;
 class MessageBoxes;
+class Printer;
 class SettingsStore;
 class WavePlayer;
 
@@ -18,4 +19,5 @@ struct Platform {
     HelpViewer& help;
     WavePlayer& player;
     QString programFolder; // Logs/ and the help file live here
+    Printer& printer;
 };

@@ -4,6 +4,7 @@
 #include "platform/FakeClock.h"
 #include "platform/HelpViewer.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordingPrinter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -39,6 +40,8 @@ public:
     ScriptedDialogs dialogs;
     RecordingHelpViewer help;
     RecordingWavePlayer player;
+    RecordingPrinter recordingPrinter;
+    Printer* printer = &recordingPrinter; // point elsewhere before loading to print for real
     ProgramState state;
     QTemporaryDir folder;
 
