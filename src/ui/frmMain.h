@@ -17,6 +17,7 @@
 #include <optional>
 
 class AlarmPanel;
+class CalcPanel;
 class ImageButton;
 class KeyedStatusBar;
 class LogbookPanel;
@@ -28,6 +29,7 @@ class QRadioButton;
 class QTimer;
 class frmAlarm;
 class frmClockProps;
+class frmSSTables;
 struct ProgramState;
 
 // The main window: six zone clocks with the seconds, the work panels below
@@ -86,7 +88,6 @@ protected:
 
 private:
     void BuildClockPanel();
-    QWidget* BuildCalcPanel();
     void BuildStatusBar();
     void Form_Activate();
     void stsBar_PanelClick(const QString& key);
@@ -100,6 +101,7 @@ private:
     void cmdCloseAlarm_Click();
     void cmdCloseLog_Click();
     void RefreshSunLine();
+    void cmdTables_Click();
     void SetOuterHeight(int twips);
     void ScheduleTick();
     void ShowHelp();
@@ -116,7 +118,7 @@ private:
     SettingsValues& settings_;
 
     QWidget* picMain = nullptr;
-    QWidget* picCalc = nullptr;
+    CalcPanel* picCalc = nullptr;
     AlarmPanel* picAlarm = nullptr;
     LogbookPanel* picLog = nullptr;
     KeyedStatusBar* stsBar = nullptr;
@@ -127,10 +129,9 @@ private:
     ImageButton* Image3 = nullptr;
     ImageButton* imgOnTop = nullptr;
     ImageButton* imgNotTop = nullptr;
-    QComboBox* cboZone = nullptr;
-    QLabel* lblSun = nullptr;
     QTimer* tmrMain = nullptr;
     frmClockProps* props_ = nullptr;
+    QPointer<frmSSTables> tables_;
     LogbookWriter writer_;
 
     // What the minute check saw last: nothing yet at start.
