@@ -245,13 +245,7 @@ std::optional<FileFailure> LogbookPanel::PrintEntries(QDate date)
     });
     OpenLogForReading(date);
 
-    printer.KillDoc();
-    for (const PageSetting setting : {PageSetting::Orientation, PageSetting::PaperSize, PageSetting::Copies, PageSetting::ColorMode})
-        printer.SetPageSetting(setting, 1);
-    printer.SetFontName(QStringLiteral("Arial"));
-    printer.SetFontSize(12);
-    printer.SetFontBold(true);
-    if (!printer.PrintLine(QString()) || !printer.EndDoc() || !PrintLogPageHeader(date))
+    if (!PreparePrintout(printer, 12, true) || !PrintLogPageHeader(date))
         return PrinterFailure(printer);
     if (!reading_.isOpen())
         return FileFailure::FromErrno(EBADF);

@@ -100,3 +100,14 @@ bool ChoosePrinter(Printer& printer, QWidget* parent)
         printer.SetCurrentPrinter(chosen);
     return !dialog.canceled;
 }
+
+bool PreparePrintout(Printer& printer, double points, bool bold)
+{
+    printer.KillDoc();
+    for (const PageSetting setting : {PageSetting::Orientation, PageSetting::PaperSize, PageSetting::Copies, PageSetting::ColorMode})
+        printer.SetPageSetting(setting, 1);
+    printer.SetFontName(QStringLiteral("Arial"));
+    printer.SetFontSize(points);
+    printer.SetFontBold(bold);
+    return printer.PrintLine(QString()) && printer.EndDoc();
+}

@@ -35,3 +35,8 @@ private:
 // Shows the printer selection and waits for it. A printer chosen there becomes the current
 // one, even when the operator then cancels. True when the operator went on with OK.
 bool ChoosePrinter(Printer& printer, QWidget* parent);
+
+// Readies the printer for a printout in Arial of this size: drops an unfinished document, sets
+// the four page settings to 1 (portrait, Letter, one copy, monochrome) and checks the printer with
+// an empty line and the end of the document, which leaves no paper. False when the check fails.
+bool PreparePrintout(Printer& printer, double points, bool bold);
