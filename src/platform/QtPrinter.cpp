@@ -2,8 +2,10 @@
 
 #include "platform/Dialogs.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -73,8 +75,11 @@ std::optional<PrintFailure> QtPrinter::Deliver(const PrintedDocument& document)
         return failure;
     QString fileName;
     if (IsFileEntry(CurrentPrinter())) {
+        // The printout shows the busy pointer; the question is the operator's turn.
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
         const std::optional<QString> chosen =
             dialogs_.SaveFile(FileEntryName(), QStringLiteral("PDF Files (*.pdf)|*.pdf"), QStringLiteral("Veltrane.pdf"));
+        QGuiApplication::restoreOverrideCursor();
         if (!chosen)
             return std::nullopt; // the operator changed their mind: nothing to print
         fileName = *chosen;
