@@ -1,19 +1,8 @@
 #include "platform/RecordingPrinter.h"
+#include "support/PrintTesting.h"
 
 #include <QGuiApplication>
 #include <QTest>
-
-namespace {
-
-QStringList Texts(const PrintedPage& page)
-{
-    QStringList texts;
-    for (const PrintedText& line : page)
-        texts << line.text;
-    return texts;
-}
-
-} // namespace
 
 class TestPrinter : public QObject {
     Q_OBJECT
@@ -64,8 +53,8 @@ private slots:
         QCOMPARE(printer.delivered.size(), 1);
         const QList<PrintedPage>& pages = printer.delivered[0].pages;
         QCOMPARE(pages.size(), 3);
-        QCOMPARE(Texts(pages[0]), QStringList{"one"});
-        QCOMPARE(Texts(pages[1]), QStringList{"two"});
+        QCOMPARE(PrintedTexts(pages[0]), QStringList{"one"});
+        QCOMPARE(PrintedTexts(pages[1]), QStringList{"two"});
         QCOMPARE(pages[1][0].y, 1000);
         QVERIFY(pages[2].isEmpty());
     }
@@ -101,7 +90,7 @@ private slots:
         QVERIFY(printer.EndDoc());
         QCOMPARE(printer.delivered.size(), 1);
         QCOMPARE(printer.delivered[0].pages.size(), 1);
-        QCOMPARE(Texts(printer.delivered[0].pages[0]), QStringList{"fresh"});
+        QCOMPARE(PrintedTexts(printer.delivered[0].pages[0]), QStringList{"fresh"});
         QCOMPARE(printer.delivered[0].pages[0][0].y, 0);
     }
 
@@ -124,7 +113,7 @@ private slots:
         printer.deliveryFailure.reset();
         QVERIFY(printer.PrintLine(QStringLiteral("y")));
         QVERIFY(printer.EndDoc());
-        QCOMPARE(Texts(printer.delivered.value(0).pages.value(0)), QStringList{"y"});
+        QCOMPARE(PrintedTexts(printer.delivered.value(0).pages.value(0)), QStringList{"y"});
     }
 
     void aLineBelowThePageGoesOnTheNext()
@@ -138,8 +127,8 @@ private slots:
         QVERIFY(printer.EndDoc());
         const QList<PrintedPage>& pages = printer.delivered.value(0).pages;
         QCOMPARE(pages.size(), 2);
-        QCOMPARE(Texts(pages[0]), (QStringList{"1", "2", "3"}));
-        QCOMPARE(Texts(pages[1]), (QStringList{"4", "5"}));
+        QCOMPARE(PrintedTexts(pages[0]), (QStringList{"1", "2", "3"}));
+        QCOMPARE(PrintedTexts(pages[1]), (QStringList{"4", "5"}));
         QCOMPARE(pages[1][0].y, 0);
     }
 

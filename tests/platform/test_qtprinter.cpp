@@ -2,12 +2,30 @@
 #include "platform/ScriptedDialogs.h"
 #include "support/PrintTesting.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+
+namespace {
+
+// Answers no to the file name, noting the pointer shown while asked.
+class PointerNotingDialogs final : public Dialogs {
+public:
+    std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override
+    {
+        shape = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::BlankCursor;
+        return std::nullopt;
+    }
+    Qt::CursorShape shape = Qt::BlankCursor;
+};
+
+} // namespace
 
 // The tests run with no print server, so the file entry is the only printer.
 class TestQtPrinter : public QObject {
@@ -72,6 +90,18 @@ private slots:
         QVERIFY(printer.EndDoc());
         QCOMPARE(dialogs.asked.size(), 1);
         QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
+    void fileNameIsAskedWithTheOrdinaryPointer()
+    {
+        PointerNotingDialogs dialogs;
+        QtPrinter printer(dialogs);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QVERIFY(printer.PrintLine(QStringLiteral("text")));
+        QVERIFY(printer.EndDoc());
+        QCOMPARE(dialogs.shape, Qt::ArrowCursor);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QGuiApplication::restoreOverrideCursor();
     }
 
     void fileThatCannotBeWritten()

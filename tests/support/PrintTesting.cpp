@@ -44,6 +44,14 @@ QString PdfPageSize(const QString& pdfFile)
     return size.match(Run(QStringLiteral("pdfinfo"), {pdfFile})).captured(1).trimmed();
 }
 
+QStringList PrintedTexts(const PrintedPage& page)
+{
+    QStringList texts;
+    for (const PrintedText& line : page)
+        texts << line.text;
+    return texts;
+}
+
 void AnswerPrinterSetup(std::function<void(frmPrinterSetup&)> answer)
 {
     QTimer::singleShot(0, qApp, [answer = std::move(answer)] {

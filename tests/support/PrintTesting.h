@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Printer.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,9 @@ class frmPrinterSetup;
 QList<QStringList> PdfPages(const QString& pdfFile);
 // The page size line of `pdfinfo`, for example "612 x 792 pts (letter)".
 QString PdfPageSize(const QString& pdfFile);
+
+// The texts of a printed page's lines, tabs and all.
+QStringList PrintedTexts(const PrintedPage& page);
 
 // Answers the printer selection that the next step shows modally.
 void AnswerPrinterSetup(std::function<void(frmPrinterSetup&)> answer);

@@ -55,14 +55,6 @@ QStringList Header(int page)
     return {QString(), "Veltrane Logbook", "Entries for: Wednesday, February 4, 2004", QStringLiteral("Page:  %1 ").arg(page), Rule};
 }
 
-QStringList Texts(const PrintedPage& page)
-{
-    QStringList texts;
-    for (const PrintedText& line : page)
-        texts << line.text;
-    return texts;
-}
-
 LogbookPanel* Panel(frmMain* window) { return Control<LogbookPanel>(window, "picLog"); }
 
 // The main window with the logbook panel open on the day shown.
@@ -136,7 +128,7 @@ private slots:
             QStringList expected = Header(int(p) + 1);
             for (int i = 0; i < linesPerPage[p]; ++i)
                 expected << NoteLine(entry++);
-            QCOMPARE(Texts(pages[p]), expected);
+            QCOMPARE(PrintedTexts(pages[p]), expected);
         }
     }
 
@@ -198,7 +190,7 @@ private slots:
         Click(window.get(), "cmdPrint");
         QVERIFY(env.messages.Shown().isEmpty());
         QCOMPARE(env.recordingPrinter.delivered.size(), 1);
-        const QStringList lines = Texts(env.recordingPrinter.delivered[0].pages.value(0)).mid(5);
+        const QStringList lines = PrintedTexts(env.recordingPrinter.delivered[0].pages.value(0)).mid(5);
         QCOMPARE(lines, (QStringList{"09:30--Start program", "09:30--Alarm set for Unit 7, expires at 09:50"}));
         QVERIFY(window->Logbook().IsOpen());
         window->Logbook().WriteLogEntry("NT", 0, "a", "after the printout", "");
@@ -241,7 +233,7 @@ private slots:
         AnswerPrinterSetup(QString(), true);
         Click(window.get(), "cmdPrint");
         QCOMPARE(env.recordingPrinter.delivered.size(), 1);
-        QCOMPARE(Texts(env.recordingPrinter.delivered[0].pages.value(0)), Header(1) << NoteLine(1));
+        QCOMPARE(PrintedTexts(env.recordingPrinter.delivered[0].pages.value(0)), Header(1) << NoteLine(1));
     }
 
     void fileGoneSinceTheView()
