@@ -3,10 +3,13 @@
 // window being shown is measured, minute after minute.
 #include "platform/HelpViewer.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/DialUpCheck.h"
+#include "platform/RecordingClockSetter.h"
 #include "platform/RecordingPrinter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/ScriptedTimeClient.h"
 #include "platform/SystemClock.h"
 #include "ui/ProgramState.h"
 #include "ui/frmAlarm.h"
@@ -82,9 +85,13 @@ int main(int argc, char* argv[])
     ScriptedDialogs dialogs;
     NoHelp help;
     RecordingWavePlayer player;
+    RecordingClockSetter clockSetter;
+    FixedDialUpCheck dialUp;
+    ScriptedTimeClient timeClient;
     RecordingPrinter printer;
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), printer};
+    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), clockSetter, dialUp, timeClient,
+                            printer};
     frmMain window(platform, state);
     window.Form_Load();
     window.show();

@@ -4,13 +4,16 @@
 #include "logbook/LogEntry.h"
 #include "logbook/LogFiles.h"
 #include "logbook/LogbookWriter.h"
+#include "platform/DialUpCheck.h"
 #include "platform/FakeClock.h"
 #include "platform/HelpViewer.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordingClockSetter.h"
 #include "platform/RecordingPrinter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/ScriptedTimeClient.h"
 #include "ui/LogbookPanel.h"
 
 #include <QApplication>
@@ -88,10 +91,14 @@ int main(int argc, char* argv[])
     RecordingWavePlayer player;
     RecordingPrinter printer;
     NoHelp help;
+    RecordingClockSetter clockSetter;
+    FixedDialUpCheck dialUp;
+    ScriptedTimeClient timeClient;
     ProgramState state;
     state.settings.InetMinOffset = QStringLiteral("0");
     AllEvents switches;
-    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), printer};
+    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), clockSetter, dialUp, timeClient,
+                            printer};
     LogbookWriter writer(folder.path(), clock, state.settings, switches, messages);
     LogbookPanel panel(platform, writer, [] {});
 

@@ -8,10 +8,13 @@
 #include "ui/ProgramState.h"
 #include "platform/HelpViewer.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/DialUpCheck.h"
+#include "platform/RecordingClockSetter.h"
 #include "platform/RecordingPrinter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/ScriptedTimeClient.h"
 #include "platform/SystemClock.h"
 #include "ui/Platform.h"
 #include "ui/frmMain.h"
@@ -89,7 +92,11 @@ public:
     {
     }
 
-    Platform MakePlatform() { return Platform{store_, clock_, messages_, dialogs_, help_, player_, folder_, printer_}; }
+    Platform MakePlatform()
+    {
+        return Platform{store_, clock_, messages_, dialogs_, help_, player_, folder_, clockSetter_, dialUp_, timeClient_,
+                        printer_};
+    }
     ProgramState& State() { return state_; }
     qsizetype MessagesShown() const { return messages_.Shown().size(); }
 
@@ -100,6 +107,9 @@ private:
     ScriptedMessageBoxes messages_;
     ScriptedDialogs dialogs_;
     RecordingWavePlayer player_;
+    RecordingClockSetter clockSetter_;
+    FixedDialUpCheck dialUp_;
+    ScriptedTimeClient timeClient_;
     RecordingPrinter printer_;
     SilentHelpViewer help_;
     ProgramState state_;

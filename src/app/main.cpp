@@ -1,12 +1,15 @@
 #include "ui/ProgramState.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/NetworkDialUpCheck.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtPrinter.h"
 #include "platform/QtWavePlayer.h"
 #include "platform/SystemClock.h"
+#include "platform/SystemClockSetter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextHelpViewer.h"
+#include "sync/SntpClient.h"
 #include "ui/frmMain.h"
 #include "ui/frmSplash.h"
 
@@ -16,6 +19,11 @@
 
 int main(int argc, char* argv[])
 {
+    // The clock repaints a few small areas each second; over shared memory each
+    // of those costs an extra wake-up for the completion event, which is most
+    // of what the program does when idle. Plain requests are cheaper here.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Veltrane"));
     app.setQuitOnLastWindowClosed(false); // the main window's unloading ends the program
@@ -26,9 +34,13 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     TextHelpViewer help;
     QtWavePlayer player;
+    SystemClockSetter clockSetter;
+    NetworkDialUpCheck dialUp;
+    SntpClient timeClient;
     QtPrinter printer(dialogs);
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, player, QCoreApplication::applicationDirPath(), printer};
+    const Platform platform{store, clock, messages, dialogs, help, player, QCoreApplication::applicationDirPath(),
+                            clockSetter, dialUp, timeClient, printer};
 
     std::unique_ptr<frmMain> mainWindow;
     frmSplash splash([&] {

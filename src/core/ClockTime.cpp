@@ -34,6 +34,16 @@ QString ClockTimeText(const QDateTime& computerNow, const QString& InetMinOffset
     return now ? now->toString(QStringLiteral("HH:mm")) : QString();
 }
 
+std::optional<int> DisplayedMinuteOfDay(QTime computerTime, const QString& InetMinOffset)
+{
+    constexpr int MinutesPerDay = 24 * 60;
+    const std::optional<std::int32_t> minutes = Conversions::ToInt32(InetMinOffset);
+    if (!minutes)
+        return std::nullopt;
+    const int shifted = (computerTime.hour() * 60 + computerTime.minute() + *minutes % MinutesPerDay) % MinutesPerDay;
+    return (shifted + MinutesPerDay) % MinutesPerDay;
+}
+
 std::optional<QTime> TimeOfDay(const QString& hhnn)
 {
     static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));

@@ -21,6 +21,12 @@ QString ClockTimeText(const ComputerClock& clock, const QString& InetMinOffset);
 // The same for a computer time already read.
 QString ClockTimeText(const QDateTime& computerNow, const QString& InetMinOffset);
 
+// The minute of the day (hour * 60 + minute) of a computer time of day moved
+// by InetMinOffset minutes; no value when InetMinOffset is not a number. It
+// changes exactly when the displayed minute does, and is far cheaper to get
+// than ClockTimeText, for the beat that asks twice a second.
+std::optional<int> DisplayedMinuteOfDay(QTime computerTime, const QString& InetMinOffset);
+
 // A time of day "hh:nn" read back; no value for any other text.
 std::optional<QTime> TimeOfDay(const QString& hhnn);
 

@@ -22,6 +22,8 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     virtual MessageAnswer Show(const MessageBoxRequest& request) = 0;
+    // The system's short warning sound.
+    virtual void Beep() {}
 
     void Notice(const QString& text) { Show({ProgramTitle(), text}); }
 };

@@ -58,3 +58,8 @@ MessageAnswer QtMessageBoxes::Show(const MessageBoxRequest& request)
         return MessageAnswer::No;
     return MessageAnswer::Ok;
 }
+
+void QtMessageBoxes::Beep()
+{
+    QApplication::beep();
+}

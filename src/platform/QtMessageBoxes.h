@@ -6,4 +6,5 @@
 class QtMessageBoxes final : public MessageBoxes {
 public:
     MessageAnswer Show(const MessageBoxRequest& request) override;
+    void Beep() override;
 };

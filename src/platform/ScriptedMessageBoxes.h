@@ -4,17 +4,26 @@
 
 #include <QList>
 
+#include <functional>
+
 // Test double: records every box and answers from a script, or with the
 // box's default button once the script is used up. Never blocks.
 class ScriptedMessageBoxes final : public MessageBoxes {
 public:
     MessageAnswer Show(const MessageBoxRequest& request) override;
+    void Beep() override { ++beeps; }
 
     void QueueAnswer(MessageAnswer answer) { answers_.append(answer); }
     const QList<MessageBoxRequest>& Shown() const { return shown_; }
     void Clear() { shown_.clear(); }
 
+    int beeps = 0;
+    // Runs while a box is open, before it is answered: what the program does
+    // meanwhile (its timers keep running behind a real box).
+    std::function<void()> whileOpen;
+
 private:
     QList<MessageAnswer> answers_;
     QList<MessageBoxRequest> shown_;
+    bool insideWhileOpen_ = false;
 };

@@ -2,12 +2,15 @@
 
 #include <QString>
 
+class ClockSetter;
 class ComputerClock;
+class DialUpCheck;
 class Dialogs;
 class HelpViewer;
 class MessageBoxes;
 class Printer;
 class SettingsStore;
+class TimeClient;
 class WavePlayer;
 
 // The adapters the windows work through; main hands in the real ones, tests their doubles.
@@ -19,5 +22,8 @@ struct Platform {
     HelpViewer& help;
     WavePlayer& player;
     QString programFolder; // Logs/ and the help file live here
+    ClockSetter& clockSetter;
+    const DialUpCheck& dialUp;
+    TimeClient& timeClient; // the one request of the sync window
     Printer& printer;
 };

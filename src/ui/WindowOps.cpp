@@ -1,6 +1,7 @@
 #include "ui/WindowOps.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -33,4 +34,12 @@ void StayOnTop(QWidget* window)
 void NotOnTop(QWidget* window)
 {
     SetTopmost(window, false);
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = window->screen()) {
+        window->adjustSize();
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    }
 }

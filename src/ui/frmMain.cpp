@@ -7,10 +7,12 @@
 #include "core/Conversions.h"
 #include "core/Settings.h"
 #include "platform/ComputerClock.h"
+#include "platform/DialUpCheck.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
 #include "sun/SunLine.h"
 #include "sun/SunTimes.h"
+#include "sync/SyncSchedule.h"
 #include "ui/AlarmPanel.h"
 #include "ui/CalcPanel.h"
 #include "ui/Icons.h"
@@ -22,7 +24,9 @@
 #include "ui/Twips.h"
 #include "ui/WindowOps.h"
 #include "ui/frmAlarm.h"
+#include "ui/frmAutoSync.h"
 #include "ui/frmClockProps.h"
+#include "ui/frmMessage.h"
 #include "ui/frmSSTables.h"
 
 #include <QCheckBox>
@@ -63,6 +67,11 @@ QWidget* Panel(QWidget* parent, const char* name, int widthTwips, int heightTwip
     panel->setFixedSize(Px(widthTwips), Px(heightTwips));
     panel->hide();
     return panel;
+}
+
+QString NextSyncTip(const SettingsValues& settings)
+{
+    return QStringLiteral("Next Sync: ") + DueTimeText(settings.LastSync, settings.AutoSyncHrs);
 }
 
 QFont FontOf(const FontRecord& record)
@@ -177,6 +186,7 @@ void frmMain::BuildClockPanel()
     cmdSync->setFont(syncFont);
     cmdSync->setFocusPolicy(Qt::NoFocus);
     SetBackColor(cmdSync, SyncGreen);
+    connect(cmdSync, &QPushButton::clicked, this, &frmMain::cmdSync_Click);
 
     const int iconTop = clockTop + (clockHeight - 20) / 2;
     Image3 = new ImageButton(picMain);
@@ -266,12 +276,16 @@ void frmMain::Form_Load()
     props_ = new frmClockProps(this);
     NewDay();
 
-    state_.SyncOk = true;
-    SetBackColor(cmdSync, state_.SyncOk ? SyncGreen : SyncRed);
+    // No attempt runs yet; one that the schedule starts here keeps its flag.
     state_.SyncBusy = false;
+    state_.SyncOk = true;
+    if (settings_.AutoSync != 0)
+        CheckSync(1);
+    CheckSync(0);
 
     SetTimes();
-    lastMinuteShown_ = ClockTimeText(platform_.clock, settings_.InetMinOffset); // start-up's minute counts as seen
+    // The minute in which start-up runs counts as seen.
+    minuteShown_ = DisplayedMinuteOfDay(platform_.clock.Now().time(), settings_.InetMinOffset);
     ScheduleTick();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -281,17 +295,19 @@ void frmMain::Form_Load()
 void frmMain::Tick()
 {
     const QDateTime now = platform_.clock.Now();
-    const QString seconds = now.toString(QStringLiteral("ss"));
-    if (txtSeconds->text() != seconds) // half the ticks would only repaint the same digits
-        txtSeconds->setText(seconds);
+    const int second = now.time().second();
+    if (second != secondShown_) { // half the ticks would only repaint the same digits
+        secondShown_ = second;
+        txtSeconds->setText(QStringLiteral("%1").arg(second, 2, 10, QLatin1Char('0')));
+    }
     // The first tick that shows a new minute does the minute's duties, so that
     // a minute whose second 00 no tick saw (the computer busy) is not skipped.
-    const QString shown = ClockTimeText(now, settings_.InetMinOffset);
-    if (shown == lastMinuteShown_)
+    const std::optional<int> minute = DisplayedMinuteOfDay(now.time(), settings_.InetMinOffset);
+    if (minute == minuteShown_)
         return;
-    lastMinuteShown_ = shown;
+    minuteShown_ = minute;
     SetTimes();
-    if (const std::optional<QTime> t = TimeOfDay(shown))
+    if (const std::optional<QTime> t = TimeOfDay(ClockTimeText(now, settings_.InetMinOffset)))
         CheckAlarms(t->hour(), t->minute());
 }
 
@@ -410,7 +426,8 @@ void frmMain::CheckAlarms(int hour, int minute)
         RefreshAlarmList();
         RefreshShownLogbook();
     }
-    // The synchronisation schedule is asked here, when the internet clock is in use, once it arrives.
+    if (settings_.AutoSync != 0)
+        CheckSync(1);
     if (minute % 15 == 0)
         SaveAlarmTable();
     DayCheck();
@@ -561,6 +578,10 @@ void frmMain::StopProgram()
     writer_.CloseTodayLog();
     if (props_)
         props_->close();
+    if (autoSync_)
+        autoSync_->close();
+    if (syncMessage_)
+        syncMessage_->close();
     emit Unloaded();
 }
 
@@ -692,4 +713,94 @@ bool frmMain::SaveAlarmTable()
 {
     // Before start-up has read the table, writing it would wipe the stored alarms.
     return !storesLoaded_ || SaveAlarms(state_.alarms, platform_.store);
+}
+
+void frmMain::CheckSync(int mode)
+{
+    switch (mode) {
+    case 0:
+        cmdSync->setText(QStringLiteral("Clock Sync"));
+        SetBackColor(cmdSync, state_.SyncOk ? SyncGreen : SyncRed);
+        if (!state_.SyncOk)
+            cmdSync->repaint();
+        cmdSync->setToolTip(NextSyncTip(settings_));
+        ApplyUTCRule();
+        break;
+    case 1: {
+        const std::optional<QDateTime> due = DueTime(settings_.LastSync, settings_.AutoSyncHrs);
+        const std::optional<QDateTime> now = ClockNow(platform_.clock, settings_.InetMinOffset);
+        if (due && now && *now >= *due)
+            StartSync(true);
+        break;
+    }
+    case 2:
+        StartSync(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::StartSync(bool automatic)
+{
+    if (state_.SyncBusy)
+        return;
+    const bool dialUp = DialUpActive();
+    if (settings_.Connection == 1 && !dialUp) {
+        if (state_.DialPromptOpen)
+            return;
+        state_.DialPromptOpen = true;
+        const MessageAnswer answer = platform_.messages.Show(
+            {ProgramTitle(),
+             QStringLiteral("Internet Dial-Up connection not active.") + QLatin1Char('\r') + QStringLiteral("Proceed to connect?"),
+             MessageButtons::YesNo, MessageIcon::Information, MessageAnswer::Yes});
+        state_.DialPromptOpen = false;
+        if (answer == MessageAnswer::No) {
+            if (settings_.AutoSync == 0)
+                return;
+            state_.SyncOk = false;
+            PostponeSync(15);
+            MessageWindow().ShowMessage(QStringLiteral("Will try again at: ")
+                                        + DueTimeText(settings_.LastSync, settings_.AutoSyncHrs));
+            CheckSync(0);
+            return;
+        }
+    }
+    if (!autoSync_)
+        autoSync_ = new frmAutoSync(platform_, state_, MessageWindow(),
+                                    {[this](int m) { CheckSync(m); }, [this](int m) { PostponeSync(m); }, [this] { SetTimes(); }},
+                                    this);
+    autoSync_->AutoUpdate = automatic;
+    autoSync_->show();
+    autoSync_->raise();
+    autoSync_->activateWindow();
+    QCoreApplication::processEvents();
+}
+
+void frmMain::PostponeSync(int minutes)
+{
+    const std::optional<QDateTime> now = ClockNow(platform_.clock, settings_.InetMinOffset);
+    if (!now)
+        return;
+    settings_.LastSync = PostponedLastSync(*now, minutes);
+    cmdSync->setToolTip(NextSyncTip(settings_));
+}
+
+bool frmMain::DialUpActive() const
+{
+    return platform_.dialUp.DialUpActive();
+}
+
+void frmMain::cmdSync_Click()
+{
+    CheckSync(2);
+    cmdSync->setDefault(false);
+    focusNextChild();
+}
+
+frmMessage& frmMain::MessageWindow()
+{
+    if (!syncMessage_)
+        syncMessage_ = new frmMessage(platform_.messages, this);
+    return *syncMessage_;
 }

@@ -28,8 +28,10 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class frmAlarm;
+class frmAutoSync;
 class frmClockProps;
 class frmSSTables;
+class frmMessage;
 struct ProgramState;
 
 // The main window: six zone clocks with the seconds, the work panels below
@@ -53,6 +55,17 @@ public:
     void CheckAlarms(int hour, int minute);
     void ShowAlarm(int n);
     void ShowStatus();
+
+    // The synchronisation schedule: 0 paints cmdSync, 1 starts an attempt when
+    // one is due, 2 starts one now.
+    void CheckSync(int mode);
+    // One attempt at a time; automatic for the schedule and a change of the
+    // computer clock, not for the operator.
+    void StartSync(bool automatic);
+    // Moves LastSync so that the next attempt comes minutes - 60 minutes
+    // before the usual interval from now.
+    void PostponeSync(int minutes);
+    bool DialUpActive() const;
 
     // AlarmWindowHost
     void CalcExpire(const QString& etime, int ptr) override;
@@ -112,6 +125,8 @@ private:
     void RebindAlarmWindows(int deleted);
     void DayCheck();
     void SetFlash(bool on);
+    void cmdSync_Click();
+    frmMessage& MessageWindow();
 
     Platform platform_;
     ProgramState& state_;
@@ -132,13 +147,16 @@ private:
     QTimer* tmrMain = nullptr;
     frmClockProps* props_ = nullptr;
     QPointer<frmSSTables> tables_;
+    frmAutoSync* autoSync_ = nullptr; // created for the first attempt
+    frmMessage* syncMessage_ = nullptr;
     LogbookWriter writer_;
 
     // What the minute check saw last: nothing yet at start.
     QDate lastDateSeen_;
     std::optional<int> lastMinute_;
-    // The displayed minute the tick handled last.
-    QString lastMinuteShown_;
+    // What the beat showed last: the computer's second, the displayed minute of the day.
+    int secondShown_ = -1;
+    std::optional<int> minuteShown_;
     // Every ringing and check-in window, in the order they opened.
     QList<QPointer<frmAlarm>> alarmWindowsOpened_;
     bool flashOn_ = false;

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "ui/ProgramState.h"
+#include "platform/DialUpCheck.h"
 #include "platform/FakeClock.h"
 #include "platform/HelpViewer.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordingClockSetter.h"
 #include "platform/RecordingPrinter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/ScriptedTimeClient.h"
 #include "ui/Platform.h"
 
 #include <QStringList>
@@ -40,6 +43,9 @@ public:
     ScriptedDialogs dialogs;
     RecordingHelpViewer help;
     RecordingWavePlayer player;
+    RecordingClockSetter clockSetter;
+    FixedDialUpCheck dialUp;
+    ScriptedTimeClient timeClient;
     RecordingPrinter recordingPrinter;
     Printer* printer = &recordingPrinter; // point elsewhere before loading to print for real
     ProgramState state;

@@ -1,0 +1,138 @@
+#include "sync/SntpClient.h"
+
+#include <QHostInfo>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include <chrono>
+
+namespace {
+
+std::int64_t UnixNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+bool SplitServer(const QString& server, QString& host, quint16& port)
+{
+    const QString text = server.trimmed();
+    QString portText;
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return false;
+        host = text.mid(1, close - 1);
+        const QString rest = text.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(':')))
+            return false;
+        portText = rest.mid(1);
+        if (rest.startsWith(QLatin1Char(':')) && portText.isEmpty())
+            return false;
+    } else if (text.count(QLatin1Char(':')) == 1) {
+        host = text.section(QLatin1Char(':'), 0, 0);
+        portText = text.section(QLatin1Char(':'), 1);
+        if (portText.isEmpty())
+            return false;
+    } else {
+        host = text; // a name, or an IPv6 address without a port
+    }
+    port = SntpClient::DefaultPort;
+    if (!portText.isEmpty()) {
+        bool ok = false;
+        const uint value = portText.toUInt(&ok);
+        if (!ok || value < 1 || value > 65535)
+            return false;
+        port = quint16(value);
+    }
+    return !host.isEmpty();
+}
+
+SntpClient::SntpClient(QObject* parent) : TimeClient(parent) {}
+
+void SntpClient::SetServer(const QString& server) { server_ = server; }
+
+std::optional<QString> SntpClient::Start()
+{
+    Cancel();
+    answered_ = false;
+    QString host;
+    quint16 port = 0;
+    if (!SplitServer(server_, host, port))
+        return QStringLiteral("\"%1\" is not a time server address (host or host:port)").arg(server_);
+    QHostAddress address(host);
+    if (address.isNull()) {
+        // The lookup waits: the request is either sent or known to fail when Start returns.
+        const QHostInfo info = QHostInfo::fromName(host);
+        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+            return QStringLiteral("%1: %2").arg(host, info.errorString());
+        address = info.addresses().constFirst();
+    }
+    socket_ = new QUdpSocket(this);
+    const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+    if (!socket_->bind(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0)) {
+        const QString error = socket_->errorString();
+        Cancel();
+        return error;
+    }
+    connect(socket_, &QUdpSocket::readyRead, this, &SntpClient::ReadReplies);
+    peer_ = address;
+    peerPort_ = port;
+    sent_ = NtpFromUnixNs(UnixNowNs());
+    if (socket_->writeDatagram(SntpRequest(sent_), peer_, peerPort_) != NtpPacketSize) {
+        const QString error = socket_->errorString();
+        Cancel();
+        return error;
+    }
+    return std::nullopt;
+}
+
+void SntpClient::Cancel()
+{
+    if (!socket_)
+        return;
+    socket_->disconnect(this);
+    socket_->close();
+    socket_->deleteLater();
+    socket_ = nullptr;
+}
+
+QDateTime SntpClient::Received() const
+{
+    if (!answered_)
+        return QDateTime();
+    const std::int64_t serverNs = receivedUnixNs_ + measurement_.offsetNs;
+    return QDateTime::fromMSecsSinceEpoch(serverNs / 1000000);
+}
+
+void SntpClient::ReadReplies()
+{
+    while (socket_ && socket_->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket_->receiveDatagram();
+        const std::int64_t arrivedNs = UnixNowNs();
+        // Only the address and port we asked may answer.
+        if (datagram.senderPort() != peerPort_
+            || !QHostAddress(datagram.senderAddress()).isEqual(peer_, QHostAddress::ConvertV4MappedToIPv4))
+            continue;
+        const SntpReply reply = ReadSntpReply(datagram.data(), sent_);
+        if (reply.verdict == SntpReply::Verdict::NotOurs)
+            continue;
+        if (reply.verdict == SntpReply::Verdict::Refusal) {
+            Finish(Refused);
+            return;
+        }
+        measurement_ = Measure(sent_, reply.receive, reply.transmit, NtpFromUnixNs(arrivedNs));
+        receivedUnixNs_ = arrivedNs;
+        answered_ = true;
+        Finish(Answered);
+        return;
+    }
+}
+
+void SntpClient::Finish(int errorCode)
+{
+    Cancel();
+    emit Done(errorCode);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/TimeClient.h"
+#include "sync/SntpPacket.h"
+
+#include <QHostAddress>
+
+class QUdpSocket;
+
+// A time client speaking SNTP over UDP: one request per Start, answered by
+// the first reply from the server asked that passes every check.
+class SntpClient final : public TimeClient {
+    Q_OBJECT
+public:
+    static constexpr quint16 DefaultPort = 123;
+
+    explicit SntpClient(QObject* parent = nullptr);
+
+    void SetServer(const QString& server) override;
+    std::optional<QString> Start() override;
+    void Cancel() override;
+    QDateTime Received() const override;
+
+    // Of the last answer: the server's clock minus ours, and the round trip.
+    SntpMeasurement LastMeasurement() const { return measurement_; }
+
+private:
+    void ReadReplies();
+    void Finish(int errorCode);
+
+    QString server_;
+    QUdpSocket* socket_ = nullptr;
+    QHostAddress peer_;
+    quint16 peerPort_ = 0;
+    NtpTimestamp sent_ = 0;
+    std::int64_t receivedUnixNs_ = 0;
+    bool answered_ = false;
+    SntpMeasurement measurement_;
+};
+
+// Splits "host" or "host:port" ("[v6]:port" for an IPv6 address with a port);
+// false for an empty host or a port outside 1 to 65535.
+bool SplitServer(const QString& server, QString& host, quint16& port);

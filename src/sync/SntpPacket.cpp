@@ -1,0 +1,85 @@
+#include "sync/SntpPacket.h"
+
+#include <QtEndian>
+
+namespace {
+
+// Seconds from 1 January 1900 to 1 January 1970.
+constexpr std::int64_t UnixEpochInNtp = 2208988800LL;
+constexpr std::int64_t NsPerSecond = 1000000000LL;
+
+NtpTimestamp ReadTimestamp(const QByteArray& packet, int at)
+{
+    return qFromBigEndian<quint64>(packet.constData() + at);
+}
+
+} // namespace
+
+NtpTimestamp NtpFromUnixNs(std::int64_t unixNs)
+{
+    const std::int64_t seconds = unixNs / NsPerSecond + UnixEpochInNtp;
+    const std::int64_t ns = unixNs % NsPerSecond;
+    const std::uint64_t fraction = (std::uint64_t(ns) << 32) / NsPerSecond;
+    return (std::uint64_t(seconds) << 32) + fraction;
+}
+
+std::int64_t NtpDifferenceNs(NtpTimestamp a, NtpTimestamp b)
+{
+    const auto units = std::int64_t(b - a); // 2^-32 s, wrapping at the era boundary
+    return std::int64_t((__int128(units) * NsPerSecond) >> 32);
+}
+
+QByteArray SntpRequest(NtpTimestamp transmit)
+{
+    QByteArray packet(NtpPacketSize, '\0');
+    packet[0] = char(0x23); // leap indicator 0, version 4, mode 3 (client)
+    qToBigEndian<quint64>(transmit, packet.data() + 40);
+    return packet;
+}
+
+SntpReply ReadSntpReply(const QByteArray& datagram, NtpTimestamp ourTransmit)
+{
+    SntpReply reply;
+    const auto notOurs = [&reply](const char* reason) {
+        reply.verdict = SntpReply::Verdict::NotOurs;
+        reply.reason = QLatin1String(reason);
+        return reply;
+    };
+    const auto refusal = [&reply](const QString& reason) {
+        reply.verdict = SntpReply::Verdict::Refusal;
+        reply.reason = reason;
+        return reply;
+    };
+    if (datagram.size() < NtpPacketSize)
+        return notOurs("short packet");
+    const auto first = quint8(datagram[0]);
+    const int leap = first >> 6;
+    const int version = (first >> 3) & 7;
+    const int mode = first & 7;
+    const auto stratum = quint8(datagram[1]);
+    if (mode != 4)
+        return notOurs("not a server reply");
+    if (version != 3 && version != 4)
+        return notOurs("unknown version");
+    if (ReadTimestamp(datagram, 24) != ourTransmit)
+        return notOurs("not an answer to our request");
+    if (stratum == 0) // kiss-o'-death: the code says why the server will not answer
+        return refusal(QStringLiteral("kiss code ") + QString::fromLatin1(datagram.mid(12, 4)));
+    if (leap == 3 || stratum > 15)
+        return refusal(QStringLiteral("server not synchronised"));
+    reply.receive = ReadTimestamp(datagram, 32);
+    reply.transmit = ReadTimestamp(datagram, 40);
+    if (reply.transmit == 0)
+        return refusal(QStringLiteral("no transmit timestamp"));
+    reply.verdict = SntpReply::Verdict::Usable;
+    return reply;
+}
+
+SntpMeasurement Measure(NtpTimestamp t1, NtpTimestamp t2, NtpTimestamp t3, NtpTimestamp t4)
+{
+    // Each difference is small and signed; halve the sum without overflow.
+    const std::int64_t there = NtpDifferenceNs(t1, t2); // T2 - T1
+    const std::int64_t back = NtpDifferenceNs(t4, t3);  // T3 - T4
+    return {there / 2 + back / 2 + (there % 2 + back % 2) / 2,
+            NtpDifferenceNs(t1, t4) - NtpDifferenceNs(t2, t3)};
+}

@@ -1,0 +1,65 @@
+#include "sync/SyncSchedule.h"
+
+#include "core/DateTexts.h"
+
+namespace {
+
+constexpr qint64 MsPerMinute = 60 * 1000;
+constexpr qint64 MsPerDay = 24 * 60 * MsPerMinute;
+
+qint64 FloorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+} // namespace
+
+std::optional<QDateTime> DueTime(const QString& LastSync, int AutoSyncHrs)
+{
+    const std::optional<QDateTime> last = ReadDateTime(LastSync);
+    if (!last)
+        return std::nullopt;
+    return last->addSecs(qint64(AutoSyncHrs) * 3600);
+}
+
+QString PostponedLastSync(const QDateTime& clockNow, int minutes)
+{
+    return GeneralDateText(clockNow.addSecs(qint64(minutes - 60) * 60));
+}
+
+QString DueTimeText(const QString& LastSync, int AutoSyncHrs)
+{
+    const std::optional<QDateTime> due = DueTime(LastSync, AutoSyncHrs);
+    return due ? due->toString(QStringLiteral("HH:mm")) : QString();
+}
+
+int MinuteBoundaries(const QDateTime& from, const QDateTime& to)
+{
+    // Local clock readings, so that a minute is a minute of the clock's face.
+    const auto minutes = [](const QDateTime& t) {
+        return FloorDiv(QDateTime(t.date(), t.time(), Qt::UTC).toMSecsSinceEpoch(), MsPerMinute);
+    };
+    return int(minutes(to) - minutes(from));
+}
+
+int MinuteBoundaries(QTime from, QTime to)
+{
+    return to.msecsSinceStartOfDay() / MsPerMinute - from.msecsSinceStartOfDay() / MsPerMinute;
+}
+
+QDateTime SecondsAligned(const QDateTime& computerNow, const QDateTime& serverTime)
+{
+    const QTime now = computerNow.time();
+    const QTime server = serverTime.time();
+    return QDateTime(computerNow.date(), QTime(now.hour(), now.minute(), server.second(), server.msec()));
+}
+
+QDateTime TimeOfDaySet(const QDateTime& computerNow, const QDateTime& serverTime)
+{
+    qint64 change = serverTime.time().msecsSinceStartOfDay() - computerNow.time().msecsSinceStartOfDay();
+    if (change > MsPerDay / 2)
+        change -= MsPerDay;
+    else if (change <= -MsPerDay / 2)
+        change += MsPerDay;
+    return computerNow.addMSecs(change);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+// A real NTP server for tests and benchmarks: chronyd serving this machine's
+// clock on 127.0.0.1 at a free port, with its own configuration, pid and
+// drift files in a temporary folder. It never sets the clock (-x).
+class ChronyServer {
+public:
+    ChronyServer() = default;
+    ~ChronyServer();
+    ChronyServer(const ChronyServer&) = delete;
+    ChronyServer& operator=(const ChronyServer&) = delete;
+
+    // Starts chronyd and waits until it answers; the reason when it does not.
+    std::optional<QString> Start();
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    quint16 port_ = 0;
+};

@@ -1,0 +1,238 @@
+#include "support/ChronyServer.h"
+#include "sync/SntpClient.h"
+
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+#include <QtEndian>
+
+#include <memory>
+
+namespace {
+
+constexpr std::int64_t Second = 1000000000LL;
+
+enum class Bad { WrongOriginate, ClientMode, Kiss, Leap3, Stratum16, ShortPacket, OtherPort, NoReply };
+
+// A server on loopback that answers each request as the test tells it: first a
+// bad reply, then (unless told not to) a good one whose clock runs GoodAheadS
+// seconds ahead of ours, so that a bad reply taken for good shows.
+class ScriptedServer : public QObject {
+public:
+    static constexpr qint64 GoodAheadS = 3600;
+    static constexpr qint64 BadAheadS = -7200;
+
+    ScriptedServer(Bad bad, bool thenGood) : bad_(bad), thenGood_(thenGood)
+    {
+        socket_.bind(QHostAddress::LocalHost, 0);
+        other_.bind(QHostAddress::LocalHost, 0);
+        connect(&socket_, &QUdpSocket::readyRead, this, &ScriptedServer::Answer);
+    }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(socket_.localPort()); }
+    int requests = 0;
+
+private:
+    static QByteArray Reply(const QByteArray& request, qint64 aheadS, int leap, int mode, int stratum)
+    {
+        QByteArray p(48, '\0');
+        p[0] = char((leap << 6) | (4 << 3) | mode);
+        p[1] = char(stratum);
+        if (stratum == 0)
+            p.replace(12, 4, "DENY");
+        const quint64 originate = qFromBigEndian<quint64>(request.constData() + 40);
+        const quint64 serverTime = originate + (quint64(aheadS) << 32);
+        qToBigEndian<quint64>(originate, p.data() + 24);
+        qToBigEndian<quint64>(serverTime, p.data() + 32);
+        qToBigEndian<quint64>(serverTime, p.data() + 40);
+        return p;
+    }
+
+    void Answer()
+    {
+        while (socket_.hasPendingDatagrams()) {
+            const QNetworkDatagram request = socket_.receiveDatagram();
+            ++requests;
+            const QByteArray good = Reply(request.data(), GoodAheadS, 0, 4, 2);
+            QByteArray bad = Reply(request.data(), BadAheadS, 0, 4, 2);
+            QUdpSocket* from = &socket_;
+            switch (bad_) {
+            case Bad::WrongOriginate: bad[31] = char(bad[31] ^ 1); break;
+            case Bad::ClientMode: bad[0] = char(0x23); break;
+            case Bad::Kiss: bad = Reply(request.data(), BadAheadS, 0, 4, 0); break;
+            case Bad::Leap3: bad = Reply(request.data(), BadAheadS, 3, 4, 2); break;
+            case Bad::Stratum16: bad = Reply(request.data(), BadAheadS, 0, 4, 16); break;
+            case Bad::ShortPacket: bad.chop(4); break;
+            case Bad::OtherPort: from = &other_; break;
+            case Bad::NoReply: continue;
+            }
+            from->writeDatagram(bad, request.senderAddress(), request.senderPort());
+            if (thenGood_)
+                socket_.writeDatagram(good, request.senderAddress(), request.senderPort());
+        }
+    }
+
+    Bad bad_;
+    bool thenGood_;
+    QUdpSocket socket_;
+    QUdpSocket other_;
+};
+
+qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+} // namespace
+
+Q_DECLARE_METATYPE(Bad)
+
+class TestSntpClient : public QObject {
+    Q_OBJECT
+private slots:
+    void serverTextIsHostAndPort_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::newRow("name") << "time.nist.gov" << true << "time.nist.gov" << 123;
+        QTest::newRow("name and port") << " 127.0.0.1:11123 " << true << "127.0.0.1" << 11123;
+        QTest::newRow("bare IPv6") << "::1" << true << "::1" << 123;
+        QTest::newRow("bracketed IPv6 and port") << "[::1]:1234" << true << "::1" << 1234;
+        QTest::newRow("empty") << "" << false << "" << 0;
+        QTest::newRow("port missing") << "host:" << false << "" << 0;
+        QTest::newRow("port 0") << "host:0" << false << "" << 0;
+        QTest::newRow("port too large") << "host:65536" << false << "" << 0;
+        QTest::newRow("port not a number") << "host:ntp" << false << "" << 0;
+        QTest::newRow("unclosed bracket") << "[::1:123" << false << "" << 0;
+    }
+    void serverTextIsHostAndPort()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, valid);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QString h;
+        quint16 p = 0;
+        QCOMPARE(SplitServer(server, h, p), valid);
+        if (valid) {
+            QCOMPARE(h, host);
+            QCOMPARE(int(p), port);
+        }
+    }
+
+    void aBadServerTextFailsAtOnce()
+    {
+        SntpClient client;
+        QSignalSpy done(&client, &TimeClient::Done);
+        client.SetServer(QStringLiteral("localhost:99999"));
+        const std::optional<QString> error = client.Start();
+        QVERIFY(error);
+        QVERIFY2(error->contains(QLatin1String("localhost:99999")), qPrintable(*error));
+        QCOMPARE(done.count(), 0);
+        QVERIFY(!client.Received().isValid());
+    }
+
+    void chronydAnswersWithItsTime()
+    {
+        ChronyServer chrony;
+        const std::optional<QString> failure = chrony.Start();
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+
+        SntpClient client;
+        client.SetServer(chrony.Address());
+        QSignalSpy done(&client, &TimeClient::Done);
+        const qint64 before = NowMs();
+        QVERIFY(!client.Start());
+        QVERIFY(done.wait(5000));
+        const qint64 after = NowMs();
+        QCOMPARE(done.first().first().toInt(), TimeClient::Answered);
+        // chronyd serves this machine's clock: its time lies within the exchange.
+        const qint64 received = client.Received().toMSecsSinceEpoch();
+        QVERIFY2(received >= before - 5 && received <= after + 5, qPrintable(client.Received().toString(Qt::ISODateWithMs)));
+        QVERIFY(std::abs(client.LastMeasurement().offsetNs) < 5 * 1000000);
+        QVERIFY(client.LastMeasurement().roundTripNs >= 0);
+    }
+
+    void badRepliesAreRejected_data()
+    {
+        QTest::addColumn<Bad>("bad");
+        QTest::addColumn<bool>("refused");
+        // Not our reply: dropped, and the genuine reply that follows is taken.
+        QTest::newRow("wrong originate timestamp") << Bad::WrongOriginate << false;
+        QTest::newRow("client mode") << Bad::ClientMode << false;
+        QTest::newRow("short packet") << Bad::ShortPacket << false;
+        QTest::newRow("reply from another port") << Bad::OtherPort << false;
+        // The server's own refusal: the request ends without a time.
+        QTest::newRow("stratum 0 with a kiss code") << Bad::Kiss << true;
+        QTest::newRow("leap indicator 3") << Bad::Leap3 << true;
+        QTest::newRow("stratum 16") << Bad::Stratum16 << true;
+    }
+    void badRepliesAreRejected()
+    {
+        QFETCH(Bad, bad);
+        QFETCH(bool, refused);
+        ScriptedServer server(bad, true);
+        SntpClient client;
+        client.SetServer(server.Address());
+        QSignalSpy done(&client, &TimeClient::Done);
+        QVERIFY(!client.Start());
+        QVERIFY(done.wait(5000));
+        QCOMPARE(done.count(), 1);
+        if (refused) {
+            QCOMPARE(done.first().first().toInt(), TimeClient::Refused);
+            QVERIFY(!client.Received().isValid());
+        } else {
+            QCOMPARE(done.first().first().toInt(), TimeClient::Answered);
+            const qint64 ahead = client.Received().toMSecsSinceEpoch() - NowMs();
+            QVERIFY2(std::abs(ahead - ScriptedServer::GoodAheadS * 1000) < 1000, qPrintable(QString::number(ahead)));
+        }
+    }
+
+    void noReplyNoAnswer()
+    {
+        ScriptedServer server(Bad::NoReply, false);
+        SntpClient client;
+        client.SetServer(server.Address());
+        QSignalSpy done(&client, &TimeClient::Done);
+        QVERIFY(!client.Start());
+        QTRY_COMPARE(server.requests, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(done.count(), 0);
+        QVERIFY(!client.Received().isValid());
+    }
+
+    void aCancelledRequestsAnswerIsDropped()
+    {
+        ChronyServer chrony;
+        const std::optional<QString> failure = chrony.Start();
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+        ScriptedServer slow(Bad::NoReply, false);
+
+        SntpClient client;
+        QSignalSpy done(&client, &TimeClient::Done);
+        client.SetServer(chrony.Address());
+        QVERIFY(!client.Start());
+        client.Cancel();
+        // A second request, to a server that stays silent, shows what arrived meanwhile.
+        client.SetServer(slow.Address());
+        QVERIFY(!client.Start());
+        QTRY_COMPARE(slow.requests, 1);
+        QVERIFY(!done.wait(300));
+        QVERIFY(!client.Received().isValid());
+    }
+
+    void anAnswerIsTakenOnce()
+    {
+        // A duplicated reply (the network may duplicate datagrams) ends one request only.
+        ScriptedServer server(Bad::WrongOriginate, true);
+        SntpClient client;
+        client.SetServer(server.Address());
+        QSignalSpy done(&client, &TimeClient::Done);
+        QVERIFY(!client.Start());
+        QVERIFY(done.wait(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(done.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSntpClient)
+#include "test_sntpclient.moc"

@@ -1,0 +1,122 @@
+#include "core/DateTexts.h"
+#include "sync/SyncSchedule.h"
+
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+QDateTime At(int day, int h, int m, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(2026, 1, day), QTime(h, m, s, ms));
+}
+
+} // namespace
+
+class TestSyncSchedule : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void dueTimeIsLastSyncPlusTheInterval_data()
+    {
+        QTest::addColumn<QString>("lastSync");
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<QDateTime>("due");
+        QTest::newRow("general date form") << "1/6/2026 8:00:00 AM" << 24 << At(7, 8, 0);
+        QTest::newRow("one hour") << "1/6/2026 11:30:15 PM" << 1 << At(7, 0, 30, 15);
+        // The properties dialog stores a bare time of day: due long ago.
+        QTest::newRow("time of day alone") << "09:15" << 24 << QDateTime(QDate(1899, 12, 31), QTime(9, 15));
+        QTest::newRow("unreadable") << "soon" << 24 << QDateTime();
+    }
+    void dueTimeIsLastSyncPlusTheInterval()
+    {
+        QFETCH(QString, lastSync);
+        QFETCH(int, hours);
+        QFETCH(QDateTime, due);
+        const std::optional<QDateTime> computed = DueTime(lastSync, hours);
+        QCOMPARE(computed.value_or(QDateTime()), due);
+        QCOMPARE(DueTimeText(lastSync, hours), due.isValid() ? due.toString("HH:mm") : QString());
+    }
+
+    void postponingPutsTheNextAttemptMinutesAhead_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<QDateTime>("due");
+        QTest::newRow("15 with 24 hours: 23 h 15 min on") << 15 << 24 << At(7, 9, 15);
+        QTest::newRow("15 with 1 hour: 15 min on") << 15 << 1 << At(6, 10, 15);
+        QTest::newRow("60 with 24 hours: a full day on") << 60 << 24 << At(7, 10, 0);
+    }
+    void postponingPutsTheNextAttemptMinutesAhead()
+    {
+        QFETCH(int, minutes);
+        QFETCH(int, hours);
+        QFETCH(QDateTime, due);
+        const QString lastSync = PostponedLastSync(At(6, 10, 0), minutes);
+        QCOMPARE(DueTime(lastSync, hours).value_or(QDateTime()), due);
+    }
+
+    void minuteBoundariesBetweenMoments_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<int>("boundaries");
+        QTest::newRow("server 3.5 minutes ahead") << At(6, 10, 0, 20) << At(6, 10, 3, 50) << 3;
+        QTest::newRow("a second apart over a boundary") << At(6, 10, 0, 59, 900) << At(6, 10, 1, 0, 100) << 1;
+        QTest::newRow("within one minute") << At(6, 10, 0, 1) << At(6, 10, 0, 59) << 0;
+        QTest::newRow("server behind") << At(6, 10, 0, 20) << At(6, 9, 57, 50) << -3;
+        QTest::newRow("over midnight") << At(6, 23, 59, 30) << At(7, 0, 1, 10) << 2;
+    }
+    void minuteBoundariesBetweenMoments()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(int, boundaries);
+        QCOMPARE(MinuteBoundaries(from, to), boundaries);
+    }
+
+    void minuteBoundariesBetweenTimesOfDay_data()
+    {
+        QTest::addColumn<QTime>("from");
+        QTest::addColumn<QTime>("to");
+        QTest::addColumn<int>("boundaries");
+        QTest::newRow("4 minutes") << QTime(10, 0, 30) << QTime(10, 4, 10) << 4;
+        QTest::newRow("6 minutes") << QTime(10, 0, 59) << QTime(10, 6, 0) << 6;
+        QTest::newRow("23:58 against 00:01") << QTime(23, 58) << QTime(0, 1) << -1437;
+    }
+    void minuteBoundariesBetweenTimesOfDay()
+    {
+        QFETCH(QTime, from);
+        QFETCH(QTime, to);
+        QFETCH(int, boundaries);
+        QCOMPARE(MinuteBoundaries(from, to), boundaries);
+    }
+
+    void secondsAlignKeepingHourAndMinute()
+    {
+        QCOMPARE(SecondsAligned(At(6, 10, 0, 20), At(6, 10, 3, 50, 250)), At(6, 10, 0, 50, 250));
+        QCOMPARE(SecondsAligned(At(6, 23, 59, 58), At(7, 0, 2, 3)), At(6, 23, 59, 3));
+    }
+
+    void timeOfDayIsSetOnTheNearestDay_data()
+    {
+        QTest::addColumn<QDateTime>("computer");
+        QTest::addColumn<QDateTime>("server");
+        QTest::addColumn<QDateTime>("set");
+        QTest::newRow("same day") << At(6, 10, 0, 20) << At(6, 10, 6, 5) << At(6, 10, 6, 5);
+        QTest::newRow("server's date is not taken") << At(6, 10, 0) << At(20, 9, 0) << At(6, 9, 0);
+        QTest::newRow("forward over midnight") << At(6, 23, 58) << At(7, 0, 1) << At(7, 0, 1);
+        QTest::newRow("back over midnight") << At(7, 0, 1) << At(6, 23, 58) << At(6, 23, 58);
+    }
+    void timeOfDayIsSetOnTheNearestDay()
+    {
+        QFETCH(QDateTime, computer);
+        QFETCH(QDateTime, server);
+        QFETCH(QDateTime, set);
+        QCOMPARE(TimeOfDaySet(computer, server), set);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSyncSchedule)
+#include "test_syncschedule.moc"

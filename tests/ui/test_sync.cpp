@@ -1,0 +1,456 @@
+#include "core/DateTexts.h"
+#include "support/ChronyServer.h"
+#include "support/TestEnvironment.h"
+#include "sync/SntpClient.h"
+#include "ui/Painting.h"
+#include "ui/frmAutoSync.h"
+#include "ui/frmMain.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr int Green = 12648384;
+constexpr int Red = 255;
+
+QDateTime At(int day, int h, int m, int s = 0)
+{
+    return QDateTime(QDate(2026, 1, day), QTime(h, m, s));
+}
+
+// Settings of the General section for one test, then the program started at `now`.
+std::unique_ptr<frmMain> Start(TestEnvironment& env, const QDateTime& now, const QMap<QString, QString>& general)
+{
+    env.clock.Set(now);
+    for (auto it = general.begin(); it != general.end(); ++it)
+        env.store.Write(QStringLiteral("General"), it.key(), it.value());
+    return env.LoadMainWindow();
+}
+
+frmAutoSync* SyncWindow(QWidget* window) { return window->findChild<frmAutoSync*>(QStringLiteral("frmAutoSync")); }
+QWidget* MessageWindow(QWidget* window) { return window->findChild<QWidget*>(QStringLiteral("frmMessage")); }
+QString Text(QWidget* window, const char* label) { return Control<QLabel>(window, QLatin1String(label))->text(); }
+int ButtonColour(QWidget* window) { return BackColorOf(Control(window, "cmdSync")); }
+QString Tip(QWidget* window) { return Control(window, "cmdSync")->toolTip(); }
+bool MessageShown(QWidget* window) { return MessageWindow(window) && MessageWindow(window)->isVisible(); }
+
+const QString DialUpQuestion = QStringLiteral("Internet Dial-Up connection not active.\rProceed to connect?");
+const QString Unreachable = QStringLiteral("Unable to connect to site.\nCheck site address or Intenet connection");
+
+// Internet clock, last synchronised a day and a minute before 10:00 on 6 January.
+const QMap<QString, QString> DueInternetClock{{"AutoSync", "-1"}, {"LastSync", "1/5/2026 9:59:00 AM"}};
+
+} // namespace
+
+class TestSync : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void startUpPaintsTheButtonWithTheNextTime()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 13, 5, 42), {{"AutoSync", "-1"}, {"LastSync", "1/6/2026 8:00:00 AM"}});
+        QCOMPARE(ButtonColour(window.get()), Green);
+        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 08:00"));
+        QCOMPARE(Control<QPushButton>(window.get(), "cmdSync")->text(), QStringLiteral("Clock Sync"));
+        QVERIFY(env.state.SyncOk);
+        QVERIFY(!env.state.SyncBusy);
+        QVERIFY(env.timeClient.started.isEmpty());
+    }
+
+    void theScheduleStartsAnAttemptWhenDue()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 13, 5, 42), {{"AutoSync", "-1"}, {"LastSync", "1/6/2026 8:00:00 AM"}});
+        // 08:00 tomorrow by the displayed clock (one minute ahead of the computer).
+        env.state.settings.InetMinOffset = QStringLiteral("1");
+        env.clock.Set(At(7, 7, 58, 0));
+        window->Tick();
+        QVERIFY(env.timeClient.started.isEmpty());
+        env.clock.Set(At(7, 7, 59, 0));
+        window->Tick();
+        QCOMPARE(env.timeClient.started, QStringList{"time.nist.gov"});
+        frmAutoSync* sync = SyncWindow(window.get());
+        QVERIFY(sync->isVisible());
+        QVERIFY(sync->AutoUpdate);
+        QCOMPARE(sync->windowTitle(), QStringLiteral(" "));
+        QCOMPARE(Text(sync, "lblMessage"), QStringLiteral("Veltrane - now synchronizing clock with: time.nist.gov"));
+        QCOMPARE(Text(sync, "lblStatus"), QStringLiteral("Connecting ..."));
+        QCOMPARE(Control<QPushButton>(sync, "cmdCancel")->text(), QStringLiteral("Cancel"));
+        QVERIFY(Control<QLabel>(sync, "Image1")->pixmap().width() > 0);
+        QCOMPARE(Control<QTimer>(sync, "Timer1")->interval(), 60000);
+        QVERIFY(Control<QTimer>(sync, "Timer1")->isActive());
+        QVERIFY(env.state.SyncBusy);
+        QVERIFY(!env.state.SyncOk);
+    }
+
+    void aDueAttemptStartsAtStartUpAndNotWithoutTheInternetClock_data()
+    {
+        QTest::addColumn<QString>("autoSync");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("internet clock") << "-1" << true;
+        QTest::newRow("computer's clock") << "0" << false;
+    }
+    void aDueAttemptStartsAtStartUpAndNotWithoutTheInternetClock()
+    {
+        QFETCH(QString, autoSync);
+        QFETCH(bool, started);
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", autoSync}, {"LastSync", "1/5/2026 9:59:00 AM"}});
+        QCOMPARE(env.timeClient.started.size(), started ? 1 : 0);
+        QCOMPARE(env.state.SyncBusy, started);
+        env.clock.Set(At(6, 10, 1));
+        window->Tick();
+        QCOMPARE(env.timeClient.started.size(), started ? 1 : 0); // one attempt at a time
+    }
+
+    void internetClockKeepsTheMinutesAsOffset()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0, 20), DueInternetClock);
+        QCOMPARE(ButtonColour(window.get()), Red); // running
+        const QDateTime server = At(6, 10, 3, 50);
+        env.timeClient.Answer(server);
+
+        QCOMPARE(env.clockSetter.requested, QList<QDateTime>{At(6, 10, 0, 50)});
+        QCOMPARE(env.state.settings.InetMinOffset, QStringLiteral("3"));
+        QCOMPARE(Text(window.get(), "lblClock1(1)"), QStringLiteral("10:03")); // Pacific, the local zone
+        QCOMPARE(Text(SyncWindow(window.get()), "lblStatus"), QStringLiteral("Time set"));
+        QCOMPARE(env.state.settings.LastSync, GeneralDateText(server));
+        QVERIFY(env.state.SyncOk);
+        QVERIFY(!env.state.SyncBusy);
+        QVERIFY(!env.state.SettingTime);
+        QVERIFY(!SyncWindow(window.get())->isVisible());
+        QVERIFY(!Control<QTimer>(SyncWindow(window.get()), "Timer1")->isActive());
+        QCOMPARE(ButtonColour(window.get()), Green);
+        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 10:03"));
+        QVERIFY(!MessageShown(window.get()));
+    }
+
+    void computerClockIsSetAskingAboveFiveMinutes_data()
+    {
+        QTest::addColumn<QDateTime>("computer");
+        QTest::addColumn<QDateTime>("server");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QDateTime>("set");
+        QTest::newRow("4 minutes: set without asking") << At(6, 10, 0, 30) << At(6, 10, 4, 10) << false << At(6, 10, 4, 10);
+        QTest::newRow("6 minutes: asked") << At(6, 10, 0, 30) << At(6, 10, 6, 10) << true << At(6, 10, 6, 10);
+        QTest::newRow("5 minutes back: not asked") << At(6, 10, 0, 30) << At(6, 9, 55, 10) << false << At(6, 9, 55, 10);
+        QTest::newRow("23:58 against 00:01: asked") << At(6, 23, 58) << At(7, 0, 1) << true << At(7, 0, 1);
+    }
+    void computerClockIsSetAskingAboveFiveMinutes()
+    {
+        QFETCH(QDateTime, computer);
+        QFETCH(QDateTime, server);
+        QFETCH(bool, asked);
+        QFETCH(QDateTime, set);
+        TestEnvironment env;
+        auto window = Start(env, computer, {});
+        window->StartSync(false);
+        env.messages.Clear();
+        env.timeClient.Answer(server);
+        QCOMPARE(env.messages.Shown().size(), asked ? 1 : 0);
+        if (asked) {
+            const MessageBoxRequest& box = env.messages.Shown().first();
+            QCOMPARE(box.title, QStringLiteral("Veltrane"));
+            QCOMPARE(box.text, QStringLiteral("Time difference is greater than 5 minutes.\rPress OK to accept. If you are "
+                                              "connected to\rnetwork press Cancel to avoid potential connection\rproblems."));
+            QCOMPARE(box.buttons, MessageButtons::OkCancel);
+            QCOMPARE(box.icon, MessageIcon::Warning);
+        }
+        QCOMPARE(env.clockSetter.requested, QList<QDateTime>{set});
+        QCOMPARE(env.state.settings.InetMinOffset, QStringLiteral("0"));
+        QVERIFY(env.state.SyncOk);
+        QVERIFY(!env.state.SyncBusy);
+    }
+
+    void decliningTheChangeEndsTheAttemptAtOnce()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), {});
+        window->StartSync(false);
+        env.messages.QueueAnswer(MessageAnswer::Cancel);
+        env.timeClient.Answer(At(6, 10, 30));
+        QVERIFY(env.clockSetter.requested.isEmpty());
+        QVERIFY(!env.state.SyncBusy);
+        QVERIFY(!env.state.SyncOk);
+        QVERIFY(!SyncWindow(window.get())->isVisible());
+        QVERIFY(!Control<QTimer>(SyncWindow(window.get()), "Timer1")->isActive());
+        QCOMPARE(ButtonColour(window.get()), Red);
+        QVERIFY(!MessageShown(window.get())); // no false timeout report follows
+    }
+
+    void anAnswerWithoutATimeEndsSilently()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), DueInternetClock);
+        const QString lastSync = env.state.settings.LastSync;
+        env.timeClient.Answer(QDateTime());
+        QVERIFY(env.clockSetter.requested.isEmpty());
+        QCOMPARE(env.state.settings.InetMinOffset, QStringLiteral("0"));
+        QCOMPARE(env.state.settings.LastSync, lastSync);
+        QVERIFY(!env.state.SyncOk);
+        QVERIFY(!env.state.SyncBusy);
+        QCOMPARE(ButtonColour(window.get()), Red);
+        QVERIFY(!MessageShown(window.get()));
+        QVERIFY(!SyncWindow(window.get())->isVisible());
+    }
+
+    void timeoutReportsAndPostpones_data()
+    {
+        QTest::addColumn<int>("connection");
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("lastSync");
+        const QString postponed = Unreachable + "\nWill try again at: 09:15";
+        QTest::newRow("direct, automatic: one tick, postponed") << 0 << true << 1 << postponed << "1/6/2026 9:15:00 AM";
+        QTest::newRow("direct, operator: not postponed") << 0 << false << 1 << Unreachable << "1/6/2026 9:59:00 AM";
+        QTest::newRow("dial-up, automatic: four ticks") << 1 << true << 4 << postponed << "1/6/2026 9:15:00 AM";
+        QTest::newRow("dial-up, operator: four ticks") << 1 << false << 4 << Unreachable << "1/6/2026 9:59:00 AM";
+    }
+    void timeoutReportsAndPostpones()
+    {
+        QFETCH(int, connection);
+        QFETCH(bool, automatic);
+        QFETCH(int, ticks);
+        QFETCH(QString, message);
+        QFETCH(QString, lastSync);
+        TestEnvironment env;
+        env.dialUp.active = true;
+        const QString synced = QStringLiteral("1/6/2026 9:59:00 AM"); // not due before tomorrow
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"LastSync", synced},
+                                                 {"Connection", QString::number(connection)}});
+        // A second attempt counts its own ticks.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            env.state.settings.LastSync = synced;
+            window->StartSync(automatic);
+            frmAutoSync* sync = SyncWindow(window.get());
+            for (int tick = 1; tick < ticks; ++tick) {
+                sync->Timer1_Timer();
+                QVERIFY(env.state.SyncBusy);
+                QVERIFY(!MessageShown(window.get()));
+            }
+            sync->Timer1_Timer();
+            QVERIFY(!env.state.SyncBusy);
+            QVERIFY(!env.state.SyncOk);
+            QVERIFY(!sync->isVisible());
+            QVERIFY(MessageShown(window.get()));
+            QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"), message);
+            QCOMPARE(env.state.settings.LastSync, lastSync);
+            QCOMPARE(ButtonColour(window.get()), Red);
+            QCOMPARE(env.timeClient.cancels, attempt + 1); // its late answer is not wanted
+            Click(MessageWindow(window.get()), "cmdOk");
+            QVERIFY(!MessageShown(window.get()));
+        }
+        QCOMPARE(env.timeClient.started.size(), 2);
+    }
+
+    void comingBackToTheWindowStartsANewAttempt()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), DueInternetClock);
+        frmAutoSync* sync = SyncWindow(window.get());
+        QTRY_VERIFY(sync->isActiveWindow());
+        QCOMPARE(env.timeClient.started.size(), 1); // showing and its activation: one attempt
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        sync->activateWindow();
+        QTRY_COMPARE(env.timeClient.started.size(), 2);
+        QVERIFY(env.state.SyncBusy);
+    }
+
+    void aRequestThatCannotStartIsReported_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::newRow("automatic: postponed") << true;
+        QTest::newRow("operator: not postponed") << false;
+    }
+    void aRequestThatCannotStartIsReported()
+    {
+        QFETCH(bool, automatic);
+        TestEnvironment env;
+        env.timeClient.startError = QStringLiteral("no.such.host: Host not found");
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}});
+        const QString lastSync = env.state.settings.LastSync;
+        window->StartSync(automatic);
+        QVERIFY(MessageShown(window.get()));
+        QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"),
+                 QStringLiteral("Syncronization not completed because of the following error: \n\nno.such.host: Host not "
+                                "found\n\nPlease check your Internet connection or clock site"));
+        QCOMPARE(env.state.settings.LastSync, automatic ? QStringLiteral("1/6/2026 9:15:00 AM") : lastSync);
+        QVERIFY(!env.state.SyncBusy);
+        QVERIFY(!SyncWindow(window.get())->isVisible());
+        QVERIFY(!Control<QTimer>(SyncWindow(window.get()), "Timer1")->isActive());
+        QCOMPARE(ButtonColour(window.get()), Red);
+    }
+
+    void cancelPostponesAndIgnoresTheLateAnswer()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), DueInternetClock);
+        Click(SyncWindow(window.get()), "cmdCancel");
+        QVERIFY(!env.state.SyncBusy);
+        QVERIFY(!SyncWindow(window.get())->isVisible());
+        QCOMPARE(env.state.settings.LastSync, QStringLiteral("1/6/2026 9:15:00 AM"));
+        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 09:15"));
+        QCOMPARE(env.timeClient.cancels, 1);
+        env.timeClient.Answer(At(6, 10, 3));
+        QVERIFY(env.clockSetter.requested.isEmpty());
+        QCOMPARE(env.state.settings.InetMinOffset, QStringLiteral("0"));
+        QVERIFY(!env.state.SyncOk);
+    }
+
+    void cmdSyncDuringAnAttemptDoesNothing()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}});
+        QTRY_VERIFY(Control(window.get(), "cmdSync")->isVisibleTo(window.get()));
+        Click(window.get(), "cmdSync");
+        QCOMPARE(env.timeClient.started.size(), 1);
+        QVERIFY(!SyncWindow(window.get())->AutoUpdate);
+        Click(window.get(), "cmdSync");
+        QCOMPARE(env.timeClient.started.size(), 1);
+        env.timeClient.Answer(At(6, 10, 0, 30));
+        Click(window.get(), "cmdSync"); // after the answer a new attempt may start
+        QCOMPARE(env.timeClient.started.size(), 2);
+    }
+
+    void dialUpQuestionAppearsOnceAndNoPostpones()
+    {
+        TestEnvironment env;
+        env.messages.QueueAnswer(MessageAnswer::No);
+        frmMain* main = nullptr;
+        int asks = 0;
+        env.messages.whileOpen = [&] {
+            // The minute check keeps running behind the open question.
+            if (main && env.state.DialPromptOpen) {
+                ++asks;
+                main->CheckSync(1);
+                main->CheckSync(2);
+            }
+        };
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"Connection", "1"}});
+        main = window.get();
+        env.state.settings.LastSync = QStringLiteral("1/5/2026 9:59:00 AM");
+        env.clock.Set(At(6, 10, 1));
+        window->Tick();
+
+        QCOMPARE(asks, 1);
+        QCOMPARE(env.messages.Shown().size(), 1);
+        const MessageBoxRequest& box = env.messages.Shown().first();
+        QCOMPARE(box.text, DialUpQuestion);
+        QCOMPARE(box.title, QStringLiteral("Veltrane"));
+        QCOMPARE(box.buttons, MessageButtons::YesNo);
+        QCOMPARE(box.icon, MessageIcon::Information);
+        QVERIFY(!env.state.DialPromptOpen);
+        QVERIFY(env.timeClient.started.isEmpty());
+        QCOMPARE(ButtonColour(window.get()), Red);
+        QVERIFY(MessageShown(window.get()));
+        QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"), QStringLiteral("Will try again at: 09:16")); // 23 h 15 min on
+        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 09:16"));
+
+        // The connection is still down: a later attempt asks again, and Yes goes on.
+        env.messages.whileOpen = nullptr;
+        env.messages.QueueAnswer(MessageAnswer::Yes);
+        window->StartSync(false);
+        QCOMPARE(env.messages.Shown().size(), 2);
+        QCOMPARE(env.timeClient.started.size(), 1);
+    }
+
+    void dialUpDeclinedWithTheComputersClockDoesNothingElse()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), {{"Connection", "1"}});
+        const QString lastSync = env.state.settings.LastSync;
+        env.messages.QueueAnswer(MessageAnswer::No);
+        window->StartSync(false);
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(env.timeClient.started.isEmpty());
+        QVERIFY(env.state.SyncOk);
+        QCOMPARE(env.state.settings.LastSync, lastSync);
+        QVERIFY(!MessageShown(window.get()));
+    }
+
+    void noQuestionWhenNotNeeded_data()
+    {
+        QTest::addColumn<int>("connection");
+        QTest::addColumn<bool>("dialUpUp");
+        QTest::newRow("direct connection, no dial-up") << 0 << false;
+        QTest::newRow("dial-up connection that is up") << 1 << true;
+    }
+    void noQuestionWhenNotNeeded()
+    {
+        QFETCH(int, connection);
+        QFETCH(bool, dialUpUp);
+        TestEnvironment env;
+        env.dialUp.active = dialUpUp;
+        auto window = Start(env, At(6, 10, 0), {{"Connection", QString::number(connection)}});
+        window->StartSync(false);
+        QVERIFY(env.messages.Shown().isEmpty());
+        QCOMPARE(env.dialUp.asked, 1); // asked whatever the connection
+        QCOMPARE(env.timeClient.started.size(), 1);
+    }
+
+    void messageWindowBeepsAndCloses()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"Connection", "1"}});
+        env.messages.QueueAnswer(MessageAnswer::No);
+        window->StartSync(true);
+        QWidget* message = MessageWindow(window.get());
+        QCOMPARE(message->windowTitle(), QStringLiteral("Veltrane"));
+        QCOMPARE(Text(message, "Label1"), QStringLiteral("Warning - Unable to Synchronize"));
+        QCOMPARE(Control<QPushButton>(message, "cmdOk")->text(), QStringLiteral("Ok"));
+        QVERIFY(message->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QTRY_VERIFY(message->isActiveWindow());
+        QCOMPARE(env.messages.beeps, 1);
+        // Shown again while open: the new text replaces the old.
+        env.state.settings.AutoSyncHrs = 1;
+        env.messages.QueueAnswer(MessageAnswer::No);
+        window->StartSync(true);
+        QCOMPARE(Text(message, "lblMessage"), QStringLiteral("Will try again at: 10:15"));
+        Click(message, "cmdOk");
+        QVERIFY(!message->isVisible());
+    }
+
+    void aFullAttemptAgainstChronyd()
+    {
+        ChronyServer chrony;
+        const std::optional<QString> failure = chrony.Start();
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+        TestEnvironment env;
+        SntpClient client;
+        Platform platform = env.MakePlatform();
+        Platform withClient{platform.store, platform.clock, platform.messages, platform.dialogs, platform.help,
+                            platform.player, platform.programFolder, platform.clockSetter, platform.dialUp, client,
+                            platform.printer};
+        // The fake clock reads what the real one read a moment ago: chronyd serves the real one.
+        const QDateTime now = QDateTime::currentDateTime();
+        env.clock.Set(now);
+        env.store.Write("General", "AutoSync", "-1");
+        env.store.Write("General", "SyncSite", chrony.Address());
+        frmMain window(withClient, env.state);
+        window.Form_Load();
+        window.StartSync(false);
+        QTRY_VERIFY(!env.state.SyncBusy);
+        QVERIFY(env.state.SyncOk);
+        QCOMPARE(env.clockSetter.requested.size(), 1);
+        const QDateTime set = env.clockSetter.requested.first();
+        QCOMPARE(set.toString("HH:mm"), now.toString("HH:mm"));
+        QVERIFY2(std::abs(set.time().second() - now.time().second()) <= 2 || set.time().second() <= 2,
+                 qPrintable(set.toString(Qt::ISODateWithMs)));
+        QVERIFY(env.state.settings.InetMinOffset == "0" || env.state.settings.InetMinOffset == "1");
+        QVERIFY(ReadDateTime(env.state.settings.LastSync).has_value());
+    }
+};
+
+QTEST_MAIN(TestSync)
+#include "test_sync.moc"
