@@ -5,6 +5,7 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/DialUpCheck.h"
 #include "platform/RecordingClockSetter.h"
+#include "platform/RecordingPrinter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -87,8 +88,10 @@ int main(int argc, char* argv[])
     RecordingClockSetter clockSetter;
     FixedDialUpCheck dialUp;
     ScriptedTimeClient timeClient;
+    RecordingPrinter printer;
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), clockSetter, dialUp, timeClient};
+    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), clockSetter, dialUp, timeClient,
+                            printer};
     frmMain window(platform, state);
     window.Form_Load();
     window.show();

@@ -9,6 +9,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/RecordingClockSetter.h"
+#include "platform/RecordingPrinter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[])
     ScriptedMessageBoxes messages;
     ScriptedDialogs dialogs;
     RecordingWavePlayer player;
+    RecordingPrinter printer;
     NoHelp help;
     RecordingClockSetter clockSetter;
     FixedDialUpCheck dialUp;
@@ -95,7 +97,8 @@ int main(int argc, char* argv[])
     ProgramState state;
     state.settings.InetMinOffset = QStringLiteral("0");
     AllEvents switches;
-    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), clockSetter, dialUp, timeClient};
+    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), clockSetter, dialUp, timeClient,
+                            printer};
     LogbookWriter writer(folder.path(), clock, state.settings, switches, messages);
     LogbookPanel panel(platform, writer, [] {});
 

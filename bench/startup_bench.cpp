@@ -10,6 +10,7 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/DialUpCheck.h"
 #include "platform/RecordingClockSetter.h"
+#include "platform/RecordingPrinter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -93,7 +94,8 @@ public:
 
     Platform MakePlatform()
     {
-        return Platform{store_, clock_, messages_, dialogs_, help_, player_, folder_, clockSetter_, dialUp_, timeClient_};
+        return Platform{store_, clock_, messages_, dialogs_, help_, player_, folder_, clockSetter_, dialUp_, timeClient_,
+                        printer_};
     }
     ProgramState& State() { return state_; }
     qsizetype MessagesShown() const { return messages_.Shown().size(); }
@@ -108,6 +110,7 @@ private:
     RecordingClockSetter clockSetter_;
     FixedDialUpCheck dialUp_;
     ScriptedTimeClient timeClient_;
+    RecordingPrinter printer_;
     SilentHelpViewer help_;
     ProgramState state_;
 };

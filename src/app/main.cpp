@@ -3,6 +3,7 @@
 #include "platform/NetworkDialUpCheck.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtMessageBoxes.h"
+#include "platform/QtPrinter.h"
 #include "platform/QtWavePlayer.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemClockSetter.h"
@@ -36,9 +37,10 @@ int main(int argc, char* argv[])
     SystemClockSetter clockSetter;
     NetworkDialUpCheck dialUp;
     SntpClient timeClient;
+    QtPrinter printer(dialogs);
     ProgramState state;
     const Platform platform{store, clock, messages, dialogs, help, player, QCoreApplication::applicationDirPath(),
-                            clockSetter, dialUp, timeClient};
+                            clockSetter, dialUp, timeClient, printer};
 
     std::unique_ptr<frmMain> mainWindow;
     frmSplash splash([&] {

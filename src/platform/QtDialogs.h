@@ -5,4 +5,5 @@
 class QtDialogs final : public Dialogs {
 public:
     std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& fileName) override;
+    std::optional<QString> SaveFile(const QString& title, const QString& filter, const QString& fileName) override;
 };

@@ -13,6 +13,10 @@ public:
         asked << title + QLatin1Char('|') + filter + QLatin1Char('|') + fileName;
         return answers.isEmpty() ? std::nullopt : answers.takeFirst();
     }
+    std::optional<QString> SaveFile(const QString& title, const QString& filter, const QString& fileName) override
+    {
+        return OpenFile(title, filter, fileName);
+    }
 
     QList<std::optional<QString>> answers;
     QStringList asked;

@@ -7,11 +7,14 @@
 #include "logbook/LogEntry.h"
 #include "platform/ComputerClock.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Printer.h"
 #include "platform/RtfReader.h"
 #include "ui/LogCalendar.h"
+#include "ui/frmPrinterSetup.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,6 +34,15 @@ const QString NotAvailable = QStringLiteral("Log not available for this date");
 
 // The view's file asks for 5-point entry lines; a screen needs more than that.
 constexpr double SmallestShownPoints = 8;
+
+constexpr int EntryLinesPerPage = 56;
+constexpr int HeaderTopTwips = 300;
+
+// What a failed printer operation leaves for the message.
+FileFailure PrinterFailure(const Printer& printer)
+{
+    return {printer.LastFailure().number, printer.LastFailure().description};
+}
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& toolTip, QRect geometry)
 {
@@ -71,6 +83,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, LogbookWriter& writer, std:
     cmdCloseLog = Button(this, "cmdCloseLog", QStringLiteral("Close"), QStringLiteral("Close log book"), QRect(column, 130, 98, 24));
     connect(cmdCalendar, &QPushButton::clicked, this, &LogbookPanel::cmdCalendar_Click);
     connect(cmdReset, &QPushButton::clicked, this, &LogbookPanel::cmdReset_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintLogbook(LogBookDate); });
 
     hscDate = new QScrollBar(Qt::Horizontal, this);
     hscDate->setObjectName(QStringLiteral("hscDate"));
@@ -200,6 +213,77 @@ void LogbookPanel::MarkAvailableLogs()
 {
     for (const QDate day : DaysWithLogFiles(platform_.programFolder))
         Calendar()->MarkLogDate(day);
+}
+
+void LogbookPanel::PrintLogbook(QDate date)
+{
+    if (!ChoosePrinter(platform_.printer, window()))
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    std::optional<FileFailure> failure = PrintEntries(date);
+    if (!failure) {
+        QCoreApplication::processEvents();
+        if (!platform_.printer.EndDoc())
+            failure = PrinterFailure(platform_.printer);
+    }
+    if (failure)
+        platform_.messages.Notice(failure->Message(QStringLiteral("Error printing logbook")));
+}
+
+std::optional<FileFailure> LogbookPanel::PrintEntries(QDate date)
+{
+    Printer& printer = platform_.printer;
+    const bool today = date == platform_.clock.Now().date();
+    if (today)
+        writer_.CloseTodayLog();
+    // Today's file goes back to the writer as soon as the reading is over, whatever happens.
+    const auto finishReading = qScopeGuard([&] {
+        reading_.close();
+        if (today)
+            writer_.OpenTodayLog();
+    });
+    OpenLogForReading(date);
+
+    if (!PreparePrintout(printer, 12, true) || !PrintLogPageHeader(date))
+        return PrinterFailure(printer);
+    if (!reading_.isOpen())
+        return FileFailure::FromErrno(EBADF);
+
+    int pageCounter = 0;
+    bool printing = true;
+    ReadLogEntries(
+        reading_, date,
+        [&](const LogEntry& entry) {
+            printing = printing && printer.PrintLine(entry.time + QStringLiteral("--") + entry.text1 + entry.text2 + entry.text3);
+            if (printing && ++pageCounter == EntryLinesPerPage) {
+                pageCounter = 0;
+                printing = printer.NewPage() && PrintLogPageHeader(date);
+            }
+        },
+        [](QDate) {});
+    if (!printing)
+        return PrinterFailure(printer);
+    return std::nullopt;
+}
+
+bool LogbookPanel::PrintLogPageHeader(QDate date)
+{
+    Printer& printer = platform_.printer;
+    printer.SetCurrentX(0);
+    printer.SetCurrentY(HeaderTopTwips);
+    printer.SetFontSize(12);
+    printer.SetFontBold(true);
+    const QStringList lines{QString(), QStringLiteral("Veltrane Logbook"),
+                            QStringLiteral("Entries for: ") + QLocale().toString(date, QLocale::LongFormat),
+                            QStringLiteral("Page:  %1 ").arg(printer.Page()), QString(136, QLatin1Char('-'))};
+    for (const QString& line : lines) {
+        if (!printer.PrintLine(line))
+            return false;
+    }
+    printer.SetFontBold(false);
+    printer.SetFontSize(10);
+    return true;
 }
 
 void LogbookPanel::cmdCalendar_Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logbook/LogFiles.h"
 #include "ui/Platform.h"
 
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class DotCalendar;
 class LogCalendar;
@@ -30,6 +32,10 @@ public:
     // Opens the day's file for reading; false when there is none.
     bool OpenLogForReading(QDate date);
     void MarkAvailableLogs();
+    // Prints the day's entries after the operator has chosen the printer.
+    void PrintLogbook(QDate date);
+    // The title block at the top of the page being printed; false when the printer fails.
+    bool PrintLogPageHeader(QDate date);
     void ShowLogBookDate();
     // Enables the two logging choices while logging is on.
     void EnableLoggingChoices();
@@ -45,6 +51,8 @@ public:
 private:
     void FillScratchFile(QDate date);
     void ReportRefreshFailure(int error, const QString& description);
+    // The printout up to sending it, while the day's file is read; the failure, if any.
+    std::optional<FileFailure> PrintEntries(QDate date);
     void cmdCalendar_Click();
     void calDate_Click(QDate day);
     void cmdReset_Click();

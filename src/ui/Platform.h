@@ -8,6 +8,7 @@ class DialUpCheck;
 class Dialogs;
 class HelpViewer;
 class MessageBoxes;
+class Printer;
 class SettingsStore;
 class TimeClient;
 class WavePlayer;
@@ -24,4 +25,5 @@ struct Platform {
     ClockSetter& clockSetter;
     const DialUpCheck& dialUp;
     TimeClient& timeClient; // the one request of the sync window
+    Printer& printer;
 };

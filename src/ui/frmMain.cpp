@@ -701,7 +701,7 @@ void frmMain::RefreshSunLine()
 void frmMain::cmdTables_Click()
 {
     if (!tables_) {
-        tables_ = new frmSSTables(platform_.messages, settings_, this);
+        tables_ = new frmSSTables(platform_.messages, platform_.printer, settings_, this);
         tables_->setAttribute(Qt::WA_DeleteOnClose);
     }
     tables_->show();

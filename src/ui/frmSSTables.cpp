@@ -59,8 +59,8 @@ std::int16_t FieldNumber(const QLineEdit* field)
 
 } // namespace
 
-frmSSTables::frmSSTables(MessageBoxes& messages, const SettingsValues& settings, QWidget* parent)
-    : QWidget(parent, Qt::Window), messages_(messages)
+frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const SettingsValues& settings, QWidget* parent)
+    : QWidget(parent, Qt::Window), messages_(messages), printer_(printer)
 {
     setObjectName(QStringLiteral("frmSSTables"));
     setWindowTitle(QStringLiteral("Sunrise/Sunset Tables"));
@@ -192,6 +192,6 @@ void frmSSTables::ShowView(const SunTableRequest& request)
     QWidget* owner = parentWidget();
     auto* view = owner ? owner->findChild<frmView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!view)
-        view = new frmView(owner);
+        view = new frmView(owner, messages_, printer_);
     view->ShowTable(TableFile, request, this);
 }

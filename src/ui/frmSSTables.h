@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class MessageBoxes;
+class Printer;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -15,7 +16,7 @@ struct SettingsValues;
 class frmSSTables final : public QWidget {
     Q_OBJECT
 public:
-    frmSSTables(MessageBoxes& messages, const SettingsValues& settings, QWidget* parent);
+    frmSSTables(MessageBoxes& messages, Printer& printer, const SettingsValues& settings, QWidget* parent);
 
     // The fields as they stand now, with the zone hours of the last Calculate.
     SunTableRequest CurrentRequest() const;
@@ -37,5 +38,6 @@ private:
     void ShowView(const SunTableRequest& request);
 
     MessageBoxes& messages_;
+    Printer& printer_;
     int zoneHours_ = 0;
 };

@@ -1,8 +1,11 @@
 #include "ui/frmView.h"
 
+#include "platform/MessageBoxes.h"
+#include "platform/Printer.h"
 #include "platform/RtfReader.h"
 #include "ui/Twips.h"
 #include "ui/WindowOps.h"
+#include "ui/frmPrinterSetup.h"
 #include "ui/frmSSTables.h"
 
 #include <QFile>
@@ -16,10 +19,13 @@ namespace {
 // The table's rows are written in 5-point type; below 8 points they are hard to read.
 constexpr double SmallestShownPoints = 8;
 
+// Small enough for the 73 rows and the heading to fit on one page.
+constexpr double PrintPoints = 8.16;
+
 } // namespace
 
-frmView::frmView(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+frmView::frmView(QWidget* parent, MessageBoxes& messages, Printer& printer)
+    : QWidget(parent, Qt::Window), messages_(messages), printer_(printer)
 {
     setObjectName(QStringLiteral("frmView"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -34,6 +40,7 @@ frmView::frmView(QWidget* parent)
     auto* cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmView::cmdPrint_Click);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -57,4 +64,27 @@ void frmView::ShowTable(const QString& fileName, const SunTableRequest& shown, f
     rtxtView->moveCursor(QTextCursor::Start);
     show();
     raise();
+}
+
+void frmView::cmdPrint_Click()
+{
+    // The dialog's fields as they stand now; once it is closed, or while its year is not a
+    // year, the table shown.
+    const SunTableRequest current = source_ ? source_->CurrentRequest() : shown_;
+    PrintTable(current.yearText.isEmpty() ? shown_ : current);
+}
+
+void frmView::PrintTable(const SunTableRequest& request)
+{
+    if (!ChoosePrinter(printer_, this))
+        return;
+    // Output starts at the top left corner: a fresh document begins there.
+    bool printed = PreparePrintout(printer_, PrintPoints, false);
+    for (const QString& line : SunTablePrintLines(request)) {
+        if (!printed)
+            break;
+        printed = printer_.PrintLine(line);
+    }
+    if (!printed || !printer_.EndDoc())
+        messages_.Notice(QStringLiteral("Printer Error - Check Printer\r") + printer_.LastFailure().description);
 }

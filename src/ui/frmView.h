@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class MessageBoxes;
+class Printer;
 class QPushButton;
 class QTextBrowser;
 class frmSSTables;
@@ -13,7 +15,7 @@ class frmSSTables;
 class frmView final : public QWidget {
     Q_OBJECT
 public:
-    explicit frmView(QWidget* parent);
+    frmView(QWidget* parent, MessageBoxes& messages, Printer& printer);
 
     // Loads the table file again and shows it; source is the dialog whose
     // fields a print uses while it stays open.
@@ -23,6 +25,12 @@ public:
     QPushButton* cmdPrint = nullptr;
 
 private:
+    void cmdPrint_Click();
+    // Prints the table after the operator has chosen the printer.
+    void PrintTable(const SunTableRequest& request);
+
+    MessageBoxes& messages_;
+    Printer& printer_;
     QPointer<frmSSTables> source_;
     SunTableRequest shown_;
 };

@@ -27,7 +27,7 @@ TestEnvironment::~TestEnvironment()
 
 Platform TestEnvironment::MakePlatform()
 {
-    return Platform{store, clock, messages, dialogs, help, player, folder.path(), clockSetter, dialUp, timeClient};
+    return Platform{store, clock, messages, dialogs, help, player, folder.path(), clockSetter, dialUp, timeClient, *printer};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

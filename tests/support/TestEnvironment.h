@@ -6,6 +6,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/RecordingClockSetter.h"
+#include "platform/RecordingPrinter.h"
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -45,6 +46,8 @@ public:
     RecordingClockSetter clockSetter;
     FixedDialUpCheck dialUp;
     ScriptedTimeClient timeClient;
+    RecordingPrinter recordingPrinter;
+    Printer* printer = &recordingPrinter; // point elsewhere before loading to print for real
     ProgramState state;
     QTemporaryDir folder;
 

@@ -1,3 +1,5 @@
+#include "platform/QtPrinter.h"
+#include "support/PrintTesting.h"
 #include "support/TestEnvironment.h"
 #include "ui/frmMain.h"
 #include "ui/frmSSTables.h"
@@ -44,6 +46,22 @@ struct Tables {
     std::unique_ptr<frmMain> window;
     frmSSTables* dialog = nullptr;
 };
+
+const QString Heading = QStringLiteral("Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet");
+
+// The view's Print, answering the printer selection with OK and no printer chosen.
+void Print(const Tables& t)
+{
+    AnswerPrinterSetup(QString(), true);
+    Click(t.View(), "cmdPrint");
+}
+
+// The lines of the one page of the one document printed; nothing when there is no such page.
+QStringList PrintedLines(const Tables& t)
+{
+    const QList<PrintedDocument>& delivered = t.env.recordingPrinter.delivered;
+    return delivered.size() == 1 && delivered[0].pages.size() == 1 ? PrintedTexts(delivered[0].pages[0]) : QStringList();
+}
 
 } // namespace
 
@@ -160,6 +178,132 @@ private slots:
         QVERIFY(view->isVisible());
         Click(view, "cmdClose");
         QTRY_VERIFY(!t.View());
+    }
+
+    void printsTitleHeadingAndRows_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("lastRowFirstCell");
+        QTest::newRow("1998") << "1998" << 73 << "| 3/14\t";
+        QTest::newRow("leap year 2004: 31 December in a row of its own") << "2004" << 74 << "| 3/13\t";
+    }
+    void printsTitleHeadingAndRows()
+    {
+        QFETCH(QString, year);
+        QFETCH(int, rows);
+        QFETCH(QString, lastRowFirstCell);
+        Tables t;
+        t.dialog->cboYear->setCurrentText(year);
+        t.Calculate();
+        Print(t);
+        QVERIFY(t.env.messages.Shown().isEmpty());
+        const QStringList lines = PrintedLines(t);
+        QCOMPARE(lines.size(), 4 + rows);
+        QCOMPARE(lines[0], QString());
+        QCOMPARE(lines[1], QStringLiteral("Sunrise/Sunset Table for: Local  Lat = 45:30N   Long = 95:15W   Year =  %1   All times are: EDT").arg(year));
+        QCOMPARE(lines[2], QString());
+        QCOMPARE(lines[3], Heading);
+        QCOMPARE(lines[3].count(QLatin1Char('\t')), 14);
+        QVERIFY(lines[4].startsWith(QStringLiteral("| 1/1\t")));
+        for (int row = 4; row < 4 + 73; ++row) {
+            QVERIFY2(lines[row].endsWith(QStringLiteral("\t |")), qPrintable(lines[row]));
+            QCOMPARE(lines[row].count(QStringLiteral("| ")), 5);
+        }
+        QVERIFY(lines[4 + 72].startsWith(lastRowFirstCell));
+        // 31 December is the fifth cell of the last row, and printed once.
+        QCOMPARE(lines.last().split(QStringLiteral("| ")).value(5).section(u'\t', 0, 0), QStringLiteral("12/31"));
+        QCOMPARE(lines.mid(4).join(u'\n').count(QStringLiteral("| 12/31\t")), 1);
+
+        const PrintedDocument& document = t.env.recordingPrinter.delivered[0];
+        for (const PrintedText& line : document.pages[0]) {
+            QCOMPARE(line.fontName, QStringLiteral("Arial"));
+            QCOMPARE(line.points, 8.16);
+            QVERIFY(!line.bold);
+            QCOMPARE(line.x, 0);
+        }
+        QCOMPARE(document.pages[0][0].y, 0);
+        for (const PageSetting setting : {PageSetting::Orientation, PageSetting::PaperSize, PageSetting::Copies, PageSetting::ColorMode})
+            QCOMPARE(document.Setting(setting), std::optional<int>(1));
+    }
+
+    void cancelledPrinterSelectionPrintsNothing()
+    {
+        Tables t;
+        t.Calculate();
+        AnswerPrinterSetup(QStringLiteral("Shift Office"), false);
+        Click(t.View(), "cmdPrint");
+        QVERIFY(t.env.recordingPrinter.delivered.isEmpty());
+        QVERIFY(t.env.messages.Shown().isEmpty());
+        QCOMPARE(t.env.recordingPrinter.CurrentPrinter(), QStringLiteral("Shift Office"));
+    }
+
+    void printerFailures_data()
+    {
+        QTest::addColumn<bool>("atCheck");
+        QTest::newRow("the printer check fails") << true;
+        QTest::newRow("sending the table fails") << false;
+    }
+    void printerFailures()
+    {
+        QFETCH(bool, atCheck);
+        Tables t;
+        t.Calculate();
+        const PrintFailure failure{19, QStringLiteral("The printer Front Desk is not installed")};
+        (atCheck ? t.env.recordingPrinter.checkFailure : t.env.recordingPrinter.deliveryFailure) = failure;
+        Print(t);
+        QVERIFY(t.env.recordingPrinter.delivered.isEmpty());
+        QCOMPARE(t.env.messages.Shown().size(), 1);
+        QCOMPARE(t.env.messages.Shown()[0].text, QStringLiteral("Printer Error - Check Printer\rThe printer Front Desk is not installed"));
+        QCOMPARE(t.env.messages.Shown()[0].buttons, MessageButtons::Ok);
+    }
+
+    void printUsesTheFieldsAsTheyStand()
+    {
+        Tables t;
+        t.Calculate();
+        t.Set("txtLabel", QStringLiteral("Depot 7"));
+        t.dialog->cboYear->setCurrentText(QStringLiteral("2003"));
+        t.dialog->cboTimeZone->setCurrentIndex(0); // not calculated: the zone stays Eastern daylight
+        Print(t);
+        QCOMPARE(PrintedLines(t).value(1),
+                 QStringLiteral("Sunrise/Sunset Table for: Depot 7  Lat = 45:30N   Long = 95:15W   Year =  2003   All times are: EDT"));
+    }
+
+    void withTheDialogClosedTheShownTableIsPrinted()
+    {
+        Tables t;
+        t.Calculate();
+        t.Set("txtLabel", QStringLiteral("Not calculated"));
+        Click(t.dialog, "cmdClose");
+        QTRY_VERIFY(!t.window->findChild<frmSSTables*>());
+        Print(t);
+        QCOMPARE(PrintedLines(t).value(1),
+                 QStringLiteral("Sunrise/Sunset Table for: Local  Lat = 45:30N   Long = 95:15W   Year =  1998   All times are: EDT"));
+    }
+
+    void printsOnePageToAPdfFile()
+    {
+        Tables t;
+        t.Calculate();
+        QtPrinter pdfPrinter(t.env.dialogs);
+        frmView view(t.window.get(), t.env.messages, pdfPrinter);
+        view.ShowTable(TableFile, t.dialog->CurrentRequest(), t.dialog);
+        const QString pdf = t.env.folder.filePath(QStringLiteral("table.pdf"));
+        t.env.dialogs.answers << pdf;
+        AnswerPrinterSetup(QtPrinter::FileEntryName(), true);
+        Click(&view, "cmdPrint");
+        QVERIFY(t.env.messages.Shown().isEmpty());
+        const QList<QStringList> pages = PdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        const QStringList& lines = pages[0];
+        QCOMPARE(lines.size(), 2 + 73);
+        QCOMPARE(lines[0].simplified(),
+                 QStringLiteral("Sunrise/Sunset Table for: Local Lat = 45:30N Long = 95:15W Year = 1998 All times are: EDT"));
+        QCOMPARE(lines[1].simplified(), QStringLiteral("Date Rise Set Date Rise Set Date Rise Set Date Rise Set Date Rise Set"));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("| 1/1 ")), qPrintable(lines[2]));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("| 3/14 ")), qPrintable(lines.last()));
+        QVERIFY2(lines.last().contains(QStringLiteral("| 12/31 ")), qPrintable(lines.last()));
     }
 };
 

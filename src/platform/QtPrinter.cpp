@@ -1,0 +1,122 @@
+#include "platform/QtPrinter.h"
+
+#include "platform/Dialogs.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cerrno>
+
+namespace {
+
+constexpr double TwipsPerPoint = 20;
+
+bool IsFileEntry(const QString& deviceName) { return deviceName == QtPrinter::FileEntryName(); }
+
+std::optional<PrintFailure> Paint(QPrinter& printer, const PrintedDocument& document)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return PrintFailure{EIO, QStringLiteral("The printer could not start the document")};
+    const double dotsPerTwip = printer.resolution() / 1440.0;
+    for (qsizetype p = 0; p < document.pages.size(); ++p) {
+        if (p > 0 && !printer.newPage())
+            return PrintFailure{EIO, QStringLiteral("The printer could not start a new page")};
+        for (const PrintedText& line : document.pages[p]) {
+            QFont font(line.fontName);
+            font.setPointSizeF(line.points);
+            font.setBold(line.bold);
+            painter.setFont(font);
+            // The print position is the top of the line; text is drawn on its baseline.
+            const double baseline = line.y * dotsPerTwip + QFontMetricsF(font, &printer).ascent();
+            for (const TextPiece& piece : TabbedPieces(line))
+                painter.drawText(QPointF(piece.x * dotsPerTwip, baseline), piece.text);
+        }
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return PrintFailure{EIO, QStringLiteral("The printer did not take the document")};
+    return std::nullopt;
+}
+
+} // namespace
+
+QtPrinter::QtPrinter(Dialogs& dialogs) : dialogs_(dialogs) {}
+
+QList<PrinterDescription> QtPrinter::Printers() const
+{
+    QList<PrinterDescription> printers;
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+        printers.append({info.printerName(), info.makeAndModel(), info.location()});
+    printers.append({FileEntryName(), QStringLiteral("PDF"), QStringLiteral("File")});
+    return printers;
+}
+
+QString QtPrinter::DefaultPrinter() const
+{
+    const QString system = QPrinterInfo::defaultPrinterName();
+    return system.isEmpty() ? FileEntryName() : system;
+}
+
+std::optional<PrintFailure> QtPrinter::CheckCurrentPrinter()
+{
+    if (IsFileEntry(CurrentPrinter()) || !QPrinterInfo::printerInfo(CurrentPrinter()).isNull())
+        return std::nullopt;
+    return PrintFailure{ENODEV, QStringLiteral("The printer %1 is not installed").arg(CurrentPrinter())};
+}
+
+std::optional<PrintFailure> QtPrinter::Deliver(const PrintedDocument& document)
+{
+    if (const std::optional<PrintFailure> failure = CheckCurrentPrinter())
+        return failure;
+    QString fileName;
+    if (IsFileEntry(CurrentPrinter())) {
+        // The printout shows the busy pointer; the question is the operator's turn.
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        const std::optional<QString> chosen =
+            dialogs_.SaveFile(FileEntryName(), QStringLiteral("PDF Files (*.pdf)|*.pdf"), QStringLiteral("Veltrane.pdf"));
+        QGuiApplication::restoreOverrideCursor();
+        if (!chosen)
+            return std::nullopt; // the operator changed their mind: nothing to print
+        fileName = *chosen;
+        // Qt only says that a file failed; opening it first tells why.
+        QFile file(fileName);
+        errno = 0;
+        if (!file.open(QIODevice::WriteOnly))
+            return PrintFailure{errno ? errno : EACCES, fileName + QStringLiteral(": ") + file.errorString()};
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    Configure(printer, document, fileName);
+    return Paint(printer, document);
+}
+
+int QtPrinter::PrintableHeight(const PrintedDocument& document) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    Configure(printer, document, QString());
+    return int(printer.pageLayout().paintRect(QPageLayout::Point).height() * TwipsPerPoint);
+}
+
+void QtPrinter::Configure(QPrinter& printer, const PrintedDocument& document, const QString& fileName) const
+{
+    printer.setDocName(QStringLiteral("Veltrane"));
+    if (IsFileEntry(CurrentPrinter())) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        if (!fileName.isEmpty()) // an empty name would turn the file output off again
+            printer.setOutputFileName(fileName);
+        // A file has no unprintable edge; leave the margins a printer would.
+        printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    } else {
+        printer.setPrinterName(CurrentPrinter());
+    }
+    if (document.Setting(PageSetting::PaperSize) == 1)
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(document.Setting(PageSetting::Orientation) == 2 ? QPageLayout::Landscape
+                                                                               : QPageLayout::Portrait);
+    printer.setCopyCount(std::max(1, document.Setting(PageSetting::Copies).value_or(1)));
+    printer.setColorMode(document.Setting(PageSetting::ColorMode) == 2 ? QPrinter::Color : QPrinter::GrayScale);
+}

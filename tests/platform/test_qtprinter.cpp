@@ -1,0 +1,124 @@
+#include "platform/QtPrinter.h"
+#include "platform/ScriptedDialogs.h"
+#include "support/PrintTesting.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+namespace {
+
+// Answers no to the file name, noting the pointer shown while asked.
+class PointerNotingDialogs final : public Dialogs {
+public:
+    std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override
+    {
+        shape = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::BlankCursor;
+        return std::nullopt;
+    }
+    Qt::CursorShape shape = Qt::BlankCursor;
+};
+
+} // namespace
+
+// The tests run with no print server, so the file entry is the only printer.
+class TestQtPrinter : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutPrintersTheFileEntryIsCurrent()
+    {
+        ScriptedDialogs dialogs;
+        QtPrinter printer(dialogs);
+        const QList<PrinterDescription> expected{{"Print to PDF File", "PDF", "File"}};
+        QCOMPARE(printer.Printers(), expected);
+        QCOMPARE(printer.CurrentPrinter(), QtPrinter::FileEntryName());
+        QVERIFY(!printer.SetCurrentPrinter(QStringLiteral("Front Desk")));
+        QCOMPARE(printer.CurrentPrinter(), QtPrinter::FileEntryName());
+    }
+
+    void printsIntoTheNamedFile()
+    {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("out.pdf"));
+        ScriptedDialogs dialogs;
+        dialogs.answers << pdf;
+        QtPrinter printer(dialogs);
+        for (const PageSetting setting : {PageSetting::Orientation, PageSetting::PaperSize, PageSetting::Copies, PageSetting::ColorMode})
+            printer.SetPageSetting(setting, 1);
+        printer.SetFontName(QStringLiteral("Arial"));
+        printer.SetFontSize(12);
+        printer.SetCurrentY(300);
+        QVERIFY(printer.PrintLine(QStringLiteral("First page heading")));
+        printer.SetFontSize(8.16);
+        QVERIFY(printer.PrintLine(QStringLiteral("Date\tRise\tSet")));
+        QVERIFY(printer.NewPage());
+        QVERIFY(printer.PrintLine(QStringLiteral("Second page")));
+        QVERIFY(printer.EndDoc());
+
+        QCOMPARE(dialogs.asked, QStringList{"Print to PDF File|PDF Files (*.pdf)|*.pdf|Veltrane.pdf"});
+        const QList<QStringList> pages = PdfPages(pdf);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0].value(0), QStringLiteral("First page heading"));
+        // The tab stops keep the words apart.
+        QCOMPARE(pages[0].value(1).simplified(), QStringLiteral("Date Rise Set"));
+        QVERIFY(pages[0].value(1).contains(QStringLiteral("Date  ")));
+        QCOMPARE(pages[1], QStringList{"Second page"});
+        QCOMPARE(PdfPageSize(pdf), QStringLiteral("612 x 792 pts (letter)"));
+    }
+
+    void emptyDocumentAsksNothing()
+    {
+        ScriptedDialogs dialogs;
+        QtPrinter printer(dialogs);
+        QVERIFY(printer.PrintLine(QString()));
+        QVERIFY(printer.EndDoc());
+        QVERIFY(dialogs.asked.isEmpty());
+    }
+
+    void cancelledFileNamePrintsNothing()
+    {
+        QTemporaryDir folder;
+        ScriptedDialogs dialogs; // no answer: cancelled
+        QtPrinter printer(dialogs);
+        QVERIFY(printer.PrintLine(QStringLiteral("text")));
+        QVERIFY(printer.EndDoc());
+        QCOMPARE(dialogs.asked.size(), 1);
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
+    void fileNameIsAskedWithTheOrdinaryPointer()
+    {
+        PointerNotingDialogs dialogs;
+        QtPrinter printer(dialogs);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QVERIFY(printer.PrintLine(QStringLiteral("text")));
+        QVERIFY(printer.EndDoc());
+        QCOMPARE(dialogs.shape, Qt::ArrowCursor);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QGuiApplication::restoreOverrideCursor();
+    }
+
+    void fileThatCannotBeWritten()
+    {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("missing/out.pdf"));
+        ScriptedDialogs dialogs;
+        dialogs.answers << pdf;
+        QtPrinter printer(dialogs);
+        QVERIFY(printer.PrintLine(QStringLiteral("text")));
+        QVERIFY(!printer.EndDoc());
+        QCOMPARE(printer.LastFailure().number, ENOENT);
+        QVERIFY2(printer.LastFailure().description.startsWith(pdf + QStringLiteral(": ")),
+                 qPrintable(printer.LastFailure().description));
+        QVERIFY(!QFile::exists(pdf));
+    }
+};
+
+QTEST_MAIN(TestQtPrinter)
+#include "test_qtprinter.moc"
