@@ -6,6 +6,7 @@
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/XdgAutostart.h"
 #include "platform/SystemClock.h"
 #include "ui/ProgramState.h"
 #include "ui/frmAlarm.h"
@@ -81,8 +82,9 @@ int main(int argc, char* argv[])
     ScriptedDialogs dialogs;
     NoHelp help;
     RecordingWavePlayer player;
+    XdgAutostart startup(folder.filePath(QStringLiteral("autostart")));
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, player, folder.path()};
+    const Platform platform{store, clock, messages, dialogs, help, player, startup, folder.path()};
     frmMain window(platform, state);
     window.Form_Load();
     window.show();

@@ -10,6 +10,7 @@
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/XdgAutostart.h"
 #include "ui/LogbookPanel.h"
 
 #include <QApplication>
@@ -85,11 +86,12 @@ int main(int argc, char* argv[])
     ScriptedMessageBoxes messages;
     ScriptedDialogs dialogs;
     RecordingWavePlayer player;
+    XdgAutostart startup(folder.filePath(QStringLiteral("autostart")));
     NoHelp help;
     ProgramState state;
     state.settings.InetMinOffset = QStringLiteral("0");
     AllEvents switches;
-    const Platform platform{store, clock, messages, dialogs, help, player, folder.path()};
+    const Platform platform{store, clock, messages, dialogs, help, player, startup, folder.path()};
     LogbookWriter writer(folder.path(), clock, state.settings, switches, messages);
     LogbookPanel panel(platform, writer, [] {});
 

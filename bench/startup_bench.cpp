@@ -11,6 +11,7 @@
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/XdgAutostart.h"
 #include "platform/SystemClock.h"
 #include "ui/Platform.h"
 #include "ui/frmMain.h"
@@ -88,7 +89,7 @@ public:
     {
     }
 
-    Platform MakePlatform() { return Platform{store_, clock_, messages_, dialogs_, help_, player_, folder_}; }
+    Platform MakePlatform() { return Platform{store_, clock_, messages_, dialogs_, help_, player_, startup_, folder_}; }
     ProgramState& State() { return state_; }
     qsizetype MessagesShown() const { return messages_.Shown().size(); }
 
@@ -99,6 +100,7 @@ private:
     ScriptedMessageBoxes messages_;
     ScriptedDialogs dialogs_;
     RecordingWavePlayer player_;
+    XdgAutostart startup_{QDir(folder_).filePath(QStringLiteral("autostart"))};
     SilentHelpViewer help_;
     ProgramState state_;
 };

@@ -4,10 +4,21 @@
 
 #include <optional>
 
+// The four values of a font the font dialog is preset with and returns.
+struct FontChoice {
+    QString name;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
 // The common dialogs. Modal: the choice is returned, nothing when cancelled.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // filter as "Wave (*.Wav)|*.Wav": pairs of description and pattern.
     virtual std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& fileName) = 0;
+    // Colours as numbers red + 256 * green + 65536 * blue; cancelling returns the preset.
+    virtual int ChooseColour(int preset) = 0;
+    virtual std::optional<FontChoice> ChooseFont(const FontChoice& preset) = 0;
 };

@@ -7,6 +7,7 @@ class Dialogs;
 class HelpViewer;
 class MessageBoxes;
 class SettingsStore;
+class StartupEntry;
 class WavePlayer;
 
 // The adapters the windows work through; main hands in the real ones, tests their doubles.
@@ -17,5 +18,6 @@ struct Platform {
     Dialogs& dialogs;
     HelpViewer& help;
     WavePlayer& player;
+    StartupEntry& startup; // the desktop's start-up group
     QString programFolder; // Logs/ and the help file live here
 };

@@ -10,6 +10,7 @@ struct ProgramState {
     bool SyncOk = false;   // the last synchronisation was achieved
     bool SyncBusy = false; // a synchronisation attempt is running
     bool CoordinatesValid = false;
+    bool SettingTime = false; // the program itself is setting the computer clock
     AlarmTableState alarms;
     int SetAlarmCount = 0; // the alarms that are set
 };

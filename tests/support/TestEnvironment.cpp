@@ -27,7 +27,7 @@ TestEnvironment::~TestEnvironment()
 
 Platform TestEnvironment::MakePlatform()
 {
-    return Platform{store, clock, messages, dialogs, help, player, folder.path()};
+    return Platform{store, clock, messages, dialogs, help, player, startup, folder.path()};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

@@ -7,6 +7,7 @@
 #include "platform/RecordingWavePlayer.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/XdgAutostart.h"
 #include "ui/Platform.h"
 
 #include <QStringList>
@@ -39,6 +40,8 @@ public:
     ScriptedDialogs dialogs;
     RecordingHelpViewer help;
     RecordingWavePlayer player;
+    QTemporaryDir autostartFolder;
+    XdgAutostart startup{autostartFolder.path()};
     ProgramState state;
     QTemporaryDir folder;
 

@@ -246,6 +246,7 @@ private slots:
         QFETCH(bool, rings);
         TestEnvironment env;
         env.store.Write("General", "InetMinOffset", offset);
+        env.store.Write("General", "AutoSync", "-1"); // the offset holds only for the internet clock
         Store(env, {{"due", expire}});
         auto window = Start(env, start);
         for (const QTime& tick : ticks)
