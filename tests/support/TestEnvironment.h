@@ -10,6 +10,8 @@
 #include "platform/XdgAutostart.h"
 #include "ui/Platform.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -66,3 +68,19 @@ void Click(QObject* window, const char* name);
 
 // en_US names and formats for every test.
 void PinLocale();
+
+// One stored alarm: set when it has an expiry time.
+struct Stored {
+    QString message;
+    QString expire;
+    int repeat = 0;
+    int safety = 0;
+    bool timer = false;
+    QString interval;
+};
+
+// The alarm table in the settings store, as the program reads it at start-up.
+void Store(TestEnvironment& env, const QList<Stored>& alarms);
+
+// Today's logbook file as written so far.
+QByteArray TodaysLog(const TestEnvironment& env);
