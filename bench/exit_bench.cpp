@@ -2,9 +2,8 @@
 // takes the close box's path without a question) to the process's exit, with
 // 30 alarms set and today's logbook of 10,000 entries open.
 // Usage: bench_exit RUN_FOLDER [RUNS]
+#include "BenchLogbook.h"
 #include "alarms/AlarmTable.h"
-#include "logbook/LogEntry.h"
-#include "logbook/LogFiles.h"
 #include "platform/IniSettingsStore.h"
 
 #include <QCoreApplication>
@@ -12,7 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -55,21 +53,6 @@ void WriteSettings(const QString& configHome)
     store.Flush();
 }
 
-void WriteTodaysLog(const QString& programFolder, int entries)
-{
-    QDir().mkpath(LogsFolder(programFolder));
-    const QDate today = QDate::currentDate();
-    QFile file(LogFilePath(programFolder, today));
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    const QString date = QLocale().toString(today, QStringLiteral("M/d/yyyy"));
-    for (int i = 0; i < entries; ++i) {
-        const QString time = QTime(0, 0).addSecs(i * 8).toString(QStringLiteral("HH:mm"));
-        file.write(FormatLogLine({date, time, QStringLiteral("SA"), 1, QStringLiteral("Alarm set for "),
-                                  QStringLiteral("Unit %1 check at the north gate").arg(i % 40),
-                                  QStringLiteral(", expires at ") + time}));
-    }
-}
-
 bool Contains(const QString& path, const QByteArray& text)
 {
     QFile file(path);
@@ -88,7 +71,8 @@ double OneRun(const QString& runFolder, int index)
         return -1;
     }
     WriteSettings(config);
-    WriteTodaysLog(program, 10000);
+    QDir().mkpath(LogsFolder(program));
+    WriteDay(program, QDate::currentDate(), 10000);
     const QString log = LogFilePath(program, QDate::currentDate());
 
     QProcess veltrane;

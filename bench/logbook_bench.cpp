@@ -1,5 +1,6 @@
 // Logbook figures: a refresh of a day of 10,000 entries, the start-up scan of
 // ten years of daily files, and the cost of one written entry.
+#include "BenchLogbook.h"
 #include "ui/ProgramState.h"
 #include "logbook/LogEntry.h"
 #include "logbook/LogFiles.h"
@@ -53,19 +54,6 @@ Figures Measure(int runs, Work work)
     }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms.back()};
-}
-
-void WriteDay(const QString& programFolder, QDate day, int entries)
-{
-    QFile file(LogFilePath(programFolder, day));
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    const QString date = QLocale().toString(day, QStringLiteral("M/d/yyyy"));
-    for (int i = 0; i < entries; ++i) {
-        const QString time = QTime(0, 0).addSecs(i * 8).toString(QStringLiteral("HH:mm"));
-        file.write(FormatLogLine({date, time, QStringLiteral("SA"), 1, QStringLiteral("Alarm set for "),
-                                  QStringLiteral("Unit %1 check at the north gate").arg(i % 40),
-                                  QStringLiteral(", expires at ") + time}));
-    }
 }
 
 const char* Verdict(double value, double target) { return value <= target ? "ok" : "MISSED"; }

@@ -75,3 +75,11 @@ QByteArray TodaysLog(const TestEnvironment& env)
     QFile file(env.folder.filePath("Logs/" + env.clock.Now().date().toString("yyyyMMdd") + ".log"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+void WriteStored(TestEnvironment& env, const QStringList& entries)
+{
+    for (const QString& entry : entries) {
+        const QString key = entry.section('=', 0, 0);
+        env.store.Write(key.section('/', 0, 0), key.section('/', 1), entry.section('=', 1));
+    }
+}

@@ -69,6 +69,9 @@ void Click(QObject* window, const char* name);
 // en_US names and formats for every test.
 void PinLocale();
 
+// Settings in the store as "Section/Key=text".
+void WriteStored(TestEnvironment& env, const QStringList& entries);
+
 // One stored alarm: set when it has an expiry time.
 struct Stored {
     QString message;

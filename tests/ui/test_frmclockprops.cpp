@@ -54,14 +54,6 @@ QFont ClockFont(QWidget* window, int zone)
     return Control<QLabel>(window, QStringLiteral("lblClock1(%1)").arg(zone))->font();
 }
 
-void Write(TestEnvironment& env, const QStringList& stored) // "Section/Key=text"
-{
-    for (const QString& entry : stored) {
-        const QString key = entry.section('=', 0, 0);
-        env.store.Write(key.section('/', 0, 0), key.section('/', 1), entry.section('=', 1));
-    }
-}
-
 } // namespace
 
 class TestFrmClockProps : public QObject {
@@ -131,7 +123,7 @@ private slots:
     void loadFillsTheControlsFromTheSettings()
     {
         TestEnvironment env;
-        Write(env, {"General/AutoSyncHrs=12", "General/SyncSite=ntp.example.net", "General/Zone=3", "General/Connection=1",
+        WriteStored(env, {"General/AutoSyncHrs=12", "General/SyncSite=ntp.example.net", "General/Zone=3", "General/Connection=1",
                     "General/Audible=1", "General/DayLight=1", "General/DefaultInterval=01:30", "Sun/LatDeg=40",
                     "Sun/LatMin=43", "Sun/LongDeg=100", "Sun/LongMin=5", "Font/BackColor=255", "Font/ForeColor=65280",
                     "General/AutoSync=-1"});
@@ -332,7 +324,7 @@ private slots:
         QFETCH(QString, lat);
         QFETCH(bool, valid);
         TestEnvironment env;
-        Write(env, {"Sun/LongDeg=100", "Sun/LongMin=0", "Sun/LatMin=0"});
+        WriteStored(env, {"Sun/LongDeg=100", "Sun/LongMin=0", "Sun/LatMin=0"});
         auto window = env.LoadMainWindow();
         frmClockProps* props = OpenProps(window.get());
         Control<QLineEdit>(props, "edtLat")->setText(lat);
@@ -408,7 +400,7 @@ private slots:
     void switchingToTheComputersClockDropsTheOffset()
     {
         TestEnvironment env;
-        Write(env, {"General/AutoSync=-1", "General/InetMinOffset=3", "General/AutoSyncHrs=2", "General/UTCRule=0"});
+        WriteStored(env, {"General/AutoSync=-1", "General/InetMinOffset=3", "General/AutoSyncHrs=2", "General/UTCRule=0"});
         env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(13, 5, 42)));
         auto window = env.LoadMainWindow();
         window->show();
@@ -454,7 +446,7 @@ private slots:
         QFETCH(QString, offset);
         QFETCH(QString, text);
         TestEnvironment env;
-        Write(env, {"General/AutoSync=-1", "General/InetMinOffset=" + offset});
+        WriteStored(env, {"General/AutoSync=-1", "General/InetMinOffset=" + offset});
         auto window = env.LoadMainWindow();
         frmClockProps* props = OpenProps(window.get());
         QCOMPARE(Control<QLabel>(props, "lblOffset")->text(), text);
@@ -484,7 +476,7 @@ private slots:
     void okAppliesAndHidesTheDialogWhichStaysLoaded()
     {
         TestEnvironment env;
-        Write(env, {"General/Audible=1", "General/LogOn=1"});
+        WriteStored(env, {"General/Audible=1", "General/LogOn=1"});
         auto window = env.LoadMainWindow();
         frmClockProps* props = OpenProps(window.get());
         Control<QCheckBox>(props, "Check1")->setChecked(false);

@@ -123,10 +123,7 @@ private slots:
         QFETCH(int, localZone);
         QFETCH(bool, utcHidden);
         TestEnvironment env;
-        for (const QString& entry : stored) {
-            const QString key = entry.section('=', 0, 0);
-            env.store.Write(key.section('/', 0, 0), key.section('/', 1), entry.section('=', 1));
-        }
+        WriteStored(env, stored);
         env.clock.Set(computer);
         auto window = env.LoadMainWindow();
         QVERIFY(env.messages.Shown().isEmpty());
