@@ -316,7 +316,6 @@ void frmClockProps::Form_Load()
     chkWinStart->setChecked(settings_.StartWithWindows == 1);
     edtDefault->SetValue(settings_.DefaultInterval);
 
-    // Both set, so that the option buttons' handler sees the stored choice.
     (settings_.AutoSync != 0 ? optInternet : optPC)->setChecked(true);
 
     Fill(cboConnection, {QStringLiteral("Direct Connection"), QStringLiteral("Dial-up Connection")});
