@@ -1,5 +1,7 @@
 #include "core/Conversions.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 
@@ -51,6 +53,15 @@ std::optional<double> ToPointSize(const QString& text)
     if (!number || *number <= 0.0 || *number > 2048.0)
         return std::nullopt;
     return number;
+}
+
+double LeadingNumber(const QString& text)
+{
+    QString compact = text;
+    compact.remove(QRegularExpression(QStringLiteral("\\s")));
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch match = number.match(compact);
+    return match.hasMatch() ? match.captured(0).toDouble() : 0.0;
 }
 
 QString FromBoolean(bool value)

@@ -20,6 +20,10 @@ std::optional<bool> ToBoolean(const QString& text);
 // A font size in points: a positive decimal number.
 std::optional<double> ToPointSize(const QString& text);
 
+// The number a text begins with, blanks ignored ("45 N" -> 45, " -7.5x" -> -7.5);
+// a text that begins with no number reads as 0.
+double LeadingNumber(const QString& text);
+
 QString FromBoolean(bool value);
 // Decimal text without trailing zeros: 16 -> "16", 9.75 -> "9.75".
 QString FromPointSize(double size);

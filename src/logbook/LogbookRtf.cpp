@@ -1,55 +1,31 @@
 #include "logbook/LogbookRtf.h"
 
+#include "core/RtfText.h"
 #include "logbook/LogEntry.h"
 
 namespace LogbookRtf {
 
 QByteArray Header()
 {
-    return QByteArrayLiteral(
-        "{\\rtf1\\ansi\\deff0\\deftab5000{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fswiss System;}}\r\n"
-        "{\\colortbl\\red0\\green0\\blue0;}\r\n"
-        "\\deftab5000\r\n"
-        "\\deflang1033\\pard\\plain\\f2\\fs20 \r\n");
+    return RtfFileHeader() + "\r\n";
 }
 
 void AppendEntryLine(QByteArray& rtf, const LogEntry& e)
 {
     rtf += "\\par\\pard\\plain\\f0\\fs10 ";
-    AppendEscaped(rtf, e.time);
+    AppendRtfEscaped(rtf, e.time);
     rtf += "--";
-    AppendEscaped(rtf, e.text1);
+    AppendRtfEscaped(rtf, e.text1);
     rtf += "\\f2 ";
-    AppendEscaped(rtf, e.text2);
+    AppendRtfEscaped(rtf, e.text2);
     rtf += "\\f0 ";
-    AppendEscaped(rtf, e.text3);
+    AppendRtfEscaped(rtf, e.text3);
     rtf += "\r\n";
 }
 
 QByteArray Footer()
 {
     return QByteArrayLiteral("\\par }\r\n");
-}
-
-void AppendEscaped(QByteArray& out, const QString& text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == '\\' || u == '{' || u == '}') {
-            out += '\\';
-            out += char(u);
-        } else if (u >= 0x20 && u < 0x80) {
-            out += char(u);
-        } else if (u == '\t') {
-            out += "\\tab ";
-        } else if (u < 0x20) {
-            out += ' ';
-        } else {
-            out += "\\u";
-            out += QByteArray::number(static_cast<qint16>(u));
-            out += '?';
-        }
-    }
 }
 
 } // namespace LogbookRtf

@@ -12,8 +12,4 @@ QByteArray Header(); // the font table, colour table and paragraph set-up
 void AppendEntryLine(QByteArray& rtf, const LogEntry& entry);
 QByteArray Footer();
 
-// Text for inside the rich text: backslash and braces escaped, and anything
-// beyond 7-bit ASCII as \uN? so the file is plain ASCII.
-void AppendEscaped(QByteArray& rtf, const QString& text);
-
 } // namespace LogbookRtf

@@ -9,6 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "properties/PropertiesRules.h"
 #include "properties/StartWithWindows.h"
+#include "sun/SunTimes.h"
 #include "ui/ClockPropsHost.h"
 #include "ui/Painting.h"
 #include "ui/ProgramState.h"
@@ -458,14 +459,14 @@ void frmClockProps::DefaultSiteIfEmpty()
 void frmClockProps::cmdOK_Click()
 {
     DefaultSiteIfEmpty();
-    const QString problems = CoordinatesMessage(settings_.LatDeg, settings_.LatMin, settings_.LongDeg, settings_.LongMin);
+    const QString problems = CheckCoordinates(settings_.LatDeg, settings_.LatMin, settings_.LongDeg, settings_.LongMin);
     if (!problems.isEmpty()) {
         state_.CoordinatesValid = false;
         platform_.messages.Notice(QStringLiteral("There is an error in the coordinates you entered: ") + QStringLiteral("\r\r")
                                   + problems);
         return;
     }
-    state_.CoordinatesValid = LeadingNumber(settings_.LatDeg) != 0;
+    state_.CoordinatesValid = Conversions::LeadingNumber(settings_.LatDeg) != 0;
 
     const QFont font = lblSet->font();
     settings_.ClockFont = {font.family(), font.pointSizeF(), font.italic(), font.bold()};

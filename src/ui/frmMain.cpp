@@ -10,17 +10,21 @@
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SystemEvents.h"
+#include "sun/SunLine.h"
+#include "sun/SunTimes.h"
 #include "ui/AlarmPanel.h"
-#include "ui/frmAlarm.h"
-#include "ui/ImageButton.h"
+#include "ui/CalcPanel.h"
 #include "ui/Icons.h"
+#include "ui/ImageButton.h"
 #include "ui/KeyedStatusBar.h"
 #include "ui/LogbookPanel.h"
 #include "ui/Painting.h"
 #include "ui/ProgramState.h"
 #include "ui/Twips.h"
 #include "ui/WindowOps.h"
+#include "ui/frmAlarm.h"
 #include "ui/frmClockProps.h"
+#include "ui/frmSSTables.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -76,7 +80,10 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     layout->setSpacing(0);
     BuildClockPanel();
     layout->addWidget(picMain);
-    picCalc = BuildCalcPanel();
+    picCalc = new CalcPanel(platform_.clock, settings_, this);
+    picCalc->hide();
+    connect(picCalc->cmdCloseCalc, &QPushButton::clicked, this, &frmMain::cmdCloseCalc_Click);
+    connect(picCalc->cmdTables, &QPushButton::clicked, this, &frmMain::cmdTables_Click);
     picAlarm = new AlarmPanel(platform_, state_, writer_,
                               {[this] {
                                    ShowCaption();
@@ -91,7 +98,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     picLog = new LogbookPanel(platform_, writer_, [this] { ShowStatus(); }, this);
     picLog->hide();
     connect(picLog->cmdCloseLog, &QPushButton::clicked, this, &frmMain::cmdCloseLog_Click);
-    for (QWidget* panel : {picCalc, static_cast<QWidget*>(picAlarm), static_cast<QWidget*>(picLog)})
+    for (QWidget* panel : {static_cast<QWidget*>(picCalc), static_cast<QWidget*>(picAlarm), static_cast<QWidget*>(picLog)})
         layout->addWidget(panel, 0, Qt::AlignHCenter);
     layout->addStretch();
     BuildStatusBar();
@@ -188,27 +195,6 @@ void frmMain::BuildClockPanel()
     connect(imgNotTop, &ImageButton::clicked, this, [this] { SetStayOnTop(false); });
 }
 
-QWidget* frmMain::BuildCalcPanel()
-{
-    QWidget* panel = Panel(this, "picCalc", 7365, CalcPanelHeight);
-    cboZone = new QComboBox(panel);
-    cboZone->setObjectName(QStringLiteral("cboZone"));
-    cboZone->setGeometry(4, 4, 120, 24);
-    lblSun = new QLabel(panel);
-    lblSun->setObjectName(QStringLiteral("lblSun"));
-    lblSun->setGeometry(panel->width() - 200, 4, 110, 40);
-    auto* cmdTables = new QPushButton(QStringLiteral("Tables"), panel);
-    cmdTables->setObjectName(QStringLiteral("cmdTables"));
-    cmdTables->setGeometry(panel->width() - 200, 50, 80, 24);
-    auto* cmdCloseCalc = new QPushButton(QStringLiteral("Close"), panel);
-    cmdCloseCalc->setObjectName(QStringLiteral("cmdCloseCalc"));
-    cmdCloseCalc->setToolTip(QStringLiteral("Close Window"));
-    cmdCloseCalc->setGeometry(panel->width() - 84, 50, 80, 24);
-    connect(cmdCloseCalc, &QPushButton::clicked, this, &frmMain::cmdCloseCalc_Click);
-    return panel;
-}
-
-
 void frmMain::SetOuterHeight(int twips)
 {
     setFixedSize(Px(ClientWidth), Px(twips - FrameTwips));
@@ -257,7 +243,7 @@ void frmMain::Form_Load()
     picAlarm->SelectedAlarm = 1;
     if (state_.alarms.AlarmCount > 0)
         picAlarm->SetSelectedAlarm();
-    // The coordinates are checked here once the sun calculation arrives.
+    state_.CoordinatesValid = CheckCoordinates(settings_.LatDeg, settings_.LatMin, settings_.LongDeg, settings_.LongMin).isEmpty();
     picLog->MarkAvailableLogs();
     writer_.OpenTodayLog();
 
@@ -365,6 +351,7 @@ void frmMain::FillZoneLists()
 {
     if (props_)
         props_->FillTimeZones();
+    QComboBox* cboZone = picCalc->cboZone;
     if (cboZone->count() == 0) {
         for (const ZoneRow& row : ZoneTable)
             cboZone->addItem(QLatin1String(row.name), row.offset);
@@ -735,6 +722,7 @@ void frmMain::OpenCalc()
         cmdCloseCalc_Click();
         return;
     }
+    picCalc->InitBoxes();
     ShowPanel(picCalc, CalcPanelHeight);
     CalcOpen = true;
     RefreshSunLine();
@@ -770,9 +758,18 @@ void frmMain::cmdCloseLog_Click() { ClosePanel(picLog, LogOpen); }
 
 void frmMain::RefreshSunLine()
 {
-    // Today's sunrise and sunset are shown here for valid coordinates once the
-    // sun calculation arrives.
-    lblSun->setText(QStringLiteral("Sunrise/Sunset\n(no coordinates)"));
+    picCalc->ShowSunLine(TodaysSunLine(settings_, state_.CoordinatesValid, platform_.clock.Now().date()));
+}
+
+void frmMain::cmdTables_Click()
+{
+    if (!tables_) {
+        tables_ = new frmSSTables(platform_.messages, settings_, this);
+        tables_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    tables_->show();
+    tables_->raise();
+    tables_->activateWindow();
 }
 
 bool frmMain::SaveAlarmTable()

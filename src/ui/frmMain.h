@@ -18,6 +18,7 @@
 #include <optional>
 
 class AlarmPanel;
+class CalcPanel;
 class ImageButton;
 class KeyedStatusBar;
 class LogbookPanel;
@@ -30,6 +31,7 @@ class QTimer;
 class SystemEvents;
 class frmAlarm;
 class frmClockProps;
+class frmSSTables;
 struct ProgramState;
 
 // The main window: six zone clocks with the seconds, the work panels below
@@ -102,7 +104,6 @@ protected:
 
 private:
     void BuildClockPanel();
-    QWidget* BuildCalcPanel();
     void BuildStatusBar();
     void Form_Activate();
     void stsBar_PanelClick(const QString& key);
@@ -115,6 +116,7 @@ private:
     void cmdCloseCalc_Click();
     void cmdCloseAlarm_Click();
     void cmdCloseLog_Click();
+    void cmdTables_Click();
     void SetOuterHeight(int twips);
     void ScheduleTick();
     void ShowHelp();
@@ -137,7 +139,7 @@ private:
     SettingsValues& settings_;
 
     QWidget* picMain = nullptr;
-    QWidget* picCalc = nullptr;
+    CalcPanel* picCalc = nullptr;
     AlarmPanel* picAlarm = nullptr;
     LogbookPanel* picLog = nullptr;
     KeyedStatusBar* stsBar = nullptr;
@@ -148,11 +150,10 @@ private:
     ImageButton* Image3 = nullptr;
     ImageButton* imgOnTop = nullptr;
     ImageButton* imgNotTop = nullptr;
-    QComboBox* cboZone = nullptr;
-    QLabel* lblSun = nullptr;
     QTimer* tmrMain = nullptr;
     QPointer<frmClockProps> props_;
     SystemEvents* sysInfo_ = nullptr;
+    QPointer<frmSSTables> tables_;
     LogbookWriter writer_;
 
     // What the minute check saw last: nothing yet at start.

@@ -1,3 +1,4 @@
+#include "core/RtfText.h"
 #include "logbook/LogEntry.h"
 #include "logbook/LogbookReader.h"
 #include "logbook/LogbookRtf.h"
@@ -91,7 +92,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, escaped);
         QByteArray rtf("x");
-        LogbookRtf::AppendEscaped(rtf, text);
+        AppendRtfEscaped(rtf, text);
         QCOMPARE(rtf, "x" + escaped);
     }
 };

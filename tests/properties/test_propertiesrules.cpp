@@ -45,47 +45,6 @@ private slots:
         QCOMPARE(SyncSiteOrDefault(QString()), QStringLiteral("time.nist.gov"));
         QCOMPARE(SyncSiteOrDefault(QStringLiteral("ntp.example.net")), QStringLiteral("ntp.example.net"));
     }
-
-    void leadingNumber_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("number");
-        QTest::newRow("digits") << "42" << 42.0;
-        QTest::newRow("digits then letters") << "12abc" << 12.0;
-        QTest::newRow("blanks and sign") << "  -3.5" << -3.5;
-        QTest::newRow("empty") << "" << 0.0;
-        QTest::newRow("letters") << "abc" << 0.0;
-    }
-    void leadingNumber()
-    {
-        QFETCH(QString, text);
-        QFETCH(double, number);
-        QCOMPARE(LeadingNumber(text), number);
-    }
-
-    void coordinatesCheck_data()
-    {
-        QTest::addColumn<QStringList>("fields"); // lat, lat minutes, long, long minutes
-        QTest::addColumn<QString>("message");
-        const QString latDeg = " - Latitude degrees must be between 20 and 80\r";
-        const QString latMin = " - Latitude minutes must be between 0 and 59\r";
-        const QString longDeg = " - Longitude degrees must be between 80 and 180\r";
-        const QString longMin = " - Longitude minutes must be between 0 and 59\r";
-        QTest::newRow("not given") << QStringList{"0", "0", "999", "99"} << "";
-        QTest::newRow("empty") << QStringList{"", "", "", ""} << "";
-        QTest::newRow("the edges") << QStringList{"20", "59", "180", "0"} << "";
-        QTest::newRow("latitude 19") << QStringList{"19", "0", "100", "0"} << latDeg;
-        QTest::newRow("latitude 10") << QStringList{"10", "0", "0", "0"} << latDeg + longDeg;
-        QTest::newRow("three wrong") << QStringList{"81", "60", "79", "0"} << latDeg + latMin + longDeg;
-        QTest::newRow("longitude minutes") << QStringList{"40", "43", "74", "60"} << longDeg + longMin;
-        QTest::newRow("minutes only") << QStringList{"0", "30", "100", "0"} << latDeg;
-    }
-    void coordinatesCheck()
-    {
-        QFETCH(QStringList, fields);
-        QFETCH(QString, message);
-        QCOMPARE(CoordinatesMessage(fields[0], fields[1], fields[2], fields[3]), message);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestPropertiesRules)

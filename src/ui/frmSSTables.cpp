@@ -1,0 +1,197 @@
+#include "ui/frmSSTables.h"
+
+#include "core/Conversions.h"
+#include "core/SettingsValues.h"
+#include "platform/MessageBoxes.h"
+#include "sun/SunLine.h"
+#include "sun/SunTimes.h"
+#include "ui/WindowOps.h"
+#include "ui/frmView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString TableFile = QStringLiteral("VeltraneTable.rtf");
+
+struct TableZone {
+    const char* caption;
+    int offset;
+};
+
+constexpr TableZone TableZones[] = {
+    {"(GMT -9 hrs) Alaska Time", -9},
+    {"(GMT -8 hrs) Pacific Time", -8},
+    {"(GMT -7 hrs) Mountain Time", -7},
+    {"(GMT -6 hrs) Central Time", -6},
+    {"(GMT -5 hrs) Eastern Time", -5},
+    {"(GMT) Greenwich Mean Time - UTC", 0},
+};
+
+QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QString& text)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), field));
+    field->setMaxLength(digits);
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QString(digits + 2, u'0')) + 8);
+    field->setText(text);
+    return field;
+}
+
+std::int16_t FieldNumber(const QLineEdit* field)
+{
+    return static_cast<std::int16_t>(std::nearbyint(Conversions::LeadingNumber(field->text())));
+}
+
+} // namespace
+
+frmSSTables::frmSSTables(MessageBoxes& messages, const SettingsValues& settings, QWidget* parent)
+    : QWidget(parent, Qt::Window), messages_(messages)
+{
+    setObjectName(QStringLiteral("frmSSTables"));
+    setWindowTitle(QStringLiteral("Sunrise/Sunset Tables"));
+
+    txtLabel = new QLineEdit(QStringLiteral("Local"), this);
+    txtLabel->setObjectName(QStringLiteral("txtLabel"));
+    edtLat = NumberField(this, "edtLat", 2, settings.LatDeg);
+    edtLatMinutes = NumberField(this, "edtLatMinutes", 2, settings.LatMin);
+    edtLatMinutes->setToolTip(QStringLiteral("Enter minutes 0-59"));
+    edtLong = NumberField(this, "edtLong", 3, settings.LongDeg);
+    edtLongMinutes = NumberField(this, "edtLongMinutes", 2, settings.LongMin);
+
+    cboTimeZone = new QComboBox(this);
+    cboTimeZone->setObjectName(QStringLiteral("cboTimeZone"));
+    for (const TableZone& zone : TableZones)
+        cboTimeZone->addItem(QLatin1String(zone.caption), zone.offset);
+    cboTimeZone->setCurrentIndex(settings.Zone >= 0 && settings.Zone < cboTimeZone->count() ? settings.Zone : -1);
+    chkDayLight = new QCheckBox(QStringLiteral("Daylight Time"), this);
+    chkDayLight->setObjectName(QStringLiteral("chkDayLight"));
+    chkDayLight->setChecked(settings.DayLight != 0);
+
+    cboYear = new QComboBox(this);
+    cboYear->setObjectName(QStringLiteral("cboYear"));
+    cboYear->setEditable(true);
+    cboYear->setInsertPolicy(QComboBox::NoInsert);
+    cboYear->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), cboYear));
+    for (int year = 1998; year <= 2010; ++year)
+        cboYear->addItem(QString::number(year), year);
+    cboYear->setCurrentIndex(0);
+
+    auto* cmdCalculate = new QPushButton(QStringLiteral("Calculate"), this);
+    cmdCalculate->setObjectName(QStringLiteral("cmdCalculate"));
+    cmdCalculate->setDefault(true);
+    auto* cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    connect(cmdCalculate, &QPushButton::clicked, this, &frmSSTables::cmdCalculate_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* place = new QFormLayout;
+    place->addRow(QStringLiteral("Location Name"), txtLabel);
+    auto* coordinates = new QGroupBox(QStringLiteral("Location Coordinates "), this);
+    auto* grid = new QGridLayout(coordinates);
+    grid->addWidget(new QLabel(QStringLiteral("Deg."), coordinates), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Min."), coordinates), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Lat."), coordinates), 1, 0);
+    grid->addWidget(edtLat, 1, 1);
+    grid->addWidget(edtLatMinutes, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Long."), coordinates), 2, 0);
+    grid->addWidget(edtLong, 2, 1);
+    grid->addWidget(edtLongMinutes, 2, 2);
+    grid->setColumnStretch(3, 1);
+    auto* zone = new QFormLayout;
+    zone->addRow(QStringLiteral("Time Zone"), cboTimeZone);
+    zone->addRow(QString(), chkDayLight);
+    zone->addRow(QStringLiteral("Year"), cboYear);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdCalculate);
+    buttons->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(place);
+    layout->addWidget(coordinates);
+    layout->addLayout(zone);
+    layout->addLayout(buttons);
+
+    StayOnTop(this);
+}
+
+QString frmSSTables::CoordinateErrors() const
+{
+    QString message = CheckCoordinates(edtLat->text(), edtLatMinutes->text(), edtLong->text(), edtLongMinutes->text());
+    for (const QLineEdit* field : {edtLat, edtLatMinutes, edtLong, edtLongMinutes}) {
+        if (field->text().trimmed().isEmpty())
+            return message + QStringLiteral(" - Every coordinate needs a number: 0 for no minutes\r");
+    }
+    return message;
+}
+
+QString frmSSTables::YearText() const
+{
+    const QString typed = cboYear->currentText().trimmed();
+    const int year = typed.toInt();
+    if (typed.size() != 4 || year < 1)
+        return QString();
+    return QLatin1Char(' ') + QString::number(year);
+}
+
+SunTableRequest frmSSTables::CurrentRequest() const
+{
+    SunTableRequest r;
+    r.location = txtLabel->text();
+    r.latDegrees = FieldNumber(edtLat);
+    r.latMinutes = FieldNumber(edtLatMinutes);
+    r.longDegrees = FieldNumber(edtLong);
+    r.longMinutes = FieldNumber(edtLongMinutes);
+    r.zoneHours = static_cast<std::int16_t>(zoneHours_);
+    r.yearText = YearText();
+    return r;
+}
+
+void frmSSTables::cmdCalculate_Click()
+{
+    const QString errors = CoordinateErrors();
+    if (!errors.isEmpty()) {
+        messages_.Notice(QStringLiteral("There is an error in the coordinates you entered: \r\r") + errors);
+        return;
+    }
+    if (YearText().isEmpty()) {
+        messages_.Notice(QStringLiteral("The year must be four digits, for example 2004."));
+        return;
+    }
+    if (cboTimeZone->currentIndex() < 0) {
+        messages_.Notice(QStringLiteral("Please choose a time zone."));
+        return;
+    }
+    zoneHours_ = ZoneHours(cboTimeZone->currentData().toInt(), chkDayLight->isChecked());
+    const SunTableRequest request = CurrentRequest();
+
+    if (const std::optional<QString> failure = WriteSunTableFile(request, TableFile)) {
+        messages_.Notice(QStringLiteral("Error writing ") + TableFile + QStringLiteral("\r\r") + *failure);
+        return;
+    }
+    ShowView(request);
+}
+
+void frmSSTables::ShowView(const SunTableRequest& request)
+{
+    // The view belongs to the main window, so it stays open when this dialog closes.
+    QWidget* owner = parentWidget();
+    auto* view = owner ? owner->findChild<frmView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!view)
+        view = new frmView(owner);
+    view->ShowTable(TableFile, request, this);
+}
