@@ -333,6 +333,7 @@ private slots:
         QVERIFY(env.messages.Shown().isEmpty());
         QVERIFY(!props->isVisible());
         QCOMPARE(env.state.CoordinatesValid, valid);
+        QCOMPARE(Control<QLabel>(window.get(), "lblSun")->text().startsWith("Sunrise: "), valid);
     }
 
     void fontCancelChangesNothing()
