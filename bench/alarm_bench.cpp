@@ -96,6 +96,8 @@ int main(int argc, char* argv[])
     alarm.AlarmSet = true;
     alarm.Expire = NextMinute();
 
+    // Quitting closes the main window, which asks about the alarm still set.
+    messages.QueueAnswer(MessageAnswer::Yes);
     RingWatcher watcher(state.alarms, minutes);
     app.installEventFilter(&watcher);
     std::printf("Alarm latency: waiting for %d minute boundaries...\n", minutes);
