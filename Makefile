@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build run test test-asan bench clean
+.PHONY: deps build run test test-asan bench install uninstall clean
 
 deps:
 	@bash scripts/install-deps
@@ -28,6 +28,13 @@ test-asan: deps
 
 bench: build
 	@bash bench/run-benchmarks $(BUILD)
+
+# For the current user: the run folder to ~/.local/share/veltrane, a menu entry.
+install: build
+	@bash scripts/install-user $(BUILD)
+
+uninstall:
+	@bash scripts/install-user --remove
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -10,6 +10,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/ScriptedTimeClient.h"
+#include "platform/XdgAutostart.h"
 #include "platform/SystemClock.h"
 #include "ui/ProgramState.h"
 #include "ui/frmAlarm.h"
@@ -89,9 +90,10 @@ int main(int argc, char* argv[])
     FixedDialUpCheck dialUp;
     ScriptedTimeClient timeClient;
     RecordingPrinter printer;
+    XdgAutostart startup(folder.filePath(QStringLiteral("autostart")));
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), clockSetter, dialUp, timeClient,
-                            printer};
+    const Platform platform{store, clock, messages, dialogs, help, player, startup, folder.path(), clockSetter, dialUp,
+                            timeClient, printer};
     frmMain window(platform, state);
     window.Form_Load();
     window.show();
@@ -103,6 +105,8 @@ int main(int argc, char* argv[])
     alarm.AlarmSet = true;
     alarm.Expire = NextMinute();
 
+    // Quitting closes the main window, which asks about the alarm still set.
+    messages.QueueAnswer(MessageAnswer::Yes);
     RingWatcher watcher(state.alarms, minutes);
     app.installEventFilter(&watcher);
     std::printf("Alarm latency: waiting for %d minute boundaries...\n", minutes);

@@ -1,5 +1,6 @@
 // Logbook figures: a refresh of a day of 10,000 entries, the start-up scan of
 // ten years of daily files, and the cost of one written entry.
+#include "BenchLogbook.h"
 #include "ui/ProgramState.h"
 #include "logbook/LogEntry.h"
 #include "logbook/LogFiles.h"
@@ -14,6 +15,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/ScriptedTimeClient.h"
+#include "platform/XdgAutostart.h"
 #include "ui/LogbookPanel.h"
 
 #include <QApplication>
@@ -58,19 +60,6 @@ Figures Measure(int runs, Work work)
     return {ms[ms.size() / 2], ms.back()};
 }
 
-void WriteDay(const QString& programFolder, QDate day, int entries)
-{
-    QFile file(LogFilePath(programFolder, day));
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    const QString date = QLocale().toString(day, QStringLiteral("M/d/yyyy"));
-    for (int i = 0; i < entries; ++i) {
-        const QString time = QTime(0, 0).addSecs(i * 8).toString(QStringLiteral("HH:mm"));
-        file.write(FormatLogLine({date, time, QStringLiteral("SA"), 1, QStringLiteral("Alarm set for "),
-                                  QStringLiteral("Unit %1 check at the north gate").arg(i % 40),
-                                  QStringLiteral(", expires at ") + time}));
-    }
-}
-
 const char* Verdict(double value, double target) { return value <= target ? "ok" : "MISSED"; }
 
 } // namespace
@@ -90,6 +79,7 @@ int main(int argc, char* argv[])
     ScriptedDialogs dialogs;
     RecordingWavePlayer player;
     RecordingPrinter printer;
+    XdgAutostart startup(folder.filePath(QStringLiteral("autostart")));
     NoHelp help;
     RecordingClockSetter clockSetter;
     FixedDialUpCheck dialUp;
@@ -97,8 +87,8 @@ int main(int argc, char* argv[])
     ProgramState state;
     state.settings.InetMinOffset = QStringLiteral("0");
     AllEvents switches;
-    const Platform platform{store, clock, messages, dialogs, help, player, folder.path(), clockSetter, dialUp, timeClient,
-                            printer};
+    const Platform platform{store, clock, messages, dialogs, help, player, startup, folder.path(), clockSetter, dialUp,
+                            timeClient, printer};
     LogbookWriter writer(folder.path(), clock, state.settings, switches, messages);
     LogbookPanel panel(platform, writer, [] {});
 

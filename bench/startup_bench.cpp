@@ -15,6 +15,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/ScriptedTimeClient.h"
+#include "platform/XdgAutostart.h"
 #include "platform/SystemClock.h"
 #include "ui/Platform.h"
 #include "ui/frmMain.h"
@@ -94,8 +95,8 @@ public:
 
     Platform MakePlatform()
     {
-        return Platform{store_, clock_, messages_, dialogs_, help_, player_, folder_, clockSetter_, dialUp_, timeClient_,
-                        printer_};
+        return Platform{store_, clock_, messages_, dialogs_, help_, player_, startup_, folder_, clockSetter_, dialUp_,
+                        timeClient_, printer_};
     }
     ProgramState& State() { return state_; }
     qsizetype MessagesShown() const { return messages_.Shown().size(); }
@@ -111,6 +112,7 @@ private:
     FixedDialUpCheck dialUp_;
     ScriptedTimeClient timeClient_;
     RecordingPrinter printer_;
+    XdgAutostart startup_{QDir(folder_).filePath(QStringLiteral("autostart"))};
     SilentHelpViewer help_;
     ProgramState state_;
 };

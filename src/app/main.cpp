@@ -1,6 +1,7 @@
 #include "ui/ProgramState.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/NetworkDialUpCheck.h"
+#include "platform/LinuxSystemEvents.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtPrinter.h"
@@ -10,10 +11,12 @@
 #include "platform/TerminationSignals.h"
 #include "platform/TextHelpViewer.h"
 #include "sync/SntpClient.h"
+#include "platform/XdgAutostart.h"
 #include "ui/frmMain.h"
 #include "ui/frmSplash.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 #include <memory>
 
@@ -38,22 +41,25 @@ int main(int argc, char* argv[])
     NetworkDialUpCheck dialUp;
     SntpClient timeClient;
     QtPrinter printer(dialogs);
+    XdgAutostart startup(XdgAutostart::UserFolder());
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, player, QCoreApplication::applicationDirPath(),
+    const Platform platform{store, clock, messages, dialogs, help, player, startup, QCoreApplication::applicationDirPath(),
                             clockSetter, dialUp, timeClient, printer};
 
+    LinuxSystemEvents systemEvents(QDBusConnection::systemBus());
     std::unique_ptr<frmMain> mainWindow;
     frmSplash splash([&] {
         mainWindow = std::make_unique<frmMain>(platform, state);
         QObject::connect(mainWindow.get(), &frmMain::Unloaded, &app, &QCoreApplication::quit);
         mainWindow->Form_Load();
+        mainWindow->AttachSysInfo(systemEvents);
         mainWindow->show();
     });
 
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::Requested, &app, [&] {
         if (mainWindow)
-            mainWindow->close();
+            mainWindow->EndSession();
         else
             app.quit();
     });

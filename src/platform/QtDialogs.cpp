@@ -1,8 +1,10 @@
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QStringList>
 
 namespace {
@@ -40,4 +42,27 @@ std::optional<QString> QtDialogs::OpenFile(const QString& title, const QString& 
 std::optional<QString> QtDialogs::SaveFile(const QString& title, const QString& filter, const QString& fileName)
 {
     return AskFile(title, filter, fileName, true);
+}
+
+int QtDialogs::ChooseColour(int preset)
+{
+    const QColor chosen = QColorDialog::getColor(QColor(preset & 0xFF, (preset >> 8) & 0xFF, (preset >> 16) & 0xFF),
+                                                 QApplication::activeWindow());
+    if (!chosen.isValid())
+        return preset;
+    return chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
+}
+
+std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice& preset)
+{
+    QFont initial(preset.name);
+    if (preset.size > 0)
+        initial.setPointSizeF(preset.size);
+    initial.setBold(preset.bold);
+    initial.setItalic(preset.italic);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
+    if (!ok)
+        return std::nullopt;
+    return FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()};
 }

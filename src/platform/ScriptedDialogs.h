@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-// Test double: answers file dialogs from a script (nothing: cancelled) and records them.
+// Test double: answers the dialogs from scripts (nothing: cancelled) and records them.
 class ScriptedDialogs final : public Dialogs {
 public:
     std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& fileName) override
@@ -18,6 +18,23 @@ public:
         return OpenFile(title, filter, fileName);
     }
 
+    int ChooseColour(int preset) override
+    {
+        colourPresets << preset;
+        const std::optional<int> answer = colourAnswers.isEmpty() ? std::nullopt : colourAnswers.takeFirst();
+        return answer.value_or(preset);
+    }
+
+    std::optional<FontChoice> ChooseFont(const FontChoice& preset) override
+    {
+        fontPresets << preset;
+        return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.takeFirst();
+    }
+
     QList<std::optional<QString>> answers;
     QStringList asked;
+    QList<std::optional<int>> colourAnswers;
+    QList<int> colourPresets;
+    QList<std::optional<FontChoice>> fontAnswers;
+    QList<FontChoice> fontPresets;
 };

@@ -1,7 +1,9 @@
 #include "ui/Painting.h"
 
 #include "core/Colours.h"
+#include "core/SettingsValues.h"
 
+#include <QFont>
 #include <QPalette>
 #include <QVariant>
 #include <QWidget>
@@ -46,3 +48,13 @@ void SetBackColor(QWidget* widget, int colour)
 
 int ForeColorOf(const QWidget* widget) { return widget->property("ForeColor").toInt(); }
 int BackColorOf(const QWidget* widget) { return widget->property("BackColor").toInt(); }
+
+QFont FontOf(const FontRecord& record)
+{
+    QFont font(record.Name);
+    if (record.Size > 0)
+        font.setPointSizeF(record.Size);
+    font.setBold(record.Bold);
+    font.setItalic(record.Italic);
+    return font;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+class QFont;
 class QWidget;
+struct FontRecord;
 
 // Foreground and background colours of a control as colour numbers
 // (red + 256 * green + 65536 * blue), readable back from the control.
@@ -8,3 +10,6 @@ void SetForeColor(QWidget* widget, int colour);
 void SetBackColor(QWidget* widget, int colour);
 int ForeColorOf(const QWidget* widget);
 int BackColorOf(const QWidget* widget);
+
+// The font of a font record; a size that is not positive keeps the default size.
+QFont FontOf(const FontRecord& record);

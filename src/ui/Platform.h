@@ -11,6 +11,7 @@ class MessageBoxes;
 class Printer;
 class SettingsStore;
 class TimeClient;
+class StartupEntry;
 class WavePlayer;
 
 // The adapters the windows work through; main hands in the real ones, tests their doubles.
@@ -21,6 +22,7 @@ struct Platform {
     Dialogs& dialogs;
     HelpViewer& help;
     WavePlayer& player;
+    StartupEntry& startup; // the desktop's start-up group
     QString programFolder; // Logs/ and the help file live here
     ClockSetter& clockSetter;
     const DialUpCheck& dialUp;

@@ -1,15 +1,500 @@
 #include "ui/frmClockProps.h"
 
-#include <QComboBox>
-#include <QFormLayout>
+#include "core/ClockTime.h"
+#include "core/Colours.h"
+#include "core/Conversions.h"
+#include "core/TimeServers.h"
+#include "core/ZoneTable.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageBoxes.h"
+#include "properties/PropertiesRules.h"
+#include "properties/StartWithWindows.h"
+#include "sun/SunTimes.h"
+#include "ui/ClockPropsHost.h"
+#include "ui/Painting.h"
+#include "ui/ProgramState.h"
+#include "ui/TimeField.h"
+#include "ui/WindowOps.h"
 
-frmClockProps::frmClockProps(QWidget* parent)
-    : QDialog(parent)
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename T, typename... Args>
+T* Named(const char* name, Args&&... args)
+{
+    auto* widget = new T(std::forward<Args>(args)...);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel* Caption(const char* name, const char* text) { return Named<QLabel>(name, QString::fromUtf8(text)); }
+
+// A number field: the digits of mask, blanks where none is typed.
+QLineEdit* NumberField(const char* name, const char* mask, int width)
+{
+    auto* field = Named<QLineEdit>(name);
+    field->setInputMask(QLatin1String(mask) + QStringLiteral("; "));
+    field->setFixedWidth(width);
+    field->setAlignment(Qt::AlignRight);
+    return field;
+}
+
+// A text box that shows a colour and opens the colour dialog when clicked.
+QLineEdit* Swatch(const char* name)
+{
+    auto* swatch = Named<QLineEdit>(name);
+    swatch->setReadOnly(true);
+    swatch->setFocusPolicy(Qt::NoFocus);
+    swatch->setCursor(Qt::PointingHandCursor);
+    swatch->setToolTip(QStringLiteral("Click here to change color"));
+    swatch->setFixedSize(40, 22);
+    return swatch;
+}
+
+QComboBox* Combo(const char* name, bool editable)
+{
+    auto* combo = Named<QComboBox>(name);
+    combo->setEditable(editable);
+    combo->setInsertPolicy(QComboBox::NoInsert); // typed text is not added to the list
+    return combo;
+}
+
+// Fills a list without running its handlers; the entry is then chosen as usual.
+void Fill(QComboBox* combo, const QStringList& entries)
+{
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    combo->addItems(entries);
+}
+
+// The list entry index, or nothing when it is not one of the list.
+void Select(QComboBox* combo, int index)
+{
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+} // namespace
+
+frmClockProps::frmClockProps(const Platform& platform, ProgramState& state, ClockPropsHost& host, QWidget* parent)
+    : QDialog(parent), platform_(platform), state_(state), settings_(state.settings), host_(host)
 {
     setObjectName(QStringLiteral("frmClockProps"));
     setWindowTitle(QStringLiteral("Clock Properties"));
-    cboTimeZone = new QComboBox(this);
-    cboTimeZone->setObjectName(QStringLiteral("cboTimeZone"));
-    auto* layout = new QFormLayout(this);
-    layout->addRow(QStringLiteral("Time Zone"), cboTimeZone);
+
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(BuildGeneral());
+    frames->addWidget(BuildClock());
+
+    cmdOK = Named<QPushButton>("cmdOK", QStringLiteral("OK"));
+    cmdOK->setDefault(true);
+    cmdCancel = Named<QPushButton>("cmdCancel", QStringLiteral("Cancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(frames);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Connect();
+}
+
+QGroupBox* frmClockProps::BuildGeneral()
+{
+    auto* frame = Named<QGroupBox>("Frame2", QStringLiteral("General"));
+    auto* grid = new QGridLayout(frame);
+
+    Check1 = Named<QCheckBox>("Check1", QStringLiteral("Audible Alarm"));
+    chkWinStart = Named<QCheckBox>("chkWinStart");
+    chkWinStart->setToolTip(QStringLiteral("Check if you want Veltrane to start automatically"));
+    auto* label12 = Caption("Label12", "Start with Windows");
+    label12->setBuddy(chkWinStart);
+    auto* winStart = new QHBoxLayout;
+    winStart->addWidget(chkWinStart);
+    winStart->addWidget(label12);
+    winStart->addStretch();
+    grid->addWidget(Check1, 0, 0, 1, 2);
+    grid->addLayout(winStart, 0, 2, 1, 2);
+
+    Text1 = Named<QLineEdit>("Text1");
+    Text1->setReadOnly(true);
+    Text1->setMinimumWidth(170);
+    cmdBrowse = Named<QPushButton>("cmdBrowse", QStringLiteral("Browse..."));
+    grid->addWidget(Caption("Label5", "Default Sound Clip"), 1, 0, 1, 4);
+    grid->addWidget(Text1, 2, 0, 1, 3);
+    grid->addWidget(cmdBrowse, 2, 3);
+
+    auto* coordinates = new QGridLayout;
+    edtLat = NumberField("edtLat", "99", 34);
+    edtLatMinutes = NumberField("edtLatMinutes", "99", 34);
+    edtLatMinutes->setToolTip(QStringLiteral("Enter minutes 0-59"));
+    edtLong = NumberField("edtLong", "999", 42);
+    edtLongMinutes = NumberField("edtLongMinutes", "99", 34);
+    coordinates->addWidget(Caption("Label6", "Lat."), 0, 0);
+    coordinates->addWidget(edtLat, 0, 1);
+    coordinates->addWidget(Caption("Label8", "Deg."), 0, 2);
+    coordinates->addWidget(edtLatMinutes, 0, 3);
+    coordinates->addWidget(Caption("Label10", "Min."), 0, 4);
+    coordinates->addWidget(Caption("Label7", "Long."), 1, 0);
+    coordinates->addWidget(edtLong, 1, 1);
+    coordinates->addWidget(Caption("Label9", "Deg."), 1, 2);
+    coordinates->addWidget(edtLongMinutes, 1, 3);
+    coordinates->addWidget(Caption("Label11", "Min."), 1, 4);
+    coordinates->setColumnStretch(5, 1);
+    grid->addWidget(Caption("lbl22", "Location Coordinates for Sunrise/Sunset   "), 3, 0, 1, 4);
+    grid->addLayout(coordinates, 4, 0, 1, 4);
+
+    edtDefault = Named<TimeField>("edtDefault");
+    QFont twelve = edtDefault->font();
+    twelve.setPointSize(12);
+    edtDefault->setFont(twelve);
+    edtDefault->setFixedWidth(70);
+    grid->addWidget(Caption("Label13", "Default Safety Check Interval"), 5, 0, 1, 3);
+    grid->addWidget(edtDefault, 5, 3);
+    grid->setRowStretch(6, 1);
+    return frame;
+}
+
+QGroupBox* frmClockProps::BuildClock()
+{
+    auto* frame = Named<QGroupBox>("Frame1", QStringLiteral("Clock"));
+    auto* grid = new QGridLayout(frame);
+
+    cboTimeZone = Combo("cboTimeZone", false);
+    chkDayLight = Named<QCheckBox>("chkDayLight", QStringLiteral("Daylight Time"));
+    chkDayLight->setToolTip(QStringLiteral("Check if you are currently under daylight time"));
+    grid->addWidget(Caption("Label2", "Local Time Zone"), 0, 0);
+    grid->addWidget(cboTimeZone, 0, 1, 1, 2);
+    grid->addWidget(chkDayLight, 0, 3);
+    chkUTCRule = Named<QCheckBox>("chkUTCRule", QStringLiteral("Turn off UTC clock if not synchronized to an Internet clock "));
+    grid->addWidget(chkUTCRule, 1, 0, 1, 4);
+
+    lblSet = Named<QLabel>("lblSet");
+    lblSet->setAlignment(Qt::AlignCenter);
+    lblSet->setMinimumSize(120, 44);
+    lblSet->setFrameShape(QFrame::Panel);
+    lblSet->setFrameShadow(QFrame::Sunken);
+    grid->addWidget(Caption("Label1", "Current Local Time"), 2, 0);
+    grid->addWidget(lblSet, 3, 0, 3, 1);
+
+    txtBack = Swatch("txtBack");
+    txtFore = Swatch("txtFore");
+    cmdFont = Named<QPushButton>("cmdFont", QStringLiteral("Clock Font"));
+    grid->addWidget(Caption("Label3", "Background Color"), 3, 1);
+    grid->addWidget(txtBack, 3, 2);
+    grid->addWidget(Caption("Label4", "Font Color"), 4, 1);
+    grid->addWidget(txtFore, 4, 2);
+    grid->addWidget(cmdFont, 5, 1, 1, 2, Qt::AlignLeft);
+
+    grid->addWidget(BuildTimeSource(), 6, 0, 3, 1);
+    cboSyncSite = Combo("cboSyncSite", true);
+    cboSyncHours = Combo("cboSyncHours", true);
+    cboConnection = Combo("cboConnection", true);
+    grid->addWidget(Caption("Label15", "Clock Site"), 6, 1);
+    grid->addWidget(cboSyncSite, 6, 2, 1, 2);
+    grid->addWidget(Caption("Label14", "Interval (hrs)"), 7, 1);
+    grid->addWidget(cboSyncHours, 7, 2);
+    grid->addWidget(Caption("Label16", "Connection"), 8, 1);
+    grid->addWidget(cboConnection, 8, 2, 1, 2);
+
+    cmdSync = Named<QPushButton>("cmdSync", QStringLiteral("Set Computer's Clock to Internet Clock"));
+    cmdSync->setToolTip(QStringLiteral("Set your computer clock to a master Internet clock"));
+    lblOffset = Named<QLabel>("lblOffset");
+    grid->addWidget(cmdSync, 9, 0);
+    grid->addWidget(lblOffset, 9, 1, 1, 3);
+    return frame;
+}
+
+QGroupBox* frmClockProps::BuildTimeSource()
+{
+    auto* frame = Named<QGroupBox>("Frame3", QStringLiteral("Time Source"));
+    optPC = Named<QRadioButton>("optPC", QStringLiteral("Use Computer's Clock"));
+    optInternet = Named<QRadioButton>("optInternet", QStringLiteral("Use Internet Clock"));
+    optInternet->setToolTip(QStringLiteral("Requires Internet Connection"));
+    cmdSetInet = Named<QPushButton>("cmdSetInet", QStringLiteral("Sync Now"));
+    auto* column = new QVBoxLayout(frame);
+    column->addWidget(optPC);
+    column->addWidget(optInternet);
+    column->addWidget(cmdSetInet, 0, Qt::AlignLeft);
+    return frame;
+}
+
+// Handlers run for the program's own changes as well as the operator's.
+void frmClockProps::Connect()
+{
+    connect(Check1, &QCheckBox::toggled, this, [this](bool on) { settings_.Audible = on ? 1 : 0; });
+    connect(chkDayLight, &QCheckBox::toggled, this, [this](bool on) {
+        settings_.DayLight = on ? 1 : 0;
+        host_.ShowCaption();
+        host_.SetTimes();
+    });
+    connect(chkUTCRule, &QCheckBox::toggled, this, [this](bool on) { settings_.UTCRule = on ? 1 : 0; });
+    connect(chkWinStart, &QCheckBox::toggled, this, [this](bool on) {
+        settings_.StartWithWindows = on ? 1 : 0;
+        ApplyStartWithWindows(settings_.StartWithWindows, platform_.startup, ShortcutTarget());
+    });
+    connect(cboTimeZone, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            settings_.Zone = index;
+    });
+    connect(cboSyncSite, &QComboBox::editTextChanged, this, [this](const QString& text) { settings_.SyncSite = text; });
+    connect(cboSyncHours, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            settings_.AutoSyncHrs = static_cast<std::int16_t>(index + 1);
+    });
+    connect(cboConnection, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            settings_.Connection = static_cast<std::int16_t>(index);
+    });
+    const std::pair<QLineEdit*, QString SettingsValues::*> coordinates[] = {
+        {edtLat, &SettingsValues::LatDeg},
+        {edtLatMinutes, &SettingsValues::LatMin},
+        {edtLong, &SettingsValues::LongDeg},
+        {edtLongMinutes, &SettingsValues::LongMin},
+    };
+    for (const auto& [field, value] : coordinates) {
+        connect(field, &QLineEdit::textChanged, this, [this, value](const QString& text) { settings_.*value = text; });
+        field->installEventFilter(this);
+    }
+    connect(edtDefault, &QLineEdit::textChanged, this, [this] { settings_.DefaultInterval = edtDefault->Value(); });
+    connect(optInternet, &QRadioButton::toggled, this, &frmClockProps::SetState);
+    txtBack->installEventFilter(this);
+    txtFore->installEventFilter(this);
+
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmClockProps::cmdBrowse_Click);
+    connect(cmdFont, &QPushButton::clicked, this, &frmClockProps::cmdFont_Click);
+    connect(cmdSetInet, &QPushButton::clicked, this, [this] { SyncButton_Click(false); });
+    connect(cmdSync, &QPushButton::clicked, this, [this] { SyncButton_Click(true); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmClockProps::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmClockProps::cmdCancel_Click);
+}
+
+void frmClockProps::Form_Load()
+{
+    QStringList hours;
+    for (int h = 1; h <= 200; ++h)
+        hours << QString::number(h);
+    Fill(cboSyncHours, hours);
+    Select(cboSyncHours, settings_.AutoSyncHrs - 1);
+
+    Fill(cboSyncSite, TimeServers());
+    cboSyncSite->setEditText(settings_.SyncSite);
+
+    FillTimeZones();
+
+    lblSet->setFont(FontOf(settings_.ClockFont));
+    const int foreColor = Conversions::ToInt32(settings_.ForeColor).value_or(White);
+    SetBackColor(lblSet, settings_.BackColor);
+    SetForeColor(lblSet, foreColor);
+    SetBackColor(txtBack, settings_.BackColor);
+    SetBackColor(txtFore, foreColor);
+
+    Text1->setText(settings_.Sound);
+    Check1->setChecked(settings_.Audible != 0);
+    chkDayLight->setChecked(settings_.DayLight != 0);
+
+    edtLong->setText(settings_.LongDeg);
+    edtLat->setText(settings_.LatDeg);
+    edtLongMinutes->setText(settings_.LongMin);
+    edtLatMinutes->setText(settings_.LatMin);
+    chkWinStart->setChecked(settings_.StartWithWindows == 1);
+    edtDefault->SetValue(settings_.DefaultInterval);
+
+    (settings_.AutoSync != 0 ? optInternet : optPC)->setChecked(true);
+
+    Fill(cboConnection, {QStringLiteral("Direct Connection"), QStringLiteral("Dial-up Connection")});
+    Select(cboConnection, settings_.Connection);
+
+    StayOnTop(this);
+    QCoreApplication::processEvents();
+    SetState();
+}
+
+void frmClockProps::FillTimeZones()
+{
+    {
+        const QSignalBlocker quiet(cboTimeZone);
+        cboTimeZone->clear();
+        for (const ZoneRow& row : ZoneTable)
+            cboTimeZone->addItem(QLatin1String(row.listText), row.offset);
+    }
+    Select(cboTimeZone, settings_.Zone);
+}
+
+void frmClockProps::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+void frmClockProps::Form_Activate()
+{
+    SetState();
+    ShowClockTime();
+    Select(cboSyncHours, settings_.AutoSyncHrs - 1);
+    cboSyncSite->setEditText(settings_.SyncSite);
+    chkUTCRule->setChecked(settings_.UTCRule != 0);
+}
+
+void frmClockProps::ShowClockTime()
+{
+    lblSet->setText(ClockTimeText(platform_.clock, settings_.InetMinOffset));
+}
+
+void frmClockProps::SetState()
+{
+    const bool internet = optInternet->isChecked();
+    settings_.AutoSync = internet ? -1 : 0;
+    if (internet) {
+        cboSyncSite->setEnabled(true);
+        cboSyncHours->setEnabled(true);
+        cboConnection->setEnabled(true);
+        cmdSync->setEnabled(false);
+        cmdSetInet->setEnabled(true);
+        host_.ShowSyncButton(true);
+        emit CheckSyncRequested();
+        lblOffset->setVisible(true);
+        lblOffset->setText(TimeDifferenceText(settings_.InetMinOffset));
+    } else {
+        host_.ShowSyncButton(false);
+        cboSyncHours->setEnabled(false);
+        cmdSync->setEnabled(true);
+        cmdSetInet->setEnabled(false);
+        settings_.InetMinOffset = QStringLiteral("0");
+        settings_.LastSync = HoursBefore(ClockTimeText(platform_.clock, settings_.InetMinOffset), settings_.AutoSyncHrs);
+        state_.SyncOk = false;
+        host_.SetTimes();
+        lblOffset->setVisible(false);
+    }
+}
+
+bool frmClockProps::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // After the click that gave the focus has placed the cursor.
+        if (auto* field = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, field, &QLineEdit::selectAll);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == txtBack)
+            txtBack_Click();
+        else if (watched == txtFore)
+            txtFore_Click();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmClockProps::cmdBrowse_Click()
+{
+    const std::optional<QString> chosen =
+        platform_.dialogs.OpenFile(QStringLiteral("Alarm"), QStringLiteral("Wave (*.Wav)|*.Wav"), settings_.Sound);
+    if (!chosen)
+        return;
+    settings_.Sound = *chosen;
+    Text1->setText(*chosen);
+}
+
+void frmClockProps::txtBack_Click()
+{
+    const int colour = platform_.dialogs.ChooseColour(settings_.BackColor);
+    SetBackColor(txtBack, colour);
+    settings_.BackColor = colour;
+    SetBackColor(lblSet, colour);
+}
+
+void frmClockProps::txtFore_Click()
+{
+    const int colour = platform_.dialogs.ChooseColour(Conversions::ToInt32(settings_.ForeColor).value_or(White));
+    SetBackColor(txtFore, colour);
+    settings_.ForeColor = QString::number(colour);
+    SetForeColor(lblSet, colour);
+}
+
+void frmClockProps::cmdFont_Click()
+{
+    const FontRecord& clock = settings_.ClockFont;
+    const std::optional<FontChoice> chosen = platform_.dialogs.ChooseFont({clock.Name, clock.Size, clock.Bold, clock.Italic});
+    if (!chosen)
+        return;
+    QFont font = lblSet->font();
+    font.setFamily(chosen->name);
+    if (chosen->size > 0)
+        font.setPointSizeF(chosen->size);
+    font.setBold(chosen->bold);
+    font.setItalic(chosen->italic);
+    lblSet->setFont(font);
+}
+
+void frmClockProps::SyncButton_Click(bool setStateFirst)
+{
+    emit StartSyncRequested();
+    if (setStateFirst)
+        SetState();
+    ShowClockTime();
+    if (!setStateFirst)
+        SetState();
+}
+
+void frmClockProps::DefaultSiteIfEmpty()
+{
+    settings_.SyncSite = SyncSiteOrDefault(cboSyncSite->currentText());
+}
+
+void frmClockProps::cmdOK_Click()
+{
+    DefaultSiteIfEmpty();
+    const QString problems = CheckCoordinates(settings_.LatDeg, settings_.LatMin, settings_.LongDeg, settings_.LongMin);
+    if (!problems.isEmpty()) {
+        state_.CoordinatesValid = false;
+        platform_.messages.Notice(QStringLiteral("There is an error in the coordinates you entered: ") + QStringLiteral("\r\r")
+                                  + problems);
+        return;
+    }
+    state_.CoordinatesValid = Conversions::LeadingNumber(settings_.LatDeg) != 0;
+
+    const QFont font = lblSet->font();
+    settings_.ClockFont = {font.family(), font.pointSizeF(), font.italic(), font.bold()};
+    host_.SetTimes();
+    host_.EnableAlarmSoundOptions(settings_.Audible == 1);
+    host_.ApplyClockFont();
+    host_.RefreshSunLine();
+    host_.ShowStatus();
+    host_.ApplyUTCRule();
+    hide();
+}
+
+void frmClockProps::cmdCancel_Click()
+{
+    DefaultSiteIfEmpty();
+    host_.ApplyUTCRule();
+    hide();
+    emit Unloading();
+    deleteLater();
+}
+
+// The close box and Escape are the Cancel button.
+void frmClockProps::reject()
+{
+    cmdCancel_Click();
+}
+
+QString frmClockProps::ShortcutTarget() const
+{
+    return QDir(platform_.programFolder).filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }

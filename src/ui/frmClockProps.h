@@ -1,15 +1,95 @@
 #pragma once
 
+#include "ui/Platform.h"
+
 #include <QDialog>
 
+class ClockPropsHost;
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TimeField;
+struct ProgramState;
+struct SettingsValues;
 
-// The clock properties dialog, loaded hidden at start-up; its zone list is the
-// one the clocks read the local zone from.
+// The clock properties dialog. Every control writes its setting the moment it
+// changes; OK checks the coordinates and applies the font, Cancel undoes nothing.
+// Loaded hidden at start-up; OK hides it, Cancel unloads it.
 class frmClockProps final : public QDialog {
     Q_OBJECT
 public:
-    explicit frmClockProps(QWidget* parent = nullptr);
+    frmClockProps(const Platform& platform, ProgramState& state, ClockPropsHost& host, QWidget* parent = nullptr);
+
+    // Fills every control from the settings; runs once per loading.
+    void Form_Load();
+    void SetState();
+    // The zone list in table order, the entry Zone selected (nothing when out of range).
+    void FillTimeZones();
 
     QComboBox* cboTimeZone = nullptr;
+
+signals:
+    // An attempt with the internet clock started by the operator.
+    void StartSyncRequested();
+    // The synchronisation schedule is to be looked at (internet clock chosen).
+    void CheckSyncRequested();
+    // Cancel: the dialog is gone once control returns to the event loop.
+    void Unloading();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
+    QGroupBox* BuildGeneral();
+    QGroupBox* BuildClock();
+    QGroupBox* BuildTimeSource();
+    void Connect();
+    void Form_Activate();
+    void ShowClockTime();
+    void cmdBrowse_Click();
+    void txtBack_Click();
+    void txtFore_Click();
+    void cmdFont_Click();
+    void SyncButton_Click(bool setStateFirst);
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void DefaultSiteIfEmpty();
+    QString ShortcutTarget() const;
+
+    const Platform& platform_;
+    ProgramState& state_;
+    SettingsValues& settings_;
+    ClockPropsHost& host_;
+
+    QCheckBox* Check1 = nullptr;
+    QCheckBox* chkWinStart = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QLineEdit* edtLat = nullptr;
+    QLineEdit* edtLatMinutes = nullptr;
+    QLineEdit* edtLong = nullptr;
+    QLineEdit* edtLongMinutes = nullptr;
+    TimeField* edtDefault = nullptr;
+    QCheckBox* chkUTCRule = nullptr;
+    QCheckBox* chkDayLight = nullptr;
+    QLabel* lblSet = nullptr;
+    QLineEdit* txtBack = nullptr;
+    QLineEdit* txtFore = nullptr;
+    QPushButton* cmdFont = nullptr;
+    QRadioButton* optPC = nullptr;
+    QRadioButton* optInternet = nullptr;
+    QPushButton* cmdSetInet = nullptr;
+    QPushButton* cmdSync = nullptr;
+    QComboBox* cboSyncSite = nullptr;
+    QComboBox* cboSyncHours = nullptr;
+    QComboBox* cboConnection = nullptr;
+    QLabel* lblOffset = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "platform/DialUpCheck.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "platform/SystemEvents.h"
 #include "sun/SunLine.h"
 #include "sun/SunTimes.h"
 #include "sync/SyncSchedule.h"
@@ -72,15 +73,6 @@ QWidget* Panel(QWidget* parent, const char* name, int widthTwips, int heightTwip
 QString NextSyncTip(const SettingsValues& settings)
 {
     return QStringLiteral("Next Sync: ") + DueTimeText(settings.LastSync, settings.AutoSyncHrs);
-}
-
-QFont FontOf(const FontRecord& record)
-{
-    QFont font(record.Name);
-    font.setPointSizeF(record.Size);
-    font.setBold(record.Bold);
-    font.setItalic(record.Italic);
-    return font;
 }
 
 } // namespace
@@ -187,6 +179,9 @@ void frmMain::BuildClockPanel()
     cmdSync->setFocusPolicy(Qt::NoFocus);
     SetBackColor(cmdSync, SyncGreen);
     connect(cmdSync, &QPushButton::clicked, this, &frmMain::cmdSync_Click);
+    // The properties dialog and the system events ask for these through signals.
+    connect(this, &frmMain::StartSyncRequested, this, &frmMain::StartSync);
+    connect(this, &frmMain::CheckSyncRequested, this, &frmMain::CheckSync);
 
     const int iconTop = clockTop + (clockHeight - 20) / 2;
     Image3 = new ImageButton(picMain);
@@ -265,15 +260,10 @@ void frmMain::Form_Load()
     picLog->MarkAvailableLogs();
     writer_.OpenTodayLog();
 
-    const QFont clockFont = FontOf(settings_.ClockFont);
-    for (QLabel* label : lblClock1)
-        label->setFont(clockFont);
-    QFont secondsFont(settings_.ClockFont.Name);
-    secondsFont.setPointSizeF(settings_.ClockFont.Size * 0.9);
-    txtSeconds->setFont(secondsFont);
+    ApplyClockFont();
 
     writer_.WriteLogEntry(QStringLiteral("ST"), 0, QStringLiteral("Start program"), QString(), QString());
-    props_ = new frmClockProps(this);
+    LoadClockProps();
     NewDay();
 
     // No attempt runs yet; one that the schedule starts here keeps its flag.
@@ -290,6 +280,25 @@ void frmMain::Form_Load()
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+}
+
+void frmMain::ApplyClockFont()
+{
+    const QFont clockFont = FontOf(settings_.ClockFont);
+    for (QLabel* label : lblClock1)
+        label->setFont(clockFont);
+    QFont secondsFont(settings_.ClockFont.Name);
+    secondsFont.setPointSizeF(settings_.ClockFont.Size * 0.9);
+    txtSeconds->setFont(secondsFont);
+}
+
+void frmMain::LoadClockProps()
+{
+    props_ = new frmClockProps(platform_, state_, *this, this);
+    connect(props_, &frmClockProps::Unloading, this, [this] { props_ = nullptr; });
+    connect(props_, &frmClockProps::StartSyncRequested, this, [this] { emit StartSyncRequested(false); });
+    connect(props_, &frmClockProps::CheckSyncRequested, this, [this] { emit CheckSyncRequested(0); });
+    props_->Form_Load();
 }
 
 void frmMain::Tick()
@@ -359,12 +368,8 @@ void frmMain::SetTimes()
 
 void frmMain::FillZoneLists()
 {
-    if (props_) {
-        props_->cboTimeZone->clear();
-        for (const ZoneRow& row : ZoneTable)
-            props_->cboTimeZone->addItem(QLatin1String(row.listText), row.offset);
-        props_->cboTimeZone->setCurrentIndex(IsZoneIndex(settings_.Zone) ? settings_.Zone : -1);
-    }
+    if (props_)
+        props_->FillTimeZones();
     QComboBox* cboZone = picCalc->cboZone;
     if (cboZone->count() == 0) {
         for (const ZoneRow& row : ZoneTable)
@@ -528,8 +533,13 @@ void frmMain::SetFlash(bool on)
 
 void frmMain::Form_Activate()
 {
-    cmdSync->setVisible(settings_.AutoSync != 0);
+    ShowSyncButton(settings_.AutoSync != 0);
     ApplyUTCRule();
+}
+
+void frmMain::ShowSyncButton(bool visible)
+{
+    cmdSync->setVisible(visible);
 }
 
 bool frmMain::event(QEvent* event)
@@ -557,13 +567,47 @@ void frmMain::SetStayOnTop(bool onTop)
         NotOnTop(this);
 }
 
+void frmMain::EndSession()
+{
+    sessionEnding_ = true;
+    close();
+}
+
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (!unloaded_) {
-        unloaded_ = true;
-        StopProgram();
+    if (!unloaded_ && !Form_QueryUnload()) {
+        event->ignore();
+        return;
     }
+    Form_Unload();
     event->accept();
+}
+
+// Whether the window may unload; the operator confirms when alarms are set.
+bool frmMain::Form_QueryUnload()
+{
+    SaveAlarmTable();
+    if (state_.SetAlarmCount == 0)
+        return true;
+    // At the end of the session nobody is there to answer: the end goes ahead.
+    if (!sessionEnding_) {
+        const MessageAnswer answer = platform_.messages.Show(
+            {QStringLiteral("Exit Veltrane"), QStringLiteral("You have alarms that are set\rDo you wish to continue ?"),
+             MessageButtons::YesNo, MessageIcon::Warning, MessageAnswer::No});
+        // The session may have ended the program while the question was open.
+        if (answer != MessageAnswer::Yes || unloaded_)
+            return false;
+    }
+    writer_.WriteLogEntry(QStringLiteral("EX"), 0, QStringLiteral("Exit program"), QString(), QString());
+    return true;
+}
+
+void frmMain::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    StopProgram();
 }
 
 void frmMain::StopProgram()
@@ -576,13 +620,47 @@ void frmMain::StopProgram()
                                       + QStringLiteral("The settings file could not be written; changes made in this run are lost."));
     }
     writer_.CloseTodayLog();
-    if (props_)
-        props_->close();
-    if (autoSync_)
-        autoSync_->close();
-    if (syncMessage_)
-        syncMessage_->close();
+    UnloadOtherWindows();
     emit Unloaded();
+}
+
+void frmMain::UnloadOtherWindows()
+{
+    // The sync window, the hidden properties dialog, ringing windows, notes:
+    // each closes as it would when answered, and goes.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->isWindow())
+            windows.append(child);
+    for (const QPointer<QWidget>& window : std::as_const(windows)) {
+        if (!window)
+            continue;
+        window->close();
+        window->deleteLater();
+    }
+}
+
+void frmMain::AttachSysInfo(SystemEvents& SysInfo1)
+{
+    sysInfo_ = &SysInfo1;
+    connect(&SysInfo1, &SystemEvents::ClockChanged, this, &frmMain::SysInfo1_TimeChanged);
+    connect(&SysInfo1, &SystemEvents::SleepComing, this, &frmMain::SysInfo1_SleepComing);
+    connect(&SysInfo1, &SystemEvents::SessionEnding, this, &frmMain::EndSession);
+    SysInfo1.KeepAwakeForAlarms(state_.SetAlarmCount > 0);
+}
+
+void frmMain::SysInfo1_TimeChanged()
+{
+    // The program's own setting of the clock raises SettingTime meanwhile.
+    if (settings_.AutoSync != 0 && !state_.SettingTime)
+        emit StartSyncRequested(true);
+    QCoreApplication::processEvents();
+}
+
+void frmMain::SysInfo1_SleepComing()
+{
+    // The computer cannot be refused here; the table at least survives the sleep.
+    SaveAlarmTable();
 }
 
 int frmMain::LogOn() const { return picLog->chkLog->isChecked() ? 1 : 0; }
@@ -602,6 +680,9 @@ void frmMain::EnableAlarmSoundOptions(bool enabled)
 
 void frmMain::ShowStatus()
 {
+    // The computer stays awake while the set count says alarms are waiting.
+    if (sysInfo_)
+        sysInfo_->KeepAwakeForAlarms(state_.SetAlarmCount > 0);
     const bool loggingOn = LogOn() == 1;
     stsBar->Panel(QStringLiteral("Status"))
         ->setText(QString::number(state_.alarms.AlarmCount) + QStringLiteral(" alarms, ") + QString::number(state_.SetAlarmCount)
@@ -612,6 +693,8 @@ void frmMain::ShowStatus()
 void frmMain::stsBar_PanelClick(const QString& key)
 {
     if (key == QLatin1String("Props")) {
+        if (!props_)
+            LoadClockProps();
         props_->show();
         props_->raise();
         ShowStatus();

@@ -5,6 +5,7 @@
 #include "core/ZoneTable.h"
 #include "logbook/LogbookWriter.h"
 #include "ui/AlarmWindowHost.h"
+#include "ui/ClockPropsHost.h"
 #include "ui/Platform.h"
 
 #include <QDate>
@@ -27,6 +28,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class SystemEvents;
 class frmAlarm;
 class frmAutoSync;
 class frmClockProps;
@@ -36,7 +38,7 @@ struct ProgramState;
 
 // The main window: six zone clocks with the seconds, the work panels below
 // them and the status bar.
-class frmMain final : public QWidget, public SettingsControls, public AlarmWindowHost {
+class frmMain final : public QWidget, public SettingsControls, public AlarmWindowHost, public ClockPropsHost {
     Q_OBJECT
 public:
     frmMain(Platform platform, ProgramState& state, QWidget* parent = nullptr);
@@ -47,14 +49,24 @@ public:
     // One beat of tmrMain; public so that tests can drive it with a fake clock.
     void Tick();
 
-    void SetTimes();
+    void SetTimes() override;
     void FillZoneLists();
-    void ShowCaption();
-    void ApplyUTCRule();
+    void ShowCaption() override;
+    void ApplyUTCRule() override;
     void NewDay();
     void CheckAlarms(int hour, int minute);
     void ShowAlarm(int n);
-    void ShowStatus();
+    void ShowStatus() override;
+
+    // ClockPropsHost
+    void ShowSyncButton(bool visible) override;
+    void ApplyClockFont() override;
+    void RefreshSunLine() override;
+
+    // The desktop's events reach the window from here on.
+    void AttachSysInfo(SystemEvents& SysInfo1);
+    // Log-off, shutdown or a termination signal: the orderly end, without a question.
+    void EndSession();
 
     // The synchronisation schedule: 0 paints cmdSync, 1 starts an attempt when
     // one is due, 2 starts one now.
@@ -94,6 +106,10 @@ public:
 signals:
     // The window has unloaded; the program ends.
     void Unloaded();
+    // An internet synchronisation attempt is to start: automatic, or by the operator.
+    void StartSyncRequested(bool automatic);
+    // The synchronisation schedule is to be looked at in the given mode.
+    void CheckSyncRequested(int mode);
 
 protected:
     bool event(QEvent* event) override;
@@ -113,13 +129,18 @@ private:
     void cmdCloseCalc_Click();
     void cmdCloseAlarm_Click();
     void cmdCloseLog_Click();
-    void RefreshSunLine();
     void cmdTables_Click();
     void SetOuterHeight(int twips);
     void ScheduleTick();
     void ShowHelp();
     void SetStayOnTop(bool onTop);
+    bool Form_QueryUnload();
+    void Form_Unload();
     void StopProgram();
+    void UnloadOtherWindows();
+    void LoadClockProps();
+    void SysInfo1_TimeChanged();
+    void SysInfo1_SleepComing();
     bool SaveAlarmTable();
     frmAlarm* OpenAlarmWindow(int n, bool checkIn);
     void RebindAlarmWindows(int deleted);
@@ -145,7 +166,8 @@ private:
     ImageButton* imgOnTop = nullptr;
     ImageButton* imgNotTop = nullptr;
     QTimer* tmrMain = nullptr;
-    frmClockProps* props_ = nullptr;
+    QPointer<frmClockProps> props_;
+    SystemEvents* sysInfo_ = nullptr;
     QPointer<frmSSTables> tables_;
     frmAutoSync* autoSync_ = nullptr; // created for the first attempt
     frmMessage* syncMessage_ = nullptr;
@@ -163,4 +185,5 @@ private:
     QElapsedTimer lastFlash_;
     bool storesLoaded_ = false; // settings and alarm table read: they may be written back
     bool unloaded_ = false;
+    bool sessionEnding_ = false; // no one to ask before the end
 };

@@ -22,6 +22,8 @@ public:
         shape = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::BlankCursor;
         return std::nullopt;
     }
+    int ChooseColour(int preset) override { return preset; }
+    std::optional<FontChoice> ChooseFont(const FontChoice&) override { return std::nullopt; }
     Qt::CursorShape shape = Qt::BlankCursor;
 };
 

@@ -27,7 +27,7 @@ TestEnvironment::~TestEnvironment()
 
 Platform TestEnvironment::MakePlatform()
 {
-    return Platform{store, clock, messages, dialogs, help, player, folder.path(), clockSetter, dialUp, timeClient, *printer};
+    return Platform{store, clock, messages, dialogs, help, player, startup, folder.path(), clockSetter, dialUp, timeClient, *printer};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()
@@ -52,4 +52,34 @@ void Click(QObject* window, const char* name)
 void PinLocale()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void Store(TestEnvironment& env, const QList<Stored>& alarms)
+{
+    env.store.Write("Alarms", "Count", QString::number(alarms.size()));
+    for (int i = 0; i < alarms.size(); ++i) {
+        const Stored& a = alarms[i];
+        const auto key = [i](const char* field) { return QStringLiteral("%1 %2").arg(QLatin1String(field)).arg(i + 1); };
+        env.store.Write("Alarms", key("Message"), a.message);
+        env.store.Write("Alarms", key("Expire"), a.expire);
+        env.store.Write("Alarms", key("AlarmSet"), a.expire.trimmed().isEmpty() ? "False" : "True");
+        env.store.Write("Alarms", key("Repeat"), QString::number(a.repeat));
+        env.store.Write("Alarms", key("Safety"), QString::number(a.safety));
+        env.store.Write("Alarms", key("TypeTimer"), a.timer ? "True" : "False");
+        env.store.Write("Alarms", key("Interval"), a.interval);
+    }
+}
+
+QByteArray TodaysLog(const TestEnvironment& env)
+{
+    QFile file(env.folder.filePath("Logs/" + env.clock.Now().date().toString("yyyyMMdd") + ".log"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteStored(TestEnvironment& env, const QStringList& entries)
+{
+    for (const QString& entry : entries) {
+        const QString key = entry.section('=', 0, 0);
+        env.store.Write(key.section('/', 0, 0), key.section('/', 1), entry.section('=', 1));
+    }
 }

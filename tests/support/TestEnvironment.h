@@ -11,8 +11,11 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/ScriptedTimeClient.h"
+#include "platform/XdgAutostart.h"
 #include "ui/Platform.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -48,6 +51,8 @@ public:
     ScriptedTimeClient timeClient;
     RecordingPrinter recordingPrinter;
     Printer* printer = &recordingPrinter; // point elsewhere before loading to print for real
+    QTemporaryDir autostartFolder;
+    XdgAutostart startup{autostartFolder.path()};
     ProgramState state;
     QTemporaryDir folder;
 
@@ -72,3 +77,22 @@ void Click(QObject* window, const char* name);
 
 // en_US names and formats for every test.
 void PinLocale();
+
+// Settings in the store as "Section/Key=text".
+void WriteStored(TestEnvironment& env, const QStringList& entries);
+
+// One stored alarm: set when it has an expiry time.
+struct Stored {
+    QString message;
+    QString expire;
+    int repeat = 0;
+    int safety = 0;
+    bool timer = false;
+    QString interval;
+};
+
+// The alarm table in the settings store, as the program reads it at start-up.
+void Store(TestEnvironment& env, const QList<Stored>& alarms);
+
+// Today's logbook file as written so far.
+QByteArray TodaysLog(const TestEnvironment& env);

@@ -26,12 +26,6 @@ QString Cell(QWidget* window, int row, int column)
     return Rows(window)->index(row, column).data().toString();
 }
 
-QByteArray TodaysLog(const TestEnvironment& env)
-{
-    QFile file(env.folder.filePath("Logs/" + env.clock.Now().date().toString("yyyyMMdd") + ".log"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void StoreAlarm(TestEnvironment& env, int n, const QString& message, const QString& expire, bool set)
 {
     env.store.Write("Alarms", QStringLiteral("Message %1").arg(n), message);

@@ -24,37 +24,6 @@ QList<frmAlarm*> AlarmWindows(QWidget* main)
     return open;
 }
 
-QByteArray TodaysLog(const TestEnvironment& env)
-{
-    QFile file(env.folder.filePath("Logs/" + env.clock.Now().date().toString("yyyyMMdd") + ".log"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct Stored {
-    QString message;
-    QString expire;
-    int repeat = 0;
-    int safety = 0;
-    bool timer = false;
-    QString interval;
-};
-
-void Store(TestEnvironment& env, const QList<Stored>& alarms)
-{
-    env.store.Write("Alarms", "Count", QString::number(alarms.size()));
-    for (int i = 0; i < alarms.size(); ++i) {
-        const Stored& a = alarms[i];
-        const auto key = [i](const char* field) { return QStringLiteral("%1 %2").arg(QLatin1String(field)).arg(i + 1); };
-        env.store.Write("Alarms", key("Message"), a.message);
-        env.store.Write("Alarms", key("Expire"), a.expire);
-        env.store.Write("Alarms", key("AlarmSet"), a.expire.trimmed().isEmpty() ? "False" : "True");
-        env.store.Write("Alarms", key("Repeat"), QString::number(a.repeat));
-        env.store.Write("Alarms", key("Safety"), QString::number(a.safety));
-        env.store.Write("Alarms", key("TypeTimer"), a.timer ? "True" : "False");
-        env.store.Write("Alarms", key("Interval"), a.interval);
-    }
-}
-
 std::unique_ptr<frmMain> Start(TestEnvironment& env, QTime at)
 {
     env.store.Write("General", "LogOn", "1");
@@ -246,6 +215,7 @@ private slots:
         QFETCH(bool, rings);
         TestEnvironment env;
         env.store.Write("General", "InetMinOffset", offset);
+        env.store.Write("General", "AutoSync", "-1"); // the offset holds only for the internet clock
         Store(env, {{"due", expire}});
         auto window = Start(env, start);
         for (const QTime& tick : ticks)

@@ -21,6 +21,7 @@ struct Calculator {
         env.store.Write("General", "Zone", QString::number(zone));
         env.store.Write("General", "DayLight", QString::number(dayLight));
         env.store.Write("General", "InetMinOffset", inetMinOffset);
+        env.store.Write("General", "AutoSync", "-1"); // the offset holds only for the internet clock
         env.clock.Set(QDateTime(QDate(2026, 3, 2), QTime(14, 37, 10)));
         window = env.LoadMainWindow();
         window->show();

@@ -101,7 +101,7 @@ private slots:
         QTest::newRow("daylight time") << QStringList{"General/DayLight=1", "General/UTCRule=0"} << afternoon
                                        << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "20:05"} << 1 << false;
         QTest::newRow("offset back past midnight")
-            << QStringList{"General/InetMinOffset=-3", "General/UTCRule=0"}
+            << QStringList{"General/InetMinOffset=-3", "General/AutoSync=-1", "General/UTCRule=0"}
             << QDateTime(QDate(2026, 7, 14), QTime(0, 1, 10))
             << QStringList{"22:58", "23:58", "00:58", "01:58", "02:58", "07:58"} << 1 << false;
         QTest::newRow("Alaska late evening") << QStringList{"General/Zone=0", "General/UTCRule=0"}
@@ -123,10 +123,7 @@ private slots:
         QFETCH(int, localZone);
         QFETCH(bool, utcHidden);
         TestEnvironment env;
-        for (const QString& entry : stored) {
-            const QString key = entry.section('=', 0, 0);
-            env.store.Write(key.section('/', 0, 0), key.section('/', 1), entry.section('=', 1));
-        }
+        WriteStored(env, stored);
         env.clock.Set(computer);
         auto window = env.LoadMainWindow();
         QVERIFY(env.messages.Shown().isEmpty());

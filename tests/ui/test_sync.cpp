@@ -440,7 +440,7 @@ private slots:
         SntpClient client;
         Platform platform = env.MakePlatform();
         Platform withClient{platform.store, platform.clock, platform.messages, platform.dialogs, platform.help,
-                            platform.player, platform.programFolder, platform.clockSetter, platform.dialUp, client,
+                            platform.player, platform.startup, platform.programFolder, platform.clockSetter, platform.dialUp, client,
                             platform.printer};
         // The fake clock reads what the real one read a moment ago: chronyd serves the real one.
         const QDateTime now = QDateTime::currentDateTime();

@@ -1,0 +1,107 @@
+#include "platform/LinuxSystemEvents.h"
+
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Login1Service = QStringLiteral("org.freedesktop.login1");
+const QString Login1Path = QStringLiteral("/org/freedesktop/login1");
+const QString Login1Manager = QStringLiteral("org.freedesktop.login1.Manager");
+
+} // namespace
+
+QString LinuxSystemEvents::AlarmsReason() { return QStringLiteral("You have alarms that are set"); }
+QString LinuxSystemEvents::SavingReason() { return QStringLiteral("Saving the alarm table"); }
+
+LinuxSystemEvents::LinuxSystemEvents(QDBusConnection bus, QObject* parent)
+    : SystemEvents(parent), bus_(std::move(bus))
+{
+    timerFd_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timerFd_ >= 0) {
+        ArmClockWatch();
+        clockNotifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);
+        connect(clockNotifier_, &QSocketNotifier::activated, this, &LinuxSystemEvents::ClockWatchFired);
+    }
+
+    bus_.connect(Login1Service, Login1Path, Login1Manager, QStringLiteral("PrepareForSleep"), this,
+                 SLOT(OnPrepareForSleep(bool)));
+    bus_.connect(Login1Service, Login1Path, Login1Manager, QStringLiteral("PrepareForShutdown"), this,
+                 SLOT(OnPrepareForShutdown(bool)));
+    delayLock_ = Inhibit(SavingReason(), QStringLiteral("delay"));
+
+#ifndef QT_NO_SESSIONMANAGER
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // The session manager waits for this handler: the program ends once it has returned.
+        connect(app, &QGuiApplication::commitDataRequest, this,
+                [this] { QTimer::singleShot(0, this, &SystemEvents::SessionEnding); });
+    }
+#endif
+}
+
+LinuxSystemEvents::~LinuxSystemEvents()
+{
+    if (timerFd_ >= 0)
+        ::close(timerFd_);
+}
+
+void LinuxSystemEvents::ArmClockWatch()
+{
+    // A timer that never expires: the kernel cancels it when the clock is set.
+    itimerspec never = {};
+    never.it_value.tv_sec = std::numeric_limits<time_t>::max();
+    ::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr);
+}
+
+void LinuxSystemEvents::ClockWatchFired()
+{
+    std::uint64_t expirations = 0;
+    if (::read(timerFd_, &expirations, sizeof expirations) >= 0 || errno != ECANCELED)
+        return;
+    ArmClockWatch();
+    emit ClockChanged();
+}
+
+void LinuxSystemEvents::OnPrepareForSleep(bool start)
+{
+    if (!start) { // awake again: be ready for the next sleep
+        delayLock_ = Inhibit(SavingReason(), QStringLiteral("delay"));
+        return;
+    }
+    emit SleepComing();
+    delayLock_ = QDBusUnixFileDescriptor(); // done: the computer may sleep
+}
+
+void LinuxSystemEvents::OnPrepareForShutdown(bool start)
+{
+    if (start)
+        emit SessionEnding();
+}
+
+void LinuxSystemEvents::KeepAwakeForAlarms(bool alarmsSet)
+{
+    if (alarmsSet == blockLock_.isValid())
+        return;
+    blockLock_ = alarmsSet ? Inhibit(AlarmsReason(), QStringLiteral("block")) : QDBusUnixFileDescriptor();
+}
+
+QDBusUnixFileDescriptor LinuxSystemEvents::Inhibit(const QString& why, const QString& mode)
+{
+    if (!bus_.isConnected())
+        return {};
+    QDBusMessage call = QDBusMessage::createMethodCall(Login1Service, Login1Path, Login1Manager, QStringLiteral("Inhibit"));
+    call << QStringLiteral("sleep") << QStringLiteral("Veltrane") << why << mode;
+    // Blocking without running other events: the callers are in the middle of a handler.
+    const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.call(call, QDBus::Block, 2000);
+    return reply.isValid() ? reply.value() : QDBusUnixFileDescriptor();
+}

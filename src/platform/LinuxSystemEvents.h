@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/SystemEvents.h"
+
+#include <QDBusConnection>
+#include <QDBusUnixFileDescriptor>
+
+class QSocketNotifier;
+
+// The clock through a timerfd that the kernel cancels whenever the clock is
+// set; sleep through logind's inhibitor locks on the given (system) bus; the
+// end of the session through the session manager.
+class LinuxSystemEvents final : public SystemEvents {
+    Q_OBJECT
+public:
+    explicit LinuxSystemEvents(QDBusConnection bus, QObject* parent = nullptr);
+    ~LinuxSystemEvents() override;
+
+    void KeepAwakeForAlarms(bool alarmsSet) override;
+
+    // The inhibitor reasons, as logind lists them.
+    static QString AlarmsReason();
+    static QString SavingReason();
+
+private slots:
+    void OnPrepareForSleep(bool start);
+    void OnPrepareForShutdown(bool start);
+
+private:
+    void ArmClockWatch();
+    void ClockWatchFired();
+    QDBusUnixFileDescriptor Inhibit(const QString& why, const QString& mode);
+
+    QDBusConnection bus_;
+    int timerFd_ = -1;
+    QSocketNotifier* clockNotifier_ = nullptr;
+    QDBusUnixFileDescriptor delayLock_;
+    QDBusUnixFileDescriptor blockLock_;
+};

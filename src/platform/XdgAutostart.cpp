@@ -1,0 +1,85 @@
+#include "platform/XdgAutostart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// Values of type string escape backslashes and control characters.
+QString EscapeStringValue(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            escaped += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            escaped += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            escaped += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            escaped += QStringLiteral("\\r");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace
+
+QString DesktopExecArgument(const QString& argument)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        if (c == QLatin1Char('%')) // a field code otherwise
+            quoted += QLatin1Char('%');
+        quoted += c;
+    }
+    quoted += QLatin1Char('"');
+    return EscapeStringValue(quoted);
+}
+
+XdgAutostart::XdgAutostart(QString folder)
+    : folder_(std::move(folder))
+{
+}
+
+QString XdgAutostart::UserFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("autostart"));
+}
+
+QString XdgAutostart::EntryPath(const QString& name) const
+{
+    return QDir(folder_).filePath(name + QStringLiteral(".desktop"));
+}
+
+bool XdgAutostart::Create(const QString&, const QString& name, const QString& target, const QString& arguments)
+{
+    // A name that would lead out of the folder makes no entry.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')) || !QDir().mkpath(folder_))
+        return false;
+    QString exec = DesktopExecArgument(target);
+    if (!arguments.isEmpty())
+        exec += QLatin1Char(' ') + DesktopExecArgument(arguments);
+    QSaveFile file(EntryPath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + EscapeStringValue(name)
+        + QStringLiteral("\nExec=") + exec
+        // Started in its own folder, where a relative sound path is looked for.
+        + QStringLiteral("\nPath=") + EscapeStringValue(QFileInfo(target).absolutePath()) + QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+bool XdgAutostart::Remove(const QString&, const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
+        return false;
+    return QFile::remove(EntryPath(name));
+}

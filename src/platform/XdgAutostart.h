@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/StartupEntry.h"
+
+// The desktop's autostart folder: one "<name>.desktop" file per entry. There is
+// one such group on this desktop, so the group name plays no part.
+class XdgAutostart final : public StartupEntry {
+public:
+    explicit XdgAutostart(QString folder);
+    // $XDG_CONFIG_HOME/autostart, ~/.config/autostart by default.
+    static QString UserFolder();
+
+    bool Create(const QString& group, const QString& name, const QString& target, const QString& arguments) override;
+    bool Remove(const QString& group, const QString& name) override;
+
+    QString EntryPath(const QString& name) const;
+
+private:
+    QString folder_;
+};
+
+// One argument of an Exec line, quoted and escaped as desktop entries require.
+QString DesktopExecArgument(const QString& argument);

@@ -1,0 +1,118 @@
+#include "platform/XdgAutostart.h"
+#include "properties/StartWithWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString Read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QString Line(const QString& text, const QString& key)
+{
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(key + QLatin1Char('=')))
+            return line.mid(key.size() + 1);
+    return QString();
+}
+
+} // namespace
+
+class TestStartWithWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void checkedMakesTheEntryUncheckedRemovesIt()
+    {
+        QTemporaryDir config;
+        const QString folder = QDir(config.path()).filePath(QStringLiteral("autostart"));
+        XdgAutostart autostart(folder);
+        const QString entry = autostart.EntryPath(QStringLiteral("Veltrane"));
+        QCOMPARE(entry, folder + QStringLiteral("/Veltrane.desktop"));
+
+        ApplyStartWithWindows(1, autostart, QStringLiteral("/opt/veltrane/veltrane"));
+        const QString text = Read(entry);
+        QVERIFY(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
+        QCOMPARE(Line(text, QStringLiteral("Type")), QStringLiteral("Application"));
+        QCOMPARE(Line(text, QStringLiteral("Name")), QStringLiteral("Veltrane"));
+        QCOMPARE(Line(text, QStringLiteral("Exec")), QStringLiteral("\"/opt/veltrane/veltrane\""));
+        QCOMPARE(Line(text, QStringLiteral("Path")), QStringLiteral("/opt/veltrane"));
+
+        ApplyStartWithWindows(0, autostart, QStringLiteral("/opt/veltrane/veltrane"));
+        QVERIFY(!QFile::exists(entry));
+        // Once more with nothing to remove: no complaint, nothing made.
+        ApplyStartWithWindows(0, autostart, QStringLiteral("/opt/veltrane/veltrane"));
+        QVERIFY(!QFile::exists(entry));
+    }
+
+    void targetIsTrimmedUnquotedAndEscaped_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "/home/op/veltrane" << "\"/home/op/veltrane\"";
+        QTest::newRow("blanks around") << "  /home/op/veltrane  " << "\"/home/op/veltrane\"";
+        QTest::newRow("quoted") << " \"/home/op/run dir/veltrane\" " << "\"/home/op/run dir/veltrane\"";
+        QTest::newRow("one quote only") << "\"/home/op/veltrane" << "\"\\\\\"/home/op/veltrane\"";
+        QTest::newRow("dollar and backtick") << "/home/$USER/`x`/veltrane" << "\"/home/\\\\$USER/\\\\`x\\\\`/veltrane\"";
+        QTest::newRow("percent") << "/home/op/100%/veltrane" << "\"/home/op/100%%/veltrane\"";
+        QTest::newRow("backslash") << "/home/op/a\\b/veltrane" << "\"/home/op/a\\\\\\\\b/veltrane\"";
+    }
+    void targetIsTrimmedUnquotedAndEscaped()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, exec);
+        QTemporaryDir config;
+        XdgAutostart autostart(config.path());
+        ApplyStartWithWindows(1, autostart, target);
+        QCOMPARE(Line(Read(autostart.EntryPath(QStringLiteral("Veltrane"))), QStringLiteral("Exec")), exec);
+    }
+
+    void namesThatLeaveTheFolderMakeNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "../Veltrane";
+        QTest::newRow("hidden") << ".Veltrane";
+        QTest::newRow("empty") << "";
+    }
+    void namesThatLeaveTheFolderMakeNothing()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir config;
+        const QString folder = QDir(config.path()).filePath(QStringLiteral("autostart"));
+        XdgAutostart autostart(folder);
+        QVERIFY(!autostart.Create(QStringLiteral("StartUp"), name, QStringLiteral("/bin/true"), QString()));
+        QVERIFY(!autostart.Remove(QStringLiteral("StartUp"), name));
+        QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    }
+
+    void folderThatCannotBeMadeFailsQuietly()
+    {
+        QTemporaryDir config;
+        const QString blocker = QDir(config.path()).filePath(QStringLiteral("file"));
+        QFile(blocker).open(QIODevice::WriteOnly);
+        XdgAutostart autostart(blocker + QStringLiteral("/autostart"));
+        QVERIFY(!autostart.Create(QStringLiteral("StartUp"), QStringLiteral("Veltrane"), QStringLiteral("/bin/true"), QString()));
+        ApplyStartWithWindows(1, autostart, QStringLiteral("/bin/true"));
+        QVERIFY(!QFile::exists(autostart.EntryPath(QStringLiteral("Veltrane"))));
+    }
+
+    void userFolderFollowsXdgConfigHome()
+    {
+        QTemporaryDir config;
+        const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const QString folder = XdgAutostart::UserFolder();
+        qputenv("XDG_CONFIG_HOME", previous);
+        QCOMPARE(folder, config.path() + QStringLiteral("/autostart"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartWithWindows)
+#include "test_startwithwindows.moc"

@@ -1,0 +1,622 @@
+#include "support/TestEnvironment.h"
+#include "ui/Painting.h"
+#include "ui/frmClockProps.h"
+#include "ui/frmMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The properties dialog now loaded (one unloaded by Cancel may linger until the events run).
+frmClockProps* Props(QWidget* window)
+{
+    for (frmClockProps* props : window->findChildren<frmClockProps*>())
+        if (!props->property("gone").toBool())
+            return props;
+    qFatal("no properties dialog");
+}
+
+frmClockProps* OpenProps(QWidget* window)
+{
+    ClickPanel(window, QStringLiteral("Props"));
+    frmClockProps* props = Props(window);
+    if (!props->isVisible())
+        qFatal("the properties dialog did not show");
+    return props;
+}
+
+void Cancel(frmClockProps* props)
+{
+    Click(props, "cmdCancel");
+    props->setProperty("gone", true);
+}
+
+QStringList ClockTexts(QWidget* window)
+{
+    QStringList texts;
+    for (int zone = 0; zone < 6; ++zone)
+        texts << Control<QLabel>(window, QStringLiteral("lblClock1(%1)").arg(zone))->text();
+    return texts;
+}
+
+QFont ClockFont(QWidget* window, int zone)
+{
+    return Control<QLabel>(window, QStringLiteral("lblClock1(%1)").arg(zone))->font();
+}
+
+} // namespace
+
+class TestFrmClockProps : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void everyControlWithItsText()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = Props(window.get());
+        QVERIFY(!props->isVisible()); // loaded hidden at start-up
+        QCOMPARE(props->windowTitle(), QStringLiteral("Clock Properties"));
+
+        const QList<std::pair<const char*, const char*>> titles = {
+            {"Frame2", "General"}, {"Frame1", "Clock"}, {"Frame3", "Time Source"}};
+        for (const auto& [name, title] : titles)
+            QCOMPARE(Control<QGroupBox>(props, name)->title(), QLatin1String(title));
+        const QList<std::pair<const char*, const char*>> texts = {
+            {"Check1", "Audible Alarm"},
+            {"cmdBrowse", "Browse..."},
+            {"chkUTCRule", "Turn off UTC clock if not synchronized to an Internet clock "},
+            {"chkDayLight", "Daylight Time"},
+            {"cmdFont", "Clock Font"},
+            {"optPC", "Use Computer's Clock"},
+            {"optInternet", "Use Internet Clock"},
+            {"cmdSetInet", "Sync Now"},
+            {"cmdSync", "Set Computer's Clock to Internet Clock"},
+            {"cmdOK", "OK"},
+            {"cmdCancel", "Cancel"},
+        };
+        for (const auto& [name, text] : texts)
+            QCOMPARE(Control<QAbstractButton>(props, name)->text(), QLatin1String(text));
+        const QList<std::pair<const char*, const char*>> labels = {
+            {"Label12", "Start with Windows"}, {"Label5", "Default Sound Clip"},
+            {"Label6", "Lat."}, {"Label8", "Deg."}, {"Label10", "Min."},
+            {"Label7", "Long."}, {"Label9", "Deg."}, {"Label11", "Min."},
+            {"lbl22", "Location Coordinates for Sunrise/Sunset   "},
+            {"Label13", "Default Safety Check Interval"}, {"Label2", "Local Time Zone"},
+            {"Label1", "Current Local Time"}, {"Label3", "Background Color"}, {"Label4", "Font Color"},
+            {"Label15", "Clock Site"}, {"Label14", "Interval (hrs)"}, {"Label16", "Connection"},
+        };
+        for (const auto& [name, text] : labels)
+            QCOMPARE(Control<QLabel>(props, name)->text(), QLatin1String(text));
+        const QList<std::pair<const char*, const char*>> tips = {
+            {"chkWinStart", "Check if you want Veltrane to start automatically"},
+            {"edtLatMinutes", "Enter minutes 0-59"},
+            {"chkDayLight", "Check if you are currently under daylight time"},
+            {"txtBack", "Click here to change color"},
+            {"txtFore", "Click here to change color"},
+            {"optInternet", "Requires Internet Connection"},
+            {"cmdSync", "Set your computer clock to a master Internet clock"},
+        };
+        for (const auto& [name, tip] : tips)
+            QCOMPARE(Control(props, name)->toolTip(), QLatin1String(tip));
+        QVERIFY(Control<QCheckBox>(props, "chkWinStart")->text().isEmpty()); // the box only
+        QVERIFY(Control<QLineEdit>(props, "Text1")->isReadOnly());
+        QCOMPARE(Control<QLineEdit>(props, "edtLat")->inputMask(), QStringLiteral("99"));
+        QCOMPARE(Control<QLineEdit>(props, "edtLatMinutes")->inputMask(), QStringLiteral("99"));
+        QCOMPARE(Control<QLineEdit>(props, "edtLong")->inputMask(), QStringLiteral("999"));
+        QCOMPARE(Control<QLineEdit>(props, "edtLongMinutes")->inputMask(), QStringLiteral("99"));
+        QCOMPARE(Control<QLineEdit>(props, "edtDefault")->inputMask(), QStringLiteral("99:99;0"));
+        QCOMPARE(Control<QLineEdit>(props, "edtDefault")->font().pointSize(), 12);
+    }
+
+    void loadFillsTheControlsFromTheSettings()
+    {
+        TestEnvironment env;
+        WriteStored(env, {"General/AutoSyncHrs=12", "General/SyncSite=ntp.example.net", "General/Zone=3", "General/Connection=1",
+                    "General/Audible=1", "General/DayLight=1", "General/DefaultInterval=01:30", "Sun/LatDeg=40",
+                    "Sun/LatMin=43", "Sun/LongDeg=100", "Sun/LongMin=5", "Font/BackColor=255", "Font/ForeColor=65280",
+                    "General/AutoSync=-1"});
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = Props(window.get());
+
+        auto* hours = Control<QComboBox>(props, "cboSyncHours");
+        QCOMPARE(hours->count(), 200);
+        QCOMPARE(hours->itemText(0), QStringLiteral("1"));
+        QCOMPARE(hours->itemText(199), QStringLiteral("200"));
+        QCOMPARE(hours->currentText(), QStringLiteral("12"));
+        auto* sites = Control<QComboBox>(props, "cboSyncSite");
+        QCOMPARE(sites->count(), 6);
+        QCOMPARE(sites->itemText(0), QStringLiteral("time.nist.gov"));
+        QCOMPARE(sites->currentText(), QStringLiteral("ntp.example.net"));
+        QCOMPARE(props->cboTimeZone->count(), 6);
+        QCOMPARE(props->cboTimeZone->currentText(), QStringLiteral("Central Time (GMT -6 hrs)"));
+        QCOMPARE(props->cboTimeZone->itemData(5).toInt(), 0);
+        auto* connection = Control<QComboBox>(props, "cboConnection");
+        QCOMPARE(connection->count(), 2);
+        QCOMPARE(connection->currentText(), QStringLiteral("Dial-up Connection"));
+        QCOMPARE(Control<QLineEdit>(props, "Text1")->text(), QStringLiteral("DefaultAlarm.Wav"));
+        QVERIFY(Control<QCheckBox>(props, "Check1")->isChecked());
+        QVERIFY(Control<QCheckBox>(props, "chkDayLight")->isChecked());
+        QVERIFY(!Control<QCheckBox>(props, "chkWinStart")->isChecked());
+        QCOMPARE(Control<QLineEdit>(props, "edtLat")->text(), QStringLiteral("40"));
+        QCOMPARE(Control<QLineEdit>(props, "edtLatMinutes")->text(), QStringLiteral("43"));
+        QCOMPARE(Control<QLineEdit>(props, "edtLong")->text(), QStringLiteral("100"));
+        QCOMPARE(Control<QLineEdit>(props, "edtLongMinutes")->text(), QStringLiteral("5"));
+        QCOMPARE(Control<QLineEdit>(props, "edtDefault")->displayText(), QStringLiteral("01:30"));
+        QVERIFY(Control<QRadioButton>(props, "optInternet")->isChecked());
+        QCOMPARE(BackColorOf(Control(props, "txtBack")), 255);
+        QCOMPARE(BackColorOf(Control(props, "txtFore")), 65280);
+        QCOMPARE(BackColorOf(Control(props, "lblSet")), 255);
+        QCOMPARE(ForeColorOf(Control(props, "lblSet")), 65280);
+        QCOMPARE(Control(props, "lblSet")->font().family(), QStringLiteral("Arial"));
+        QVERIFY(props->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // Loading wrote nothing back but what the controls show.
+        QCOMPARE(env.state.settings.AutoSyncHrs, 12);
+        QCOMPARE(env.state.settings.SyncSite, QStringLiteral("ntp.example.net"));
+        QCOMPARE(env.state.settings.Zone, 3);
+        QCOMPARE(env.state.settings.Connection, 1);
+    }
+
+    void valueOutsideTheListSelectsNothingAndStays_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("combo");
+        QTest::newRow("interval 0") << "AutoSyncHrs" << "0" << "cboSyncHours";
+        QTest::newRow("interval 201") << "AutoSyncHrs" << "201" << "cboSyncHours";
+        QTest::newRow("connection 2") << "Connection" << "2" << "cboConnection";
+        QTest::newRow("connection -1") << "Connection" << "-1" << "cboConnection";
+    }
+    void valueOutsideTheListSelectsNothingAndStays()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, combo);
+        TestEnvironment env;
+        env.store.Write("General", key, stored);
+        env.store.Write("General", "AutoSync", "-1");
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        QCOMPARE(Control<QComboBox>(props, combo)->currentIndex(), -1);
+        Click(props, "cmdOK");
+        const std::int16_t now = key == "AutoSyncHrs" ? env.state.settings.AutoSyncHrs : env.state.settings.Connection;
+        QCOMPARE(QString::number(now), stored);
+        window->close();
+        QCOMPARE(env.store.Read("General", key, ""), stored);
+    }
+
+    void everyControlWritesItsSettingAtOnce()
+    {
+        TestEnvironment env;
+        env.store.Write("General", "AutoSync", "-1");
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        SettingsValues& s = env.state.settings;
+
+        Control<QCheckBox>(props, "Check1")->setChecked(true);
+        QCOMPARE(s.Audible, 1);
+        Control<QCheckBox>(props, "Check1")->setChecked(false);
+        QCOMPARE(s.Audible, 0);
+        Control<QCheckBox>(props, "chkUTCRule")->setChecked(false);
+        QCOMPARE(s.UTCRule, 0);
+        props->cboTimeZone->setCurrentIndex(4);
+        QCOMPARE(s.Zone, 4);
+        Control<QComboBox>(props, "cboSyncHours")->setCurrentIndex(47);
+        QCOMPARE(s.AutoSyncHrs, 48);
+        Control<QComboBox>(props, "cboConnection")->setCurrentIndex(1);
+        QCOMPARE(s.Connection, 1);
+        Control<QComboBox>(props, "cboSyncSite")->setCurrentIndex(2);
+        QCOMPARE(s.SyncSite, QStringLiteral("time.google.com"));
+        auto* site = Control<QComboBox>(props, "cboSyncSite");
+        site->lineEdit()->clear();
+        QTest::keyClicks(site->lineEdit(), "ntp.lan");
+        QCOMPARE(s.SyncSite, QStringLiteral("ntp.lan"));
+
+        const QList<std::pair<const char*, QString SettingsValues::*>> fields = {
+            {"edtLat", &SettingsValues::LatDeg}, {"edtLatMinutes", &SettingsValues::LatMin},
+            {"edtLong", &SettingsValues::LongDeg}, {"edtLongMinutes", &SettingsValues::LongMin}};
+        for (const auto& [name, value] : fields) {
+            auto* field = Control<QLineEdit>(props, name);
+            field->clear();
+            QTest::keyClicks(field, "45");
+            QCOMPARE(s.*value, QStringLiteral("45"));
+        }
+        auto* interval = Control<QLineEdit>(props, "edtDefault");
+        interval->setCursorPosition(0);
+        QTest::keyClicks(interval, "0045");
+        QCOMPARE(s.DefaultInterval, QStringLiteral("00:45"));
+
+        Control<QCheckBox>(props, "chkDayLight")->setChecked(true);
+        QCOMPARE(s.DayLight, 1);
+        QVERIFY(window->windowTitle().endsWith("[Daylight Time]"));
+        QCOMPARE(ClockTexts(window.get()).at(5), QStringLiteral("17:05")); // Eastern 13:05, UTC one hour less
+    }
+
+    void coordinateFieldSelectsItsTextOnFocus()
+    {
+        TestEnvironment env;
+        env.store.Write("Sun", "LatDeg", "40");
+        auto window = env.LoadMainWindow();
+        window->show();
+        frmClockProps* props = OpenProps(window.get());
+        props->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(props));
+        auto* lat = Control<QLineEdit>(props, "edtLat");
+        lat->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(lat->selectedText(), QStringLiteral("40"));
+    }
+
+    void zoneChangeThenCancelStays()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        QPointer<frmClockProps> props = OpenProps(window.get());
+        props->cboTimeZone->setCurrentIndex(4);
+        Cancel(props);
+        QVERIFY(!props->isVisible());
+        QCOMPARE(env.state.settings.Zone, 4);
+        window->SetTimes();
+        QVERIFY(Control<QLabel>(window.get(), "lblClock(4)")->font().bold());
+        QTRY_VERIFY(!props); // unloaded
+
+        // The next showing loads it again, from the settings in memory.
+        frmClockProps* again = OpenProps(window.get());
+        QCOMPARE(again->cboTimeZone->currentIndex(), 4);
+    }
+
+    void closeBoxIsCancel()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        Control<QComboBox>(props, "cboSyncSite")->setEditText(QString());
+        props->close();
+        props->setProperty("gone", true);
+        QCOMPARE(env.state.settings.SyncSite, QStringLiteral("time.nist.gov"));
+        QTRY_COMPARE(window->findChildren<frmClockProps*>().size(), 0);
+    }
+
+    void badCoordinatesKeepTheDialogOpen()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        auto* sun = Control<QLabel>(window.get(), "lblSun");
+        const QString sunLine = sun->text();
+        frmClockProps* props = OpenProps(window.get());
+        env.messages.Clear();
+        Control<QLineEdit>(props, "edtLat")->setText("10");
+        Click(props, "cmdOK");
+
+        QCOMPARE(env.messages.Shown().size(), 1);
+        const MessageBoxRequest& box = env.messages.Shown().first();
+        QCOMPARE(box.title, QStringLiteral("Veltrane"));
+        QCOMPARE(box.buttons, MessageButtons::Ok);
+        QCOMPARE(box.text, QStringLiteral("There is an error in the coordinates you entered: \r\r"
+                                          " - Latitude degrees must be between 20 and 80\r"
+                                          " - Longitude degrees must be between 80 and 180\r"));
+        QVERIFY(props->isVisible());
+        QCOMPARE(Control<QLineEdit>(props, "edtLat")->text(), QStringLiteral("10"));
+        QCOMPARE(env.state.settings.LatDeg, QStringLiteral("10"));
+        QVERIFY(!env.state.CoordinatesValid);
+        QCOMPARE(sun->text(), sunLine);
+    }
+
+    void goodCoordinatesAreValidAtOk_data()
+    {
+        QTest::addColumn<QString>("lat");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("given") << "40" << true;
+        QTest::newRow("not given") << "0" << false;
+    }
+    void goodCoordinatesAreValidAtOk()
+    {
+        QFETCH(QString, lat);
+        QFETCH(bool, valid);
+        TestEnvironment env;
+        WriteStored(env, {"Sun/LongDeg=100", "Sun/LongMin=0", "Sun/LatMin=0"});
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        Control<QLineEdit>(props, "edtLat")->setText(lat);
+        env.messages.Clear();
+        Click(props, "cmdOK");
+        QVERIFY(env.messages.Shown().isEmpty());
+        QVERIFY(!props->isVisible());
+        QCOMPARE(env.state.CoordinatesValid, valid);
+        QCOMPARE(Control<QLabel>(window.get(), "lblSun")->text().startsWith("Sunrise: "), valid);
+    }
+
+    void fontCancelChangesNothing()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        env.dialogs.fontAnswers << std::nullopt;
+        Click(props, "cmdFont");
+        QCOMPARE(env.dialogs.fontPresets.size(), 1);
+        const FontChoice& preset = env.dialogs.fontPresets.first();
+        QCOMPARE(preset.name, QStringLiteral("Arial"));
+        QCOMPARE(preset.size, 16.0);
+        QVERIFY(preset.bold);
+        QVERIFY(!preset.italic);
+        Click(props, "cmdOK");
+        for (int zone = 0; zone < 6; ++zone) {
+            const QFont font = ClockFont(window.get(), zone);
+            QCOMPARE(font.family(), QStringLiteral("Arial"));
+            QCOMPARE(font.pointSizeF(), 16.0);
+            QVERIFY(font.bold());
+            QVERIFY(!font.italic());
+        }
+    }
+
+    void fontChosenShowsAtOkOnly()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        env.dialogs.fontAnswers << FontChoice{QStringLiteral("Liberation Serif"), 20, false, true};
+        Click(props, "cmdFont");
+        QCOMPARE(Control(props, "lblSet")->font().family(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(ClockFont(window.get(), 0).family(), QStringLiteral("Arial")); // not yet
+        QCOMPARE(env.state.settings.ClockFont.Name, QStringLiteral("Arial"));
+
+        Click(props, "cmdOK");
+        for (int zone = 0; zone < 6; ++zone) {
+            const QFont font = ClockFont(window.get(), zone);
+            QCOMPARE(font.family(), QStringLiteral("Liberation Serif"));
+            QCOMPARE(font.pointSizeF(), 20.0);
+            QVERIFY(!font.bold());
+            QVERIFY(font.italic());
+        }
+        const QFont seconds = Control(window.get(), "txtSeconds")->font();
+        QCOMPARE(seconds.family(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(seconds.pointSizeF(), 18.0);
+        QCOMPARE(env.state.settings.ClockFont.Size, 20.0);
+        QVERIFY(env.state.settings.ClockFont.Italic);
+    }
+
+    void fontChosenThenCancelKeepsTheClocks()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        env.dialogs.fontAnswers << FontChoice{QStringLiteral("Liberation Serif"), 20, false, true};
+        Click(props, "cmdFont");
+        Cancel(props);
+        QCOMPARE(ClockFont(window.get(), 2).family(), QStringLiteral("Arial"));
+        QCOMPARE(env.state.settings.ClockFont.Name, QStringLiteral("Arial"));
+        QCOMPARE(env.state.settings.ClockFont.Size, 16.0);
+    }
+
+    void switchingToTheComputersClockDropsTheOffset()
+    {
+        TestEnvironment env;
+        WriteStored(env, {"General/AutoSync=-1", "General/InetMinOffset=3", "General/AutoSyncHrs=2", "General/UTCRule=0"});
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(13, 5, 42)));
+        auto window = env.LoadMainWindow();
+        window->show();
+        QCOMPARE(ClockTexts(window.get()).at(1), QStringLiteral("13:08"));
+        frmClockProps* props = OpenProps(window.get());
+        QVERIFY(Control(window.get(), "cmdSync")->isVisible());
+        QCOMPARE(Control<QLabel>(props, "lblOffset")->text(), QStringLiteral("Time Difference:  -3 minutes"));
+        QVERIFY(!Control(props, "cmdSync")->isEnabled());
+        QVERIFY(Control(props, "cmdSetInet")->isEnabled());
+
+        Control<QRadioButton>(props, "optPC")->setChecked(true);
+        QCOMPARE(env.state.settings.AutoSync, 0);
+        QCOMPARE(env.state.settings.InetMinOffset, QStringLiteral("0"));
+        QCOMPARE(env.state.settings.LastSync, QStringLiteral("11:05"));
+        QVERIFY(!env.state.SyncOk);
+        QVERIFY(!Control(window.get(), "cmdSync")->isVisible());
+        QCOMPARE(ClockTexts(window.get()).at(1), QStringLiteral("13:05"));
+        QVERIFY(!Control(props, "lblOffset")->isVisible());
+        QVERIFY(!Control(props, "cboSyncHours")->isEnabled());
+        QVERIFY(Control(props, "cboSyncSite")->isEnabled());
+        QVERIFY(Control(props, "cmdSync")->isEnabled());
+        QVERIFY(!Control(props, "cmdSetInet")->isEnabled());
+
+        QSignalSpy schedule(window.get(), &frmMain::CheckSyncRequested);
+        Control<QRadioButton>(props, "optInternet")->setChecked(true);
+        QCOMPARE(env.state.settings.AutoSync, -1);
+        QCOMPARE(schedule.count(), 1);
+        QCOMPARE(schedule.first().first().toInt(), 0);
+        QVERIFY(Control(window.get(), "cmdSync")->isVisible());
+        QVERIFY(Control(props, "cboSyncHours")->isEnabled());
+        QCOMPARE(Control<QLabel>(props, "lblOffset")->text(), QStringLiteral("Time Difference:  0 minutes"));
+    }
+
+    void timeDifferenceShowsTheOffsetNegated_data()
+    {
+        QTest::addColumn<QString>("offset");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("three ahead") << "3" << "Time Difference:  -3 minutes";
+        QTest::newRow("two behind") << "-2" << "Time Difference:  2 minutes";
+    }
+    void timeDifferenceShowsTheOffsetNegated()
+    {
+        QFETCH(QString, offset);
+        QFETCH(QString, text);
+        TestEnvironment env;
+        WriteStored(env, {"General/AutoSync=-1", "General/InetMinOffset=" + offset});
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        QCOMPARE(Control<QLabel>(props, "lblOffset")->text(), text);
+        QVERIFY(Control(props, "lblOffset")->isVisible());
+    }
+
+    void emptySiteGivesTheFirstSite_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("OK") << "cmdOK";
+        QTest::newRow("Cancel") << "cmdCancel";
+    }
+    void emptySiteGivesTheFirstSite()
+    {
+        QFETCH(QString, button);
+        TestEnvironment env;
+        env.store.Write("General", "SyncSite", "ntp.lan");
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        Control<QComboBox>(props, "cboSyncSite")->setEditText(QString());
+        QCOMPARE(env.state.settings.SyncSite, QString());
+        Click(props, qPrintable(button));
+        QCOMPARE(env.state.settings.SyncSite, QStringLiteral("time.nist.gov"));
+        QVERIFY(!props->isVisible());
+    }
+
+    void okAppliesAndHidesTheDialogWhichStaysLoaded()
+    {
+        TestEnvironment env;
+        WriteStored(env, {"General/Audible=1", "General/LogOn=1"});
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        Control<QCheckBox>(props, "Check1")->setChecked(false);
+        Control<QCheckBox>(props, "chkUTCRule")->setChecked(false);
+        Control<QRadioButton>(props, "optInternet")->setChecked(true);
+        Click(props, "cmdOK");
+        QVERIFY(!props->isVisible());
+        QVERIFY(!Control(window.get(), "optNamed")->isEnabled());
+        QVERIFY(!Control(window.get(), "optDefault")->isEnabled());
+        QCOMPARE(Control(window.get(), "stsBar")->findChild<QLabel*>("Status")->text(),
+                 QStringLiteral("0 alarms, 0 set, Logging On, Internet Clock"));
+
+        // Shown again it is the same dialog, refreshed only by its activation.
+        env.state.settings.Sound = QStringLiteral("Other.wav");
+        env.state.settings.UTCRule = 1;
+        frmClockProps* again = OpenProps(window.get());
+        QCOMPARE(again, props);
+        QCOMPARE(Control<QLineEdit>(props, "Text1")->text(), QStringLiteral("DefaultAlarm.Wav"));
+        QVERIFY(Control<QCheckBox>(props, "chkUTCRule")->isChecked());
+    }
+
+    void activationShowsTheClockTime()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 41, 3)));
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        QCOMPARE(Control<QLabel>(props, "lblSet")->text(), QStringLiteral("09:41"));
+        Click(props, "cmdOK");
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 52, 0)));
+        OpenProps(window.get());
+        QCOMPARE(Control<QLabel>(props, "lblSet")->text(), QStringLiteral("09:52"));
+    }
+
+    void browseChoosesTheSound()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        env.dialogs.answers << std::nullopt << QStringLiteral("/sounds/bell.wav");
+        Click(props, "cmdBrowse");
+        QCOMPARE(env.state.settings.Sound, QStringLiteral("DefaultAlarm.Wav"));
+        Click(props, "cmdBrowse");
+        QCOMPARE(env.dialogs.asked, (QStringList{"Alarm|Wave (*.Wav)|*.Wav|DefaultAlarm.Wav",
+                                                 "Alarm|Wave (*.Wav)|*.Wav|DefaultAlarm.Wav"}));
+        QCOMPARE(env.state.settings.Sound, QStringLiteral("/sounds/bell.wav"));
+        QCOMPARE(Control<QLineEdit>(props, "Text1")->text(), QStringLiteral("/sounds/bell.wav"));
+    }
+
+    void swatchesChooseTheColours()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        window->show();
+        frmClockProps* props = OpenProps(window.get());
+        QWidget* back = Control(props, "txtBack");
+        QWidget* fore = Control(props, "txtFore");
+        QWidget* preview = Control(props, "lblSet");
+
+        env.dialogs.colourAnswers << std::nullopt; // cancelled: the preset comes back
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(env.dialogs.colourPresets, QList<int>{1});
+        QCOMPARE(env.state.settings.BackColor, 1);
+
+        env.dialogs.colourAnswers << 255 << 65280;
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(env.state.settings.BackColor, 255);
+        QCOMPARE(BackColorOf(back), 255);
+        QCOMPARE(BackColorOf(preview), 255);
+        QTest::mouseClick(fore, Qt::LeftButton);
+        QCOMPARE(env.dialogs.colourPresets.last(), 65535); // yellow digits by default
+        QCOMPARE(env.state.settings.ForeColor, QStringLiteral("65280"));
+        QCOMPARE(BackColorOf(fore), 65280);
+        QCOMPARE(ForeColorOf(preview), 65280);
+
+        window->SetTimes(); // the clocks take the colours at their next redraw
+        QCOMPARE(BackColorOf(Control(window.get(), "lblClock1(0)")), 255);
+        QCOMPARE(ForeColorOf(Control(window.get(), "lblClock1(0)")), 65280);
+    }
+
+    void syncButtonsAskForAnAttempt_data()
+    {
+        QTest::addColumn<QString>("autoSync");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Sync Now") << "-1" << "cmdSetInet";
+        QTest::newRow("Set the computer's clock") << "0" << "cmdSync";
+    }
+    void syncButtonsAskForAnAttempt()
+    {
+        QFETCH(QString, autoSync);
+        QFETCH(QString, button);
+        TestEnvironment env;
+        env.store.Write("General", "AutoSync", autoSync);
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 41, 3)));
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        QSignalSpy attempts(window.get(), &frmMain::StartSyncRequested);
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 43, 0)));
+        Click(props, qPrintable(button));
+        QCOMPARE(attempts.count(), 1);
+        QCOMPARE(attempts.first().first().toBool(), false); // started by the operator
+        QCOMPARE(Control<QLabel>(props, "lblSet")->text(), QStringLiteral("09:43"));
+    }
+
+    void startWithWindowsMakesAndRemovesTheEntry()
+    {
+        TestEnvironment env;
+        const QString entry = env.startup.EntryPath(QStringLiteral("Veltrane"));
+        auto window = env.LoadMainWindow();
+        QVERIFY(!QFile::exists(entry)); // the setting 0 makes nothing at start
+        frmClockProps* props = OpenProps(window.get());
+        auto* box = Control<QCheckBox>(props, "chkWinStart");
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(env.state.settings.StartWithWindows, 1);
+        QVERIFY(QFile::exists(entry));
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const QString target = env.folder.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY2(text.contains("\nExec=\"" + target + "\"\n"), qPrintable(text));
+
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(env.state.settings.StartWithWindows, 0);
+        QVERIFY(!QFile::exists(entry));
+    }
+
+    void entryIsMadeAgainAtEveryStart()
+    {
+        TestEnvironment env;
+        env.store.Write("General", "StartWithWindows", "1");
+        const QString entry = env.startup.EntryPath(QStringLiteral("Veltrane"));
+        auto window = env.LoadMainWindow();
+        QVERIFY(QFile::exists(entry));
+        QVERIFY(QFile::remove(entry)); // deleted outside the program
+        window.reset();
+        window = env.LoadMainWindow();
+        QVERIFY(QFile::exists(entry));
+    }
+};
+
+QTEST_MAIN(TestFrmClockProps)
+#include "test_frmclockprops.moc"

@@ -1,0 +1,214 @@
+#include "platform/FakeSystemEvents.h"
+#include "support/TestEnvironment.h"
+#include "ui/frmAlarm.h"
+#include "ui/frmClockProps.h"
+#include "ui/frmMain.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QDateTime Morning(QDate(2026, 1, 6), QTime(9, 0, 10));
+
+// Logging every entry, with the given alarms stored; started at nine.
+std::unique_ptr<frmMain> Start(TestEnvironment& env, const QList<Stored>& alarms)
+{
+    env.store.Write("General", "LogOn", "1");
+    env.store.Write("General", "LogSafetyOnly", "False");
+    Store(env, alarms);
+    env.clock.Set(Morning);
+    auto window = env.LoadMainWindow();
+    window->show();
+    env.messages.Clear();
+    return window;
+}
+
+const QList<Stored> TwoSet = {{"Unit 7", "10:00"}, {"Unit 9", "11:30"}, {"Not set", " "}};
+
+bool Logged(const TestEnvironment& env, const QByteArray& entry) { return TodaysLog(env).contains(entry); }
+
+const QByteArray ExitEntry = "\"EX\",0,\"Exit program\",\"\",\"\"";
+
+} // namespace
+
+class TestShutdown : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void noAlarmSetEndsWithoutAQuestion()
+    {
+        TestEnvironment env;
+        auto window = Start(env, {{"Not set", " "}});
+        QPointer<frmClockProps> props = window->findChild<frmClockProps*>();
+        QVERIFY(props);
+        QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
+        env.store = MemorySettingsStore();
+        window->close();
+        QVERIFY(env.messages.Shown().isEmpty());
+        QCOMPARE(unloaded.count(), 1);
+        QVERIFY(!Logged(env, ExitEntry));
+        QCOMPARE(env.store.Read("Alarms", "Count", ""), QStringLiteral("1"));
+        QCOMPARE(env.store.Read("General", "LogOn", ""), QStringLiteral("1"));
+        QTRY_VERIFY(!props); // the hidden dialog is unloaded too
+    }
+
+    void alarmsSetAskAndNoKeepsRunning()
+    {
+        TestEnvironment env;
+        auto window = Start(env, TwoSet);
+        QCOMPARE(env.state.SetAlarmCount, 2);
+        QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
+        env.store = MemorySettingsStore();
+        env.messages.QueueAnswer(MessageAnswer::No);
+        window->close();
+
+        QCOMPARE(env.messages.Shown().size(), 1);
+        const MessageBoxRequest& box = env.messages.Shown().first();
+        QCOMPARE(box.title, QStringLiteral("Exit Veltrane"));
+        QCOMPARE(box.text, QStringLiteral("You have alarms that are set\rDo you wish to continue ?"));
+        QCOMPARE(box.buttons, MessageButtons::YesNo);
+        QCOMPARE(box.icon, MessageIcon::Warning);
+        QCOMPARE(box.defaultButton, MessageAnswer::No);
+        QCOMPARE(unloaded.count(), 0);
+        QVERIFY(window->isVisible());
+        QVERIFY(!Logged(env, ExitEntry));
+        QCOMPARE(env.store.Read("Alarms", "Count", ""), QStringLiteral("3")); // the table was saved
+        QVERIFY(!env.store.Contains("General", "LogOn"));                       // the settings were not
+
+        // Still running: the next minute is examined as usual.
+        env.clock.Set(Morning.addSecs(50));
+        window->Tick();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Veltrane --Tuesday January 06,2026 [Standard Time]"));
+    }
+
+    void alarmsSetYesLogsTheExitAndClosesEveryWindow()
+    {
+        TestEnvironment env;
+        auto window = Start(env, TwoSet);
+        window->ShowAlarm(1);
+        window->ShowAlarm(2);
+        window->ShowAlarm(3);
+        QList<QPointer<frmAlarm>> ringing;
+        for (frmAlarm* w : window->findChildren<frmAlarm*>())
+            ringing << w;
+        QCOMPARE(ringing.size(), 3);
+        QPointer<frmClockProps> props = window->findChild<frmClockProps*>();
+        QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
+        env.store = MemorySettingsStore();
+        env.messages.QueueAnswer(MessageAnswer::Yes);
+        window->close();
+
+        QCOMPARE(unloaded.count(), 1);
+        QVERIFY(Logged(env, "\"09:00\"," + ExitEntry + "\r\n"));
+        QCOMPARE(env.store.Read("Alarms", "Count", ""), QStringLiteral("3"));
+        QCOMPARE(env.store.Read("Alarms", "Message 2", ""), QStringLiteral("Unit 9"));
+        QCOMPARE(env.store.Read("General", "LogOn", ""), QStringLiteral("1"));
+        for (const QPointer<frmAlarm>& w : std::as_const(ringing))
+            QVERIFY(!w || !w->isVisible());
+        QTRY_VERIFY(std::all_of(ringing.begin(), ringing.end(), [](const QPointer<frmAlarm>& w) { return !w; }));
+        QTRY_VERIFY(!props);
+    }
+
+    void endOfSessionEndsWithoutAQuestion()
+    {
+        TestEnvironment env;
+        auto window = Start(env, TwoSet);
+        QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
+        env.store = MemorySettingsStore();
+        window->EndSession();
+        QVERIFY(env.messages.Shown().isEmpty());
+        QCOMPARE(unloaded.count(), 1);
+        QVERIFY(Logged(env, ExitEntry)); // the set alarms are left on record
+        QCOMPARE(env.store.Read("Alarms", "Count", ""), QStringLiteral("3"));
+        QCOMPARE(env.store.Read("General", "LogOn", ""), QStringLiteral("1"));
+    }
+
+    void sessionManagerRequestEndsTheProgram()
+    {
+        TestEnvironment env;
+        FakeSystemEvents events;
+        auto window = Start(env, TwoSet);
+        window->AttachSysInfo(events);
+        QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
+        emit events.SessionEnding();
+        QCOMPARE(unloaded.count(), 1);
+        QVERIFY(env.messages.Shown().isEmpty());
+    }
+
+    void exitPanelAsksLikeTheCloseBox()
+    {
+        TestEnvironment env;
+        auto window = Start(env, TwoSet);
+        QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
+        env.messages.QueueAnswer(MessageAnswer::Yes);
+        ClickPanel(window.get(), QStringLiteral("Exit"));
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(unloaded.count(), 1);
+        QVERIFY(Logged(env, ExitEntry));
+    }
+
+    void clockChangeStartsAnAutomaticSync_data()
+    {
+        QTest::addColumn<QString>("autoSync");
+        QTest::addColumn<bool>("settingTime");
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("internet clock") << "-1" << false << 1;
+        QTest::newRow("our own setting of the clock") << "-1" << true << 0;
+        QTest::newRow("computer's clock") << "0" << false << 0;
+    }
+    void clockChangeStartsAnAutomaticSync()
+    {
+        QFETCH(QString, autoSync);
+        QFETCH(bool, settingTime);
+        QFETCH(int, attempts);
+        TestEnvironment env;
+        env.store.Write("General", "AutoSync", autoSync);
+        FakeSystemEvents events;
+        auto window = env.LoadMainWindow();
+        window->AttachSysInfo(events);
+        QSignalSpy started(window.get(), &frmMain::StartSyncRequested);
+        env.state.SettingTime = settingTime;
+        emit events.ClockChanged();
+        QCOMPARE(started.count(), attempts);
+        if (attempts > 0)
+            QCOMPARE(started.first().first().toBool(), true); // automatic
+    }
+
+    void sleepSavesTheAlarmTable()
+    {
+        TestEnvironment env;
+        FakeSystemEvents events;
+        auto window = Start(env, TwoSet);
+        window->AttachSysInfo(events);
+        env.store = MemorySettingsStore();
+        emit events.SleepComing();
+        QCOMPARE(env.store.Read("Alarms", "Count", ""), QStringLiteral("3"));
+        QCOMPARE(env.store.Read("Alarms", "Expire 1", ""), QStringLiteral("10:00"));
+        QVERIFY(env.messages.Shown().isEmpty());
+    }
+
+    void computerStaysAwakeWhileAlarmsAreSet()
+    {
+        TestEnvironment env;
+        FakeSystemEvents events;
+        auto window = Start(env, {{"Unit 7", "10:00"}});
+        window->AttachSysInfo(events);
+        QVERIFY(events.awake);
+
+        // The alarm rings and is stopped: none is set any more.
+        env.clock.Set(QDateTime(Morning.date(), QTime(10, 0, 0, 300)));
+        window->Tick();
+        frmAlarm* ringing = window->findChild<frmAlarm*>();
+        QVERIFY(ringing);
+        Click(ringing, "cmdStop");
+        QCOMPARE(env.state.SetAlarmCount, 0);
+        QVERIFY(!events.awake);
+        QCOMPARE(events.lockChanges, 2);
+    }
+};
+
+QTEST_MAIN(TestShutdown)
+#include "test_shutdown.moc"
