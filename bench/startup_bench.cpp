@@ -19,6 +19,7 @@
 #include "platform/SystemClock.h"
 #include "ui/Platform.h"
 #include "ui/frmMain.h"
+#include "ui/frmSplash.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -299,7 +300,22 @@ int main(int argc, char* argv[])
     std::printf("Qt platform: %s, %d runs, tick window %d s\n",
                 qPrintable(QGuiApplication::platformName()), runs, tickSeconds);
 
-    // (a) First start of all: the process's one-off costs (fonts, styles) land here.
+    // The program shows its splash window before the main window is built, so
+    // the first start here does too: the splash has loaded the fonts by then.
+    {
+        frmSplash splash([] {});
+        splash.Form_Load();
+        splash.show();
+        QElapsedTimer guard;
+        guard.start();
+        while (!(splash.windowHandle() && splash.windowHandle()->isExposed()) && guard.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        splash.repaint();
+    }
+    DrainEvents();
+
+    // (a) First start of all: the process's remaining one-off costs (styles of
+    // the other kinds of control) land here.
     qsizetype messagesShown = 0;
     double coldMs = 0;
     {
