@@ -1,6 +1,7 @@
 #include "ui/CalcPanel.h"
 
 #include "core/ClockTime.h"
+#include "core/Colours.h"
 #include "core/SettingsValues.h"
 #include "core/ZoneTable.h"
 #include "ui/Painting.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int Yellow = 65535;
-constexpr int White = 16777215;
 constexpr int FieldWidth = 56;
 constexpr int RowHeight = 24;
 constexpr int FirstColumn = 100;

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int Yellow = 65535;
-constexpr int White = 16777215;
+constexpr int YellowNumber = 65535;
+constexpr int WhiteNumber = 16777215;
 
 struct Calculator {
     explicit Calculator(int zone = 4, int dayLight = 0, const QString& inetMinOffset = QStringLiteral("0"))
@@ -60,11 +60,11 @@ private slots:
         QVERIFY(Control<QRadioButton>(calc.panel, "optElapsed")->isChecked());
         QCOMPARE(calc.Value("edtETD"), QStringLiteral("14:37"));
         QCOMPARE(calc.Value("edtETDUTC"), QStringLiteral("19:37"));
-        QCOMPARE(BackColorOf(calc.Field("edtElapsed")), Yellow);
+        QCOMPARE(BackColorOf(calc.Field("edtElapsed")), YellowNumber);
         QVERIFY(calc.Field("edtElapsed")->isReadOnly());
         QCOMPARE(calc.Field("edtElapsed")->focusPolicy() & Qt::TabFocus, 0);
         for (const char* input : {"edtETD", "edtETA"}) {
-            QCOMPARE(BackColorOf(calc.Field(input)), White);
+            QCOMPARE(BackColorOf(calc.Field(input)), WhiteNumber);
             QVERIFY(!calc.Field(input)->isReadOnly());
             QVERIFY(calc.Field(input)->focusPolicy() & Qt::TabFocus);
         }
@@ -158,8 +158,8 @@ private slots:
         calc.Type("edtETD", QStringLiteral("01:00"));
         calc.Type("edtElapsed", QStringLiteral("02:15"));
         calc.Choose("optETA");
-        QCOMPARE(BackColorOf(calc.Field("edtETA")), Yellow);
-        QCOMPARE(BackColorOf(calc.Field("edtElapsed")), White);
+        QCOMPARE(BackColorOf(calc.Field("edtETA")), YellowNumber);
+        QCOMPARE(BackColorOf(calc.Field("edtElapsed")), WhiteNumber);
         QVERIFY(calc.Field("edtETD")->hasFocus());
         QCOMPARE(calc.Value("edtETD"), QStringLiteral("14:27")); // the displayed clock, 10 minutes behind
         QCOMPARE(calc.Value("edtETA"), QStringLiteral("16:42"));

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int Yellow = 65535;
+constexpr int YellowNumber = 65535;
 
 QLabel* Clock(QWidget* window, int zone) { return Control<QLabel>(window, QStringLiteral("lblClock1(%1)").arg(zone)); }
 QLabel* ZoneName(QWidget* window, int zone) { return Control<QLabel>(window, QStringLiteral("lblClock(%1)").arg(zone)); }
@@ -57,7 +57,7 @@ private slots:
             QCOMPARE(BackColorOf(Clock(window.get(), zone)), 1);
             QCOMPARE(ZoneName(window.get(), zone)->font().bold(), zone == 1);
         }
-        QCOMPARE(ForeColorOf(Clock(window.get(), 0)), Yellow);
+        QCOMPARE(ForeColorOf(Clock(window.get(), 0)), YellowNumber);
         QCOMPARE(ForeColorOf(Clock(window.get(), 1)), White);
         QVERIFY(UtcDigitsHidden(window.get())); // the computer's clock is not trusted for UTC
         QCOMPARE(ZoneName(window.get(), 5)->text(), QStringLiteral("UTC"));
@@ -175,7 +175,7 @@ private slots:
         env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(13, 6, 0, 300)));
         window->Tick();
         QCOMPARE(ClockTexts(window.get()).at(1), QStringLiteral("13:06"));
-        QCOMPARE(ForeColorOf(Clock(window.get(), 0)), Yellow);
+        QCOMPARE(ForeColorOf(Clock(window.get(), 0)), YellowNumber);
     }
 
     void newMinuteIsDrawnAtSecondZero()
