@@ -19,6 +19,8 @@ private slots:
         QTest::newRow("no offset") << "0" << justAfterMidnight << "00:01";
         QTest::newRow("back past midnight") << "-3" << justAfterMidnight << "23:58";
         QTest::newRow("forward") << "75" << justAfterMidnight << "01:16";
+        QTest::newRow("a day forward") << "1441" << justAfterMidnight << "00:02";
+        QTest::newRow("days back") << "-3000" << justAfterMidnight << "22:01";
         QTest::newRow("not a number") << "x" << justAfterMidnight << "";
     }
     void clockNowAddsWholeMinutes()
@@ -28,6 +30,11 @@ private slots:
         QFETCH(QString, expected);
         FakeClock clock(computer);
         QCOMPARE(ClockTimeText(clock, offset), expected);
+        // The beat's minute number stands for the same displayed minute.
+        const std::optional<int> minute = DisplayedMinuteOfDay(computer.time(), offset);
+        QCOMPARE(minute.has_value(), !expected.isEmpty());
+        if (minute)
+            QCOMPARE(*minute, expected.left(2).toInt() * 60 + expected.mid(3).toInt());
     }
 
     void clockNowKeepsComputerSecondsAndDate()
