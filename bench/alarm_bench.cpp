@@ -1,16 +1,8 @@
 // Alarm latency on the real timer path: an alarm is set for the next minute of
 // the computer clock, and the time from that minute's boundary to its ringing
 // window being shown is measured, minute after minute.
-#include "platform/HelpViewer.h"
+#include "QuietAdapters.h"
 #include "platform/IniSettingsStore.h"
-#include "platform/DialUpCheck.h"
-#include "platform/RecordingClockSetter.h"
-#include "platform/RecordingPrinter.h"
-#include "platform/RecordingWavePlayer.h"
-#include "platform/ScriptedDialogs.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "platform/ScriptedTimeClient.h"
-#include "platform/XdgAutostart.h"
 #include "platform/SystemClock.h"
 #include "ui/ProgramState.h"
 #include "ui/frmAlarm.h"
@@ -28,11 +20,6 @@
 #include <vector>
 
 namespace {
-
-class NoHelp final : public HelpViewer {
-public:
-    void ShowContents(const QString&) override {}
-};
 
 QString NextMinute()
 {
@@ -82,19 +69,9 @@ int main(int argc, char* argv[])
 
     IniSettingsStore store(folder.filePath(QStringLiteral("settings.ini")));
     SystemClock clock;
-    ScriptedMessageBoxes messages;
-    ScriptedDialogs dialogs;
-    NoHelp help;
-    RecordingWavePlayer player;
-    RecordingClockSetter clockSetter;
-    FixedDialUpCheck dialUp;
-    ScriptedTimeClient timeClient;
-    RecordingPrinter printer;
-    XdgAutostart startup(folder.filePath(QStringLiteral("autostart")));
+    QuietAdapters quiet(folder.path());
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, player, startup, folder.path(), clockSetter, dialUp,
-                            timeClient, printer};
-    frmMain window(platform, state);
+    frmMain window(quiet.For(store, clock), state);
     window.Form_Load();
     window.show();
 
@@ -106,7 +83,7 @@ int main(int argc, char* argv[])
     alarm.Expire = NextMinute();
 
     // Quitting closes the main window, which asks about the alarm still set.
-    messages.QueueAnswer(MessageAnswer::Yes);
+    quiet.messages.QueueAnswer(MessageAnswer::Yes);
     RingWatcher watcher(state.alarms, minutes);
     app.installEventFilter(&watcher);
     std::printf("Alarm latency: waiting for %d minute boundaries...\n", minutes);

@@ -5,17 +5,9 @@
 #include "logbook/LogEntry.h"
 #include "logbook/LogFiles.h"
 #include "logbook/LogbookWriter.h"
-#include "platform/DialUpCheck.h"
+#include "QuietAdapters.h"
 #include "platform/FakeClock.h"
-#include "platform/HelpViewer.h"
 #include "platform/MemorySettingsStore.h"
-#include "platform/RecordingClockSetter.h"
-#include "platform/RecordingPrinter.h"
-#include "platform/RecordingWavePlayer.h"
-#include "platform/ScriptedDialogs.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "platform/ScriptedTimeClient.h"
-#include "platform/XdgAutostart.h"
 #include "ui/LogbookPanel.h"
 
 #include <QApplication>
@@ -35,11 +27,6 @@ class AllEvents final : public LoggingSwitches {
 public:
     int LogOn() const override { return 1; }
     bool LogSafetyOnly() const override { return false; }
-};
-
-class NoHelp final : public HelpViewer {
-public:
-    void ShowContents(const QString&) override {}
 };
 
 struct Figures {
@@ -75,21 +62,12 @@ int main(int argc, char* argv[])
     const QDate day(2026, 12, 18);
     FakeClock clock(QDateTime(day.addDays(1), QTime(12, 0)));
     MemorySettingsStore store;
-    ScriptedMessageBoxes messages;
-    ScriptedDialogs dialogs;
-    RecordingWavePlayer player;
-    RecordingPrinter printer;
-    XdgAutostart startup(folder.filePath(QStringLiteral("autostart")));
-    NoHelp help;
-    RecordingClockSetter clockSetter;
-    FixedDialUpCheck dialUp;
-    ScriptedTimeClient timeClient;
+    QuietAdapters quiet(folder.path());
     ProgramState state;
     state.settings.InetMinOffset = QStringLiteral("0");
     AllEvents switches;
-    const Platform platform{store, clock, messages, dialogs, help, player, startup, folder.path(), clockSetter, dialUp,
-                            timeClient, printer};
-    LogbookWriter writer(folder.path(), clock, state.settings, switches, messages);
+    const Platform platform = quiet.For(store, clock);
+    LogbookWriter writer(folder.path(), clock, state.settings, switches, quiet.messages);
     LogbookPanel panel(platform, writer, [] {});
 
     WriteDay(folder.path(), day, 10000);

@@ -6,16 +6,8 @@
 // The settings live in a temporary folder, never in the user's own.
 
 #include "ui/ProgramState.h"
-#include "platform/HelpViewer.h"
+#include "QuietAdapters.h"
 #include "platform/IniSettingsStore.h"
-#include "platform/DialUpCheck.h"
-#include "platform/RecordingClockSetter.h"
-#include "platform/RecordingPrinter.h"
-#include "platform/RecordingWavePlayer.h"
-#include "platform/ScriptedDialogs.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "platform/ScriptedTimeClient.h"
-#include "platform/XdgAutostart.h"
 #include "platform/SystemClock.h"
 #include "ui/Platform.h"
 #include "ui/frmMain.h"
@@ -42,11 +34,6 @@
 #include <vector>
 
 namespace {
-
-class SilentHelpViewer final : public HelpViewer {
-public:
-    void ShowContents(const QString&) override {}
-};
 
 struct Stats {
     double median = 0;
@@ -94,27 +81,15 @@ public:
     {
     }
 
-    Platform MakePlatform()
-    {
-        return Platform{store_, clock_, messages_, dialogs_, help_, player_, startup_, folder_, clockSetter_, dialUp_,
-                        timeClient_, printer_};
-    }
+    Platform MakePlatform() { return quiet_.For(store_, clock_); }
     ProgramState& State() { return state_; }
-    qsizetype MessagesShown() const { return messages_.Shown().size(); }
+    qsizetype MessagesShown() const { return quiet_.messages.Shown().size(); }
 
 private:
     QString folder_;
     IniSettingsStore store_;
     SystemClock clock_;
-    ScriptedMessageBoxes messages_;
-    ScriptedDialogs dialogs_;
-    RecordingWavePlayer player_;
-    RecordingClockSetter clockSetter_;
-    FixedDialUpCheck dialUp_;
-    ScriptedTimeClient timeClient_;
-    RecordingPrinter printer_;
-    XdgAutostart startup_{QDir(folder_).filePath(QStringLiteral("autostart"))};
-    SilentHelpViewer help_;
+    QuietAdapters quiet_{folder_};
     ProgramState state_;
 };
 

@@ -1,22 +1,7 @@
 #include "alarms/AlarmRules.h"
 
 #include "core/ClockTime.h"
-
-namespace {
-
-// The leading digits of a text as a number, 0 when there are none.
-int LeadingNumber(QStringView text)
-{
-    int value = 0;
-    for (const QChar c : text.trimmed()) {
-        if (!c.isDigit())
-            break;
-        value = value * 10 + c.digitValue();
-    }
-    return value;
-}
-
-} // namespace
+#include "core/Conversions.h"
 
 std::optional<QString> FormatAsTime(const QString& typed)
 {
@@ -38,8 +23,8 @@ std::optional<QString> ExpiryAfter(const QDateTime& now, const QString& interval
 bool ExpiresAt(const AlarmRecord& alarm, int hour, int minute)
 {
     const QString& expire = alarm.Expire;
-    return alarm.AlarmSet && LeadingNumber(QStringView(expire).left(2)) == hour
-        && LeadingNumber(QStringView(expire).right(2)) == minute;
+    return alarm.AlarmSet && static_cast<int>(Conversions::LeadingNumber(expire.left(2))) == hour
+        && static_cast<int>(Conversions::LeadingNumber(expire.right(2))) == minute;
 }
 
 void DeleteAlarm(AlarmTableState& alarms, int n)

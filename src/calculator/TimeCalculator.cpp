@@ -20,7 +20,7 @@ std::optional<int> Minutes(const QString& hhmm)
 QString Text(int minutes)
 {
     const int m = ((minutes % MinutesPerDay) + MinutesPerDay) % MinutesPerDay;
-    return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+    return HourMinuteText(m / 60, m % 60);
 }
 
 // One end of the trip from the other and the elapsed time (sign -1: back in time).

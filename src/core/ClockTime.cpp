@@ -6,9 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-namespace {
-
-std::optional<QDateTime> Displayed(const QDateTime& computerNow, const QString& InetMinOffset)
+std::optional<QDateTime> ClockNow(const QDateTime& computerNow, const QString& InetMinOffset)
 {
     const std::optional<std::int32_t> minutes = Conversions::ToInt32(InetMinOffset);
     if (!minutes)
@@ -16,11 +14,9 @@ std::optional<QDateTime> Displayed(const QDateTime& computerNow, const QString& 
     return computerNow.addSecs(qint64(*minutes) * 60);
 }
 
-} // namespace
-
 std::optional<QDateTime> ClockNow(const ComputerClock& clock, const QString& InetMinOffset)
 {
-    return Displayed(clock.Now(), InetMinOffset);
+    return ClockNow(clock.Now(), InetMinOffset);
 }
 
 QString ClockTimeText(const ComputerClock& clock, const QString& InetMinOffset)
@@ -30,7 +26,7 @@ QString ClockTimeText(const ComputerClock& clock, const QString& InetMinOffset)
 
 QString ClockTimeText(const QDateTime& computerNow, const QString& InetMinOffset)
 {
-    const std::optional<QDateTime> now = Displayed(computerNow, InetMinOffset);
+    const std::optional<QDateTime> now = ClockNow(computerNow, InetMinOffset);
     return now ? now->toString(QStringLiteral("HH:mm")) : QString();
 }
 
@@ -42,6 +38,11 @@ std::optional<int> DisplayedMinuteOfDay(QTime computerTime, const QString& InetM
         return std::nullopt;
     const int shifted = (computerTime.hour() * 60 + computerTime.minute() + *minutes % MinutesPerDay) % MinutesPerDay;
     return (shifted + MinutesPerDay) % MinutesPerDay;
+}
+
+QString HourMinuteText(int hours, int minutes)
+{
+    return QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(minutes, 2, 10, QLatin1Char('0'));
 }
 
 std::optional<QTime> TimeOfDay(const QString& hhnn)

@@ -15,6 +15,8 @@ class ComputerClock;
 // The displayed clock: the computer's clock plus InetMinOffset whole minutes.
 // No value when InetMinOffset is not a number.
 std::optional<QDateTime> ClockNow(const ComputerClock& clock, const QString& InetMinOffset);
+// The same for a computer time already read.
+std::optional<QDateTime> ClockNow(const QDateTime& computerNow, const QString& InetMinOffset);
 
 // ClockNow as "hh:nn"; empty when it cannot be computed.
 QString ClockTimeText(const ComputerClock& clock, const QString& InetMinOffset);
@@ -26,6 +28,9 @@ QString ClockTimeText(const QDateTime& computerNow, const QString& InetMinOffset
 // changes exactly when the displayed minute does, and is far cheaper to get
 // than ClockTimeText, for the beat that asks twice a second.
 std::optional<int> DisplayedMinuteOfDay(QTime computerTime, const QString& InetMinOffset);
+
+// Hours and minutes as "hh:nn", two digits each; hours are not wrapped (24:00).
+QString HourMinuteText(int hours, int minutes);
 
 // A time of day "hh:nn" read back; no value for any other text.
 std::optional<QTime> TimeOfDay(const QString& hhnn);

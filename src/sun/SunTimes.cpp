@@ -1,5 +1,6 @@
 #include "sun/SunTimes.h"
 
+#include "core/ClockTime.h"
 #include "core/Conversions.h"
 
 #include <cmath>
@@ -58,11 +59,6 @@ double DaysFromEpoch(int y, int m, int d)
         j = j - 1;
     }
     return (j - 2451545) + f;
-}
-
-QString ClockText(int hours, int minutes)
-{
-    return QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(minutes, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -148,7 +144,7 @@ SunTimes ComputeSunTimes(std::int16_t latDegrees, std::int16_t latMinutes, const
                 const double t3 = c0 + e + 1.0 / 120;
                 const double hours = std::floor(t3);
                 const double minutes = std::floor((t3 - hours) * 60);
-                const QString text = ClockText(static_cast<int>(hours), static_cast<int>(minutes));
+                const QString text = HourMinuteText(static_cast<int>(hours), static_cast<int>(minutes));
                 if (rise)
                     result.sunrise = text;
                 if (set)
@@ -172,6 +168,11 @@ SunTimes ComputeSunTimes(std::int16_t latDegrees, std::int16_t latMinutes, const
             result.sunset = QStringLiteral("None");
     }
     return result;
+}
+
+std::int16_t CoordinateNumber(const QString& text)
+{
+    return static_cast<std::int16_t>(std::nearbyint(Conversions::LeadingNumber(text)));
 }
 
 QString CheckCoordinates(const QString& latDegrees, const QString& latMinutes, const QString& longDegrees,

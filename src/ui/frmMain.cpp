@@ -316,8 +316,8 @@ void frmMain::Tick()
         return;
     minuteShown_ = minute;
     SetTimes();
-    if (const std::optional<QTime> t = TimeOfDay(ClockTimeText(now, settings_.InetMinOffset)))
-        CheckAlarms(t->hour(), t->minute());
+    if (const std::optional<QDateTime> t = ClockNow(now, settings_.InetMinOffset))
+        CheckAlarms(t->time().hour(), t->time().minute());
 }
 
 void frmMain::ScheduleTick()
@@ -359,7 +359,8 @@ void frmMain::SetTimes()
     localName.setBold(true);
     lblClock[L]->setFont(localName);
 
-    const QTime T = TimeOfDay(ClockTimeText(platform_.clock, settings_.InetMinOffset)).value_or(QTime(0, 0));
+    const std::optional<QDateTime> now = ClockNow(platform_.clock, settings_.InetMinOffset);
+    const QTime T = now ? now->time() : QTime(0, 0);
     const std::array<QString, ZoneCount> texts = ZoneClockTexts(T, L, settings_.DayLight);
     for (int i = 0; i < ZoneCount; ++i)
         lblClock1[i]->setText(texts[i]);

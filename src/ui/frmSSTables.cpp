@@ -1,7 +1,7 @@
 #include "ui/frmSSTables.h"
 
-#include "core/Conversions.h"
 #include "core/SettingsValues.h"
+#include "core/ZoneTable.h"
 #include "platform/MessageBoxes.h"
 #include "sun/SunLine.h"
 #include "sun/SunTimes.h"
@@ -20,25 +20,9 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 const QString TableFile = QStringLiteral("VeltraneTable.rtf");
-
-struct TableZone {
-    const char* caption;
-    int offset;
-};
-
-constexpr TableZone TableZones[] = {
-    {"(GMT -9 hrs) Alaska Time", -9},
-    {"(GMT -8 hrs) Pacific Time", -8},
-    {"(GMT -7 hrs) Mountain Time", -7},
-    {"(GMT -6 hrs) Central Time", -6},
-    {"(GMT -5 hrs) Eastern Time", -5},
-    {"(GMT) Greenwich Mean Time - UTC", 0},
-};
 
 QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QString& text)
 {
@@ -50,11 +34,6 @@ QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QStr
     field->setFixedWidth(field->fontMetrics().horizontalAdvance(QString(digits + 2, u'0')) + 8);
     field->setText(text);
     return field;
-}
-
-std::int16_t FieldNumber(const QLineEdit* field)
-{
-    return static_cast<std::int16_t>(std::nearbyint(Conversions::LeadingNumber(field->text())));
 }
 
 } // namespace
@@ -75,9 +54,9 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
 
     cboTimeZone = new QComboBox(this);
     cboTimeZone->setObjectName(QStringLiteral("cboTimeZone"));
-    for (const TableZone& zone : TableZones)
-        cboTimeZone->addItem(QLatin1String(zone.caption), zone.offset);
-    cboTimeZone->setCurrentIndex(settings.Zone >= 0 && settings.Zone < cboTimeZone->count() ? settings.Zone : -1);
+    for (const ZoneRow& zone : ZoneTable)
+        cboTimeZone->addItem(QLatin1String(zone.tableText), zone.offset);
+    cboTimeZone->setCurrentIndex(IsZoneIndex(settings.Zone) ? settings.Zone : -1);
     chkDayLight = new QCheckBox(QStringLiteral("Daylight Time"), this);
     chkDayLight->setObjectName(QStringLiteral("chkDayLight"));
     chkDayLight->setChecked(settings.DayLight != 0);
@@ -152,10 +131,10 @@ SunTableRequest frmSSTables::CurrentRequest() const
 {
     SunTableRequest r;
     r.location = txtLabel->text();
-    r.latDegrees = FieldNumber(edtLat);
-    r.latMinutes = FieldNumber(edtLatMinutes);
-    r.longDegrees = FieldNumber(edtLong);
-    r.longMinutes = FieldNumber(edtLongMinutes);
+    r.latDegrees = CoordinateNumber(edtLat->text());
+    r.latMinutes = CoordinateNumber(edtLatMinutes->text());
+    r.longDegrees = CoordinateNumber(edtLong->text());
+    r.longMinutes = CoordinateNumber(edtLongMinutes->text());
     r.zoneHours = static_cast<std::int16_t>(zoneHours_);
     r.yearText = YearText();
     return r;
