@@ -7,4 +7,7 @@ class ComputerClock {
 public:
     virtual ~ComputerClock() = default;
     virtual QDateTime Now() const = 0;
+    // The same instant as milliseconds since 1970 UTC: no local-time conversion,
+    // so the main timer's beat can read it twice a second for next to nothing.
+    virtual qint64 MSecsSinceEpoch() const { return Now().toMSecsSinceEpoch(); }
 };

@@ -4,3 +4,8 @@ QDateTime SystemClock::Now() const
 {
     return QDateTime::currentDateTime();
 }
+
+qint64 SystemClock::MSecsSinceEpoch() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}

@@ -5,4 +5,5 @@
 class SystemClock final : public ComputerClock {
 public:
     QDateTime Now() const override;
+    qint64 MSecsSinceEpoch() const override;
 };

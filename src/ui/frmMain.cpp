@@ -61,15 +61,6 @@ QString ControlName(const char* name, int index)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
-QWidget* Panel(QWidget* parent, const char* name, int widthTwips, int heightTwips)
-{
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFixedSize(Px(widthTwips), Px(heightTwips));
-    panel->hide();
-    return panel;
-}
-
 QString NextSyncTip(const SettingsValues& settings)
 {
     return QStringLiteral("Next Sync: ") + DueTimeText(settings.LastSync, settings.AutoSyncHrs);
@@ -289,6 +280,8 @@ void frmMain::ApplyClockFont()
         label->setFont(clockFont);
     QFont secondsFont(settings_.ClockFont.Name);
     secondsFont.setPointSizeF(settings_.ClockFont.Size * 0.9);
+    // Two digits need no text shaping, and the box is laid out anew every second.
+    secondsFont.setStyleStrategy(QFont::PreferNoShaping);
     txtSeconds->setFont(secondsFont);
 }
 
@@ -303,14 +296,26 @@ void frmMain::LoadClockProps()
 
 void frmMain::Tick()
 {
-    const QDateTime now = platform_.clock.Now();
-    const int second = now.time().second();
+    // Two beats a second, nearly all of them in the same minute: the seconds come
+    // from the plain count of milliseconds (the offsets of local time are whole
+    // minutes), and the local time is worked out only when the computer's minute
+    // or the offset has moved since the last look.
+    const qint64 msecs = platform_.clock.MSecsSinceEpoch();
+    const qint64 msecOfMinute = (msecs % 60000 + 60000) % 60000;
+    const int second = static_cast<int>(msecOfMinute / 1000);
     if (second != secondShown_) { // half the ticks would only repaint the same digits
         secondShown_ = second;
         txtSeconds->setText(QStringLiteral("%1").arg(second, 2, 10, QLatin1Char('0')));
     }
+    const qint64 computerMinute = (msecs - msecOfMinute) / 60000;
+    if (computerMinute == minuteLookedAt_ && settings_.InetMinOffset == offsetLookedAt_)
+        return;
+    minuteLookedAt_ = computerMinute;
+    offsetLookedAt_ = settings_.InetMinOffset;
+
     // The first tick that shows a new minute does the minute's duties, so that
     // a minute whose second 00 no tick saw (the computer busy) is not skipped.
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(msecs);
     const std::optional<int> minute = DisplayedMinuteOfDay(now.time(), settings_.InetMinOffset);
     if (minute == minuteShown_)
         return;
@@ -324,8 +329,8 @@ void frmMain::ScheduleTick()
 {
     // Keep the beat on the computer clock's half seconds, a little after each
     // boundary, so a new minute is drawn as soon as it begins.
-    const int msec = platform_.clock.Now().time().msec();
-    tmrMain->start(500 - msec % 500 + 1);
+    const qint64 msecOfBeat = (platform_.clock.MSecsSinceEpoch() % 500 + 500) % 500;
+    tmrMain->start(static_cast<int>(500 - msecOfBeat + 1));
 }
 
 void frmMain::SetTimes()

@@ -179,6 +179,8 @@ private:
     // What the beat showed last: the computer's second, the displayed minute of the day.
     int secondShown_ = -1;
     std::optional<int> minuteShown_;
+    qint64 minuteLookedAt_ = -1; // the computer's minute, counted from 1970, at the last look
+    QString offsetLookedAt_;
     // Every ringing and check-in window, in the order they opened.
     QList<QPointer<frmAlarm>> alarmWindowsOpened_;
     bool flashOn_ = false;

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -204,6 +205,40 @@ private slots:
         window->Tick();
         QCOMPARE(seconds->text(), QStringLiteral("01"));
         QCOMPARE(Clock(window.get(), 1)->text(), QStringLiteral("12:36"));
+    }
+
+    void offsetChangedInMidMinuteIsDrawnAtTheNextTick()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(12, 34, 20, 300)));
+        auto window = env.LoadMainWindow();
+        QCOMPARE(Clock(window.get(), 1)->text(), QStringLiteral("12:34"));
+
+        env.state.settings.InetMinOffset = QStringLiteral("2");
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(12, 34, 20, 800)));
+        window->Tick();
+        QCOMPARE(Clock(window.get(), 1)->text(), QStringLiteral("12:36"));
+    }
+
+    void beatIsHeldOnTheHalfSeconds_data()
+    {
+        QTest::addColumn<int>("msec");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("on a boundary") << 0 << 501;
+        QTest::newRow("first half") << 300 << 201;
+        QTest::newRow("just before the half") << 499 << 2;
+        QTest::newRow("second half") << 750 << 251;
+    }
+
+    void beatIsHeldOnTheHalfSeconds()
+    {
+        QFETCH(int, msec);
+        QFETCH(int, delay);
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(12, 34, 20, msec)));
+        auto window = env.LoadMainWindow();
+        // The start-up armed the beat; the test environment has only stopped it.
+        QCOMPARE(window->findChild<QTimer*>(QStringLiteral("tmrMain"))->interval(), delay);
     }
 
     void captionFollowsTheDayChange()
