@@ -88,7 +88,7 @@ struct Stored {
     int repeat = 0;
     int safety = 0;
     bool timer = false;
-    QString interval;
+    QString interval = {};
 };
 
 // The alarm table in the settings store, as the program reads it at start-up.
