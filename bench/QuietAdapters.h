@@ -25,8 +25,8 @@ public:
 
     Platform For(SettingsStore& store, const ComputerClock& clock)
     {
-        return Platform{store, clock, messages, dialogs, help, player, startup, folder_, clockSetter, dialUp,
-                        timeClient, printer};
+        return Platform{store,   clock,   messages,    dialogs, help,       player,
+                        startup, folder_, clockSetter, dialUp,  timeClient, printer};
     }
 
 private:

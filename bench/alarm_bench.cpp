@@ -21,10 +21,7 @@
 
 namespace {
 
-QString NextMinute()
-{
-    return QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("HH:mm"));
-}
+QString NextMinute() { return QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("HH:mm")); }
 
 // Notes the moment each ringing window is shown, then answers it and sets the
 // alarm again for the next minute.
@@ -94,8 +91,9 @@ int main(int argc, char* argv[])
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];
     const double worst = ms.back();
-    std::printf("Alarm latency, minute boundary to ringing window shown: median %.0f ms, worst %.0f ms over %zu minutes "
-                "(target <= 5 ms median, <= 20 ms worst) %s\n",
-                median, worst, ms.size(), median <= 5 && worst <= 20 ? "ok" : "MISSED");
+    std::printf(
+        "Alarm latency, minute boundary to ringing window shown: median %.0f ms, worst %.0f ms over %zu minutes "
+        "(target <= 5 ms median, <= 20 ms worst) %s\n",
+        median, worst, ms.size(), median <= 5 && worst <= 20 ? "ok" : "MISSED");
     return 0;
 }

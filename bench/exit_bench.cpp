@@ -110,7 +110,8 @@ double OneRun(const QString& runFolder, int index)
         return -1;
     }
     const double ms = ending.nsecsElapsed() / 1e6;
-    if (veltrane.exitStatus() != QProcess::NormalExit || veltrane.exitCode() != 0 || !Contains(log, "\"EX\",0,\"Exit program\"")) {
+    if (veltrane.exitStatus() != QProcess::NormalExit || veltrane.exitCode() != 0 ||
+        !Contains(log, "\"EX\",0,\"Exit program\"")) {
         std::fprintf(stderr, "run %d: the end was not orderly (exit code %d)\n", index, veltrane.exitCode());
         return -1;
     }
@@ -137,8 +138,9 @@ int main(int argc, char* argv[])
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];
     const double worst = ms.back();
-    std::printf("Close request to exit, 30 alarms set, logbook of 10,000 entries: median %.1f ms, worst %.1f ms over %d runs\n",
-                median, worst, runs);
+    std::printf(
+        "Close request to exit, 30 alarms set, logbook of 10,000 entries: median %.1f ms, worst %.1f ms over %d runs\n",
+        median, worst, runs);
     std::printf("  target <= %.0f ms: %s\n", TargetMs, worst <= TargetMs ? "ok" : "MISSED");
     return 0;
 }

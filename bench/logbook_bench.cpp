@@ -1,14 +1,14 @@
 // Logbook figures: a refresh of a day of 10,000 entries, the start-up scan of
 // ten years of daily files, and the cost of one written entry.
 #include "BenchLogbook.h"
-#include "ui/ProgramState.h"
+#include "QuietAdapters.h"
 #include "logbook/LogEntry.h"
 #include "logbook/LogFiles.h"
 #include "logbook/LogbookWriter.h"
-#include "QuietAdapters.h"
 #include "platform/FakeClock.h"
 #include "platform/MemorySettingsStore.h"
 #include "ui/LogbookPanel.h"
+#include "ui/ProgramState.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,11 +5,11 @@
 // Runs on whatever Qt platform it is given; run-benchmarks uses offscreen.
 // The settings live in a temporary folder, never in the user's own.
 
-#include "ui/ProgramState.h"
 #include "QuietAdapters.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SystemClock.h"
 #include "ui/Platform.h"
+#include "ui/ProgramState.h"
 #include "ui/frmMain.h"
 #include "ui/frmSplash.h"
 
@@ -69,10 +69,7 @@ QString PrepareFolder(const QString& folder)
 class Run {
 public:
     // A first start: a settings file that does not exist yet.
-    Run(const QString& root, int index)
-        : Run(QDir(root).filePath(QStringLiteral("run-%1").arg(index)), QString())
-    {
-    }
+    Run(const QString& root, int index) : Run(QDir(root).filePath(QStringLiteral("run-%1").arg(index)), QString()) {}
 
     // A later start reading the settings file an earlier one wrote.
     Run(const QString& folder, const QString& settingsFile)
@@ -160,13 +157,13 @@ double Lateness(qint64 msecsSinceEpoch)
 }
 
 struct TickResult {
-    std::vector<double> afterTick;   // the timeout signal, after frmMain's own Tick()
-    std::vector<double> timerEvent;  // the timer event arriving at tmrMain
-    int early = 0;                   // ticks before their boundary
-    int sameHalfSecond = 0;          // two ticks within one half second
+    std::vector<double> afterTick;  // the timeout signal, after frmMain's own Tick()
+    std::vector<double> timerEvent; // the timer event arriving at tmrMain
+    int early = 0;                  // ticks before their boundary
+    int sameHalfSecond = 0;         // two ticks within one half second
     bool timerFound = false;
-    std::map<QString, int> paints;   // during the window, by widget
-    double cpuMsPerMinute = 0;       // this process while ticking
+    std::map<QString, int> paints; // during the window, by widget
+    double cpuMsPerMinute = 0;     // this process while ticking
 };
 
 double ProcessCpuMs()
@@ -272,8 +269,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString startDirectory = QDir::currentPath();
-    std::printf("Qt platform: %s, %d runs, tick window %d s\n",
-                qPrintable(QGuiApplication::platformName()), runs, tickSeconds);
+    std::printf("Qt platform: %s, %d runs, tick window %d s\n", qPrintable(QGuiApplication::platformName()), runs,
+                tickSeconds);
 
     // The program shows its splash window before the main window is built, so
     // the first start here does too: the splash has loaded the fonts by then.
@@ -341,8 +338,8 @@ int main(int argc, char* argv[])
                 "(first start in the process %.2f ms) (target <= 50 ms) %s\n",
                 load.median, loadWorst, load.count + 1, coldMs, Verdict(loadMet));
     std::printf("  with a saved settings file: median %.2f ms, worst %.2f ms\n", saved.median, saved.worst);
-    std::printf("  up to show() and first paint: median %.2f ms, worst %.2f ms (no target)\n",
-                paint.median, paint.worst);
+    std::printf("  up to show() and first paint: median %.2f ms, worst %.2f ms (no target)\n", paint.median,
+                paint.worst);
     if (messagesShown > 0)
         std::printf("  note: %lld message box(es) were shown during the starts\n",
                     static_cast<long long>(messagesShown));
@@ -365,8 +362,8 @@ int main(int argc, char* argv[])
     std::printf("Tick lateness after the half-second boundary: median %.1f ms, worst %.1f ms over %zu ticks "
                 "(expected about %d) (target <= 5 ms median, <= 20 ms worst) %s\n",
                 late.median, lateWorst, late.count, tickSeconds * 2, Verdict(lateMet));
-    std::printf("  timer event arriving (before Tick runs): median %.1f ms, worst %.1f ms\n",
-                fired.median, WorstMagnitude(ticks.timerEvent));
+    std::printf("  timer event arriving (before Tick runs): median %.1f ms, worst %.1f ms\n", fired.median,
+                WorstMagnitude(ticks.timerEvent));
     int paintTotal = 0;
     QStringList painted;
     for (const auto& [name, count] : ticks.paints) {
@@ -380,18 +377,16 @@ int main(int argc, char* argv[])
     std::printf("  CPU of this process while ticking: %.1f ms a minute (%s%s)\n", ticks.cpuMsPerMinute,
                 qPrintable(QGuiApplication::platformName()), offscreen ? ", nothing drawn to a display" : "");
     if (ticks.early > 0 || ticks.sameHalfSecond > 0)
-        std::printf("  note: %d tick(s) before their boundary, %d half second(s) with two ticks\n",
-                    ticks.early, ticks.sameHalfSecond);
+        std::printf("  note: %d tick(s) before their boundary, %d half second(s) with two ticks\n", ticks.early,
+                    ticks.sameHalfSecond);
 
     if (!summaryFile.isEmpty()) {
         QFile out(summaryFile);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            const std::string text =
-                "load_median_ms=" + std::to_string(load.median) + "\n"
-                + "load_worst_ms=" + std::to_string(loadWorst) + "\n"
-                + "tick_median_ms=" + std::to_string(late.median) + "\n"
-                + "tick_worst_ms=" + std::to_string(lateWorst) + "\n"
-                + "tick_count=" + std::to_string(late.count) + "\n";
+            const std::string text = "load_median_ms=" + std::to_string(load.median) + "\n" +
+                "load_worst_ms=" + std::to_string(loadWorst) + "\n" + "tick_median_ms=" + std::to_string(late.median) +
+                "\n" + "tick_worst_ms=" + std::to_string(lateWorst) + "\n" +
+                "tick_count=" + std::to_string(late.count) + "\n";
             out.write(text.c_str());
         }
     }

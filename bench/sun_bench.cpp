@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     }
     const double perCallUs = timer.nsecsElapsed() / 1000.0 / calls;
     std::printf("ComputeSunTimes: %.2f us a call (%d calls, checksum %lld)\n", perCallUs, calls,
-        static_cast<long long>(checksum));
+                static_cast<long long>(checksum));
 
     QTemporaryDir folder;
     const QString file = QDir(folder.path()).filePath(QStringLiteral("VeltraneTable.rtf"));
@@ -56,6 +56,6 @@ int main(int argc, char** argv)
     }
     std::sort(ms.begin(), ms.end());
     std::printf("A year's table, built and written: median %.2f ms, worst %.2f ms (50 runs; target <= 20 ms)\n",
-        ms[ms.size() / 2], ms.back());
+                ms[ms.size() / 2], ms.back());
     return 0;
 }

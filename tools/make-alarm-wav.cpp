@@ -14,9 +14,9 @@
 namespace {
 
 constexpr std::uint32_t sampleRate = 22050;
-constexpr double amplitude = 0.5;   // fraction of full scale
+constexpr double amplitude = 0.5; // fraction of full scale
 constexpr double beepSeconds = 0.3;
-constexpr double gapSeconds = 0.1;  // silence after each beep
+constexpr double gapSeconds = 0.1; // silence after each beep
 constexpr double fadeSeconds = 0.01;
 
 // Appends the low `bytes` bytes of v, least significant first.
@@ -71,11 +71,11 @@ int main(int argc, char* argv[])
     put32(out, 36 + dataBytes);
     putTag(out, "WAVE");
     putTag(out, "fmt ");
-    put32(out, 16);                            // fmt chunk size
-    put16(out, 1);                             // PCM
+    put32(out, 16); // fmt chunk size
+    put16(out, 1);  // PCM
     put16(out, channels);
     put32(out, sampleRate);
-    put32(out, sampleRate * blockAlign);       // byte rate
+    put32(out, sampleRate * blockAlign); // byte rate
     put16(out, blockAlign);
     put16(out, bitsPerSample);
     putTag(out, "data");

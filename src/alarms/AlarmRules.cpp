@@ -23,8 +23,8 @@ std::optional<QString> ExpiryAfter(const QDateTime& now, const QString& interval
 bool ExpiresAt(const AlarmRecord& alarm, int hour, int minute)
 {
     const QString& expire = alarm.Expire;
-    return alarm.AlarmSet && static_cast<int>(Conversions::LeadingNumber(expire.left(2))) == hour
-        && static_cast<int>(Conversions::LeadingNumber(expire.right(2))) == minute;
+    return alarm.AlarmSet && static_cast<int>(Conversions::LeadingNumber(expire.left(2))) == hour &&
+        static_cast<int>(Conversions::LeadingNumber(expire.right(2))) == minute;
 }
 
 void DeleteAlarm(AlarmTableState& alarms, int n)

@@ -9,10 +9,7 @@ namespace {
 
 const QString Section = QStringLiteral("Alarms");
 
-QString Key(const char* field, int n)
-{
-    return QLatin1String(field) + QLatin1Char(' ') + QString::number(n);
-}
+QString Key(const char* field, int n) { return QLatin1String(field) + QLatin1Char(' ') + QString::number(n); }
 
 void ReadText(const SettingsStore& store, const char* field, int n, QString& value)
 {
@@ -40,11 +37,15 @@ void LoadAlarms(const SettingsStore& store, MessageBoxes& messages, AlarmTableSt
     const QString countText = store.Read(Section, QStringLiteral("Count"), QStringLiteral("0"));
     std::optional<std::int16_t> count = Conversions::ToInt16(countText);
     if (!count || *count < 0) {
-        messages.Notice(UnreadableSettingsMessage({UnreadableSetting(Section, QStringLiteral("Count"), countText, QStringLiteral("0"))}));
+        messages.Notice(UnreadableSettingsMessage(
+            {UnreadableSetting(Section, QStringLiteral("Count"), countText, QStringLiteral("0"))}));
         count = 0;
     } else if (*count > MaxAlarms) {
-        messages.Notice(QStringLiteral("Notice - The settings hold %1 alarms; Veltrane keeps at most %2, and the first %2 are loaded.")
-                            .arg(*count).arg(MaxAlarms));
+        messages.Notice(
+            QStringLiteral(
+                "Notice - The settings hold %1 alarms; Veltrane keeps at most %2, and the first %2 are loaded.")
+                .arg(*count)
+                .arg(MaxAlarms));
         count = MaxAlarms;
     }
     alarms.AlarmCount = *count;

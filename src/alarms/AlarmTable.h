@@ -18,10 +18,10 @@ struct AlarmRecord {
     QString Expire;   // hh:nn; " " while not set
     QString Interval; // hh:nn, timers only
     std::int16_t Safety = 0;
-    QString LastPosition; // hh:nn and the location of the last check-in
+    QString LastPosition;    // hh:nn and the location of the last check-in
     std::int16_t Repeat = 0; // 1: retained after it has rung
     bool AlarmSet = false;
-    QString AudioPath; // empty: the default sound
+    QString AudioPath;    // empty: the default sound
     bool Ringing = false; // never stored
 
     bool operator==(const AlarmRecord&) const = default;

@@ -1,7 +1,6 @@
-#include "ui/ProgramState.h"
 #include "platform/IniSettingsStore.h"
-#include "platform/NetworkDialUpCheck.h"
 #include "platform/LinuxSystemEvents.h"
+#include "platform/NetworkDialUpCheck.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtPrinter.h"
@@ -10,8 +9,9 @@
 #include "platform/SystemClockSetter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextHelpViewer.h"
-#include "sync/SntpClient.h"
 #include "platform/XdgAutostart.h"
+#include "sync/SntpClient.h"
+#include "ui/ProgramState.h"
 #include "ui/frmMain.h"
 #include "ui/frmSplash.h"
 
@@ -43,7 +43,8 @@ int main(int argc, char* argv[])
     QtPrinter printer(dialogs);
     XdgAutostart startup(XdgAutostart::UserFolder());
     ProgramState state;
-    const Platform platform{store, clock, messages, dialogs, help, player, startup, QCoreApplication::applicationDirPath(),
+    const Platform platform{store,       clock,  messages,   dialogs,
+                            help,        player, startup,    QCoreApplication::applicationDirPath(),
                             clockSetter, dialUp, timeClient, printer};
 
     LinuxSystemEvents systemEvents(QDBusConnection::systemBus());

@@ -71,6 +71,6 @@ std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, int DayLight)
 QString CaptionText(QDate computerDate, int DayLight)
 {
     const QString date = QLocale().toString(computerDate, QStringLiteral("dddd MMMM dd,yyyy "));
-    return QStringLiteral("Veltrane --") + date
-        + (DayLight == 1 ? QStringLiteral("[Daylight Time]") : QStringLiteral("[Standard Time]"));
+    return QStringLiteral("Veltrane --") + date +
+        (DayLight == 1 ? QStringLiteral("[Daylight Time]") : QStringLiteral("[Standard Time]"));
 }

@@ -64,14 +64,8 @@ double LeadingNumber(const QString& text)
     return match.hasMatch() ? match.captured(0).toDouble() : 0.0;
 }
 
-QString FromBoolean(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
+QString FromBoolean(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
-QString FromPointSize(double size)
-{
-    return QString::number(size, 'g', 15);
-}
+QString FromPointSize(double size) { return QString::number(size, 'g', 15); }
 
 } // namespace Conversions

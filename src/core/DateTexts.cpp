@@ -44,8 +44,8 @@ std::optional<QDateTime> ReadDateTime(const QString& text)
     const QDate dateOnly = locale.toDate(trimmed, ShortDateFormat());
     if (dateOnly.isValid())
         return QDateTime(dateOnly, QTime(0, 0));
-    for (const QString& format : {LongTimeFormat(), locale.timeFormat(QLocale::ShortFormat),
-                                  QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
+    for (const QString& format : {LongTimeFormat(), locale.timeFormat(QLocale::ShortFormat), QStringLiteral("H:mm:ss"),
+                                  QStringLiteral("H:mm")}) {
         const QTime time = locale.toTime(trimmed, format);
         if (time.isValid())
             return QDateTime(QDate(1899, 12, 30), time);

@@ -23,9 +23,9 @@ void AppendRtfEscaped(QByteArray& out, const QString& text)
 
 QByteArray RtfFileHeader()
 {
-    return QByteArrayLiteral(
-        "{\\rtf1\\ansi\\deff0\\deftab5000{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fswiss System;}}\r\n"
-        "{\\colortbl\\red0\\green0\\blue0;}\r\n"
-        "\\deftab5000\r\n"
-        "\\deflang1033\\pard\\plain\\f2\\fs20 ");
+    return QByteArrayLiteral("{\\rtf1\\ansi\\deff0\\deftab5000{\\fonttbl{\\f0\\fswiss MS Sans "
+                             "Serif;}{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fswiss System;}}\r\n"
+                             "{\\colortbl\\red0\\green0\\blue0;}\r\n"
+                             "\\deftab5000\r\n"
+                             "\\deflang1033\\pard\\plain\\f2\\fs20 ");
 }

@@ -63,8 +63,8 @@ QString UnreadableSetting(const QString& section, const QString& key, const QStr
 
 QString UnreadableSettingsMessage(const QStringList& lines)
 {
-    return QStringLiteral("Notice - These settings could not be read and take their defaults:") + QLatin1Char('\r')
-        + lines.join(QLatin1Char('\r'));
+    return QStringLiteral("Notice - These settings could not be read and take their defaults:") + QLatin1Char('\r') +
+        lines.join(QLatin1Char('\r'));
 }
 
 void SettingsLoader::Unreadable(const QString& section, const QString& key, const QString& text,
@@ -111,11 +111,12 @@ void SettingsLoader::LoadSettings(SettingsValues& v)
     v.Audible = Read<std::int16_t>(General, QStringLiteral("Audible"), QStringLiteral("1"), Conversions::ToInt16);
     if (!QFileInfo(v.Sound).isFile()) {
         v.Audible = 0;
-        messages_.Notice(QStringLiteral("Notice - Can not find sound file: ") + v.Sound + QLatin1Char('\r')
-                         + QStringLiteral("Sound turned off. Select a new default sound file in Properties"));
+        messages_.Notice(QStringLiteral("Notice - Can not find sound file: ") + v.Sound + QLatin1Char('\r') +
+                         QStringLiteral("Sound turned off. Select a new default sound file in Properties"));
     }
     v.AutoSync = Read<std::int16_t>(General, QStringLiteral("AutoSync"), QStringLiteral("0"), Conversions::ToInt16);
-    v.AutoSyncHrs = Read<std::int16_t>(General, QStringLiteral("AutoSyncHrs"), QStringLiteral("24"), Conversions::ToInt16);
+    v.AutoSyncHrs =
+        Read<std::int16_t>(General, QStringLiteral("AutoSyncHrs"), QStringLiteral("24"), Conversions::ToInt16);
     v.UTCRule = Read<std::int16_t>(General, QStringLiteral("UTCRule"), QStringLiteral("1"), Conversions::ToInt16);
     v.InetMinOffset = ReadText(General, QStringLiteral("InetMinOffset"), QStringLiteral("0"), IsWholeMinutes);
     v.SyncSite = ReadText(General, QStringLiteral("SyncSite"), TimeServers().first());
@@ -127,8 +128,8 @@ void SettingsLoader::LoadSettings(SettingsValues& v)
     v.LongDeg = ReadText(Sun, QStringLiteral("LongDeg"), QStringLiteral("000"));
     v.LongMin = ReadText(Sun, QStringLiteral("LongMin"), QStringLiteral("00"));
 
-    v.StartWithWindows = Read<std::int16_t>(General, QStringLiteral("StartWithWindows"), QStringLiteral("0"),
-                                            Conversions::ToInt16);
+    v.StartWithWindows =
+        Read<std::int16_t>(General, QStringLiteral("StartWithWindows"), QStringLiteral("0"), Conversions::ToInt16);
     v.DefaultInterval = ReadText(General, QStringLiteral("DefaultInterval"), QStringLiteral("00:15"), IsTimeOfDay);
     controls_.SetLogOn(Read<std::int16_t>(General, QStringLiteral("LogOn"), QStringLiteral("0"), ToCheckValue));
     controls_.SetLogSafetyOnly(

@@ -5,10 +5,10 @@
 #include <array>
 
 struct ZoneRow {
-    const char* name;     // clock caption and label tag
+    const char* name;      // clock caption and label tag
     const char* listText;  // text in the zone list of the properties dialog
     const char* tableText; // text in the zone list of the sunrise/sunset tables dialog
-    int offset;           // hours from UTC in standard time
+    int offset;            // hours from UTC in standard time
 };
 
 inline constexpr int ZoneCount = 6;

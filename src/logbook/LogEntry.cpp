@@ -8,11 +8,7 @@
 
 namespace {
 
-QByteArray Quoted(const QString& text)
-{
-    return '"' + text.toUtf8() + '"';
-}
-
+QByteArray Quoted(const QString& text) { return '"' + text.toUtf8() + '"'; }
 
 // Takes a double-quoted field ending in a comma from the front of rest.
 std::optional<QByteArrayView> TakeQuoted(QByteArrayView& rest)
@@ -47,8 +43,8 @@ QString DecodeLogText(QByteArrayView bytes)
 
 QByteArray FormatLogLine(const LogEntry& e)
 {
-    return Quoted(e.date) + ',' + Quoted(e.time) + ',' + Quoted(e.code) + ',' + QByteArray::number(e.safety) + ','
-        + Quoted(e.text1) + ',' + Quoted(e.text2) + ',' + Quoted(e.text3) + "\r\n";
+    return Quoted(e.date) + ',' + Quoted(e.time) + ',' + Quoted(e.code) + ',' + QByteArray::number(e.safety) + ',' +
+        Quoted(e.text1) + ',' + Quoted(e.text2) + ',' + Quoted(e.text3) + "\r\n";
 }
 
 std::optional<LogEntry> ParseLogLine(QByteArrayView line)

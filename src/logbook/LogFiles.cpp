@@ -4,15 +4,9 @@
 
 #include <cstring>
 
-QString LogFileName(QDate day)
-{
-    return day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
-}
+QString LogFileName(QDate day) { return day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"); }
 
-QString LogsFolder(const QString& programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("Logs"));
-}
+QString LogsFolder(const QString& programFolder) { return QDir(programFolder).filePath(QStringLiteral("Logs")); }
 
 QString LogFilePath(const QString& programFolder, QDate day)
 {
@@ -36,15 +30,12 @@ std::optional<QDate> DayOfLogFileName(const QString& fileName)
 QList<QDate> DaysWithLogFiles(const QString& programFolder)
 {
     QList<QDate> days;
-    const QStringList names = QDir(LogsFolder(programFolder))
-                                  .entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Unsorted);
+    const QStringList names =
+        QDir(LogsFolder(programFolder)).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Unsorted);
     for (const QString& name : names)
         if (const std::optional<QDate> day = DayOfLogFileName(name))
             days.append(*day);
     return days;
 }
 
-FileFailure FileFailure::FromErrno(int error)
-{
-    return {error, QString::fromLocal8Bit(std::strerror(error))};
-}
+FileFailure FileFailure::FromErrno(int error) { return {error, QString::fromLocal8Bit(std::strerror(error))}; }

@@ -5,10 +5,7 @@
 
 namespace LogbookRtf {
 
-QByteArray Header()
-{
-    return RtfFileHeader() + "\r\n";
-}
+QByteArray Header() { return RtfFileHeader() + "\r\n"; }
 
 void AppendEntryLine(QByteArray& rtf, const LogEntry& e)
 {
@@ -23,9 +20,6 @@ void AppendEntryLine(QByteArray& rtf, const LogEntry& e)
     rtf += "\r\n";
 }
 
-QByteArray Footer()
-{
-    return QByteArrayLiteral("\\par }\r\n");
-}
+QByteArray Footer() { return QByteArrayLiteral("\\par }\r\n"); }
 
 } // namespace LogbookRtf

@@ -22,10 +22,7 @@ LogbookWriter::LogbookWriter(QString programFolder, const ComputerClock& clock, 
 {
 }
 
-LogbookWriter::~LogbookWriter()
-{
-    CloseTodayLog();
-}
+LogbookWriter::~LogbookWriter() { CloseTodayLog(); }
 
 void LogbookWriter::Report(const QString& failedOperation, int error)
 {
@@ -38,9 +35,10 @@ void LogbookWriter::OpenTodayLog()
     const QDate today = clock_.Now().date();
     const QString folder = LogsFolder(programFolder_);
     if (!QDir().mkpath(folder)) {
-        messages_.Notice(FileFailure::FromErrno(errno ? errno : EACCES).Message(QStringLiteral("Error opening today's logbook"))
-                         + QLatin1Char('\r')
-                         + QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)));
+        messages_.Notice(
+            FileFailure::FromErrno(errno ? errno : EACCES).Message(QStringLiteral("Error opening today's logbook")) +
+            QLatin1Char('\r') +
+            QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)));
         return;
     }
     const QByteArray path = QFile::encodeName(LogFilePath(programFolder_, today));
@@ -56,8 +54,8 @@ void LogbookWriter::CloseTodayLog()
     fd_ = -1;
 }
 
-void LogbookWriter::WriteLogEntry(const QString& code, std::int16_t safety, const QString& text1,
-                                  const QString& text2, const QString& text3)
+void LogbookWriter::WriteLogEntry(const QString& code, std::int16_t safety, const QString& text1, const QString& text2,
+                                  const QString& text3)
 {
     if (switches_.LogOn() != 1)
         return;
@@ -69,7 +67,11 @@ void LogbookWriter::WriteLogEntry(const QString& code, std::int16_t safety, cons
     }
     const LogEntry entry{QLocale().toString(clock_.Now().date(), ShortDateFormat()),
                          ClockTimeText(clock_, settings_.InetMinOffset),
-                         code, safety, text1, text2, text3};
+                         code,
+                         safety,
+                         text1,
+                         text2,
+                         text3};
     const QByteArray line = FormatLogLine(entry);
     qsizetype written = 0;
     while (written < line.size()) {

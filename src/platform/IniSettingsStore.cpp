@@ -15,8 +15,7 @@ QString KeyPath(const QString& section, const QString& key)
 
 } // namespace
 
-IniSettingsStore::IniSettingsStore(const QString& filePath)
-    : settings_(filePath, QSettings::IniFormat)
+IniSettingsStore::IniSettingsStore(const QString& filePath) : settings_(filePath, QSettings::IniFormat)
 {
     settings_.setFallbacksEnabled(false);
 }

@@ -24,8 +24,7 @@ const QString Login1Manager = QStringLiteral("org.freedesktop.login1.Manager");
 QString LinuxSystemEvents::AlarmsReason() { return QStringLiteral("You have alarms that are set"); }
 QString LinuxSystemEvents::SavingReason() { return QStringLiteral("Saving the alarm table"); }
 
-LinuxSystemEvents::LinuxSystemEvents(QDBusConnection bus, QObject* parent)
-    : SystemEvents(parent), bus_(std::move(bus))
+LinuxSystemEvents::LinuxSystemEvents(QDBusConnection bus, QObject* parent) : SystemEvents(parent), bus_(std::move(bus))
 {
     timerFd_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ >= 0) {
@@ -99,7 +98,8 @@ QDBusUnixFileDescriptor LinuxSystemEvents::Inhibit(const QString& why, const QSt
 {
     if (!bus_.isConnected())
         return {};
-    QDBusMessage call = QDBusMessage::createMethodCall(Login1Service, Login1Path, Login1Manager, QStringLiteral("Inhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(Login1Service, Login1Path, Login1Manager, QStringLiteral("Inhibit"));
     call << QStringLiteral("sleep") << QStringLiteral("Veltrane") << why << mode;
     // Blocking without running other events: the callers are in the middle of a handler.
     const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.call(call, QDBus::Block, 2000);

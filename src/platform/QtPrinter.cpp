@@ -77,8 +77,8 @@ std::optional<PrintFailure> QtPrinter::Deliver(const PrintedDocument& document)
     if (IsFileEntry(CurrentPrinter())) {
         // The printout shows the busy pointer; the question is the operator's turn.
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-        const std::optional<QString> chosen =
-            dialogs_.SaveFile(FileEntryName(), QStringLiteral("PDF Files (*.pdf)|*.pdf"), QStringLiteral("Veltrane.pdf"));
+        const std::optional<QString> chosen = dialogs_.SaveFile(
+            FileEntryName(), QStringLiteral("PDF Files (*.pdf)|*.pdf"), QStringLiteral("Veltrane.pdf"));
         QGuiApplication::restoreOverrideCursor();
         if (!chosen)
             return std::nullopt; // the operator changed their mind: nothing to print

@@ -8,10 +8,7 @@
 
 QtWavePlayer::QtWavePlayer() = default;
 
-QtWavePlayer::~QtWavePlayer()
-{
-    qDeleteAll(effects_);
-}
+QtWavePlayer::~QtWavePlayer() { qDeleteAll(effects_); }
 
 void QtWavePlayer::Play(const QString& file)
 {

@@ -1,9 +1,10 @@
 #include "platform/RecordingPrinter.h"
 
 RecordingPrinter::RecordingPrinter()
-    : printers{{QStringLiteral("Front Desk"), QStringLiteral("Generic PostScript Printer"), QStringLiteral("Dispatch room")},
-               {QStringLiteral("Shift Office"), QStringLiteral("Generic PCL Laser"), QStringLiteral("Second floor")},
-               {QStringLiteral("Print to PDF File"), QStringLiteral("PDF"), QStringLiteral("File")}}
+    : printers{
+          {QStringLiteral("Front Desk"), QStringLiteral("Generic PostScript Printer"), QStringLiteral("Dispatch room")},
+          {QStringLiteral("Shift Office"), QStringLiteral("Generic PCL Laser"), QStringLiteral("Second floor")},
+          {QStringLiteral("Print to PDF File"), QStringLiteral("PDF"), QStringLiteral("File")}}
 {
 }
 

@@ -20,11 +20,10 @@ struct CharacterState {
     bool fontTable = false; // inside the font table
 };
 
-
 bool IsSkippedDestination(QByteArrayView word)
 {
-    static const QByteArrayView skipped[] = {"colortbl", "stylesheet", "info", "pict", "header", "footer",
-                                             "fldinst", "object", "listtable", "listoverridetable"};
+    static const QByteArrayView skipped[] = {"colortbl", "stylesheet", "info",   "pict",      "header",
+                                             "footer",   "fldinst",    "object", "listtable", "listoverridetable"};
     return std::find(std::begin(skipped), std::end(skipped), word) != std::end(skipped);
 }
 
@@ -217,8 +216,8 @@ private:
     {
         if (run_.isEmpty())
             return;
-        const FormatKey key{runState_.font, std::max(runState_.halfPoints / 2.0, minimumPointSize_), runState_.underline,
-                            runState_.bold};
+        const FormatKey key{runState_.font, std::max(runState_.halfPoints / 2.0, minimumPointSize_),
+                            runState_.underline, runState_.bold};
         qsizetype found = keys_.indexOf(key);
         if (found < 0) {
             QTextCharFormat format;
@@ -244,7 +243,8 @@ private:
     {
         if (text_.isEmpty())
             return;
-        const int base = formats_.isEmpty() ? -1 : int(std::max_element(formatUse_.begin(), formatUse_.end()) - formatUse_.begin());
+        const int base =
+            formats_.isEmpty() ? -1 : int(std::max_element(formatUse_.begin(), formatUse_.end()) - formatUse_.begin());
         cursor_.beginEditBlock();
         cursor_.insertText(text_, base >= 0 ? formats_[base] : QTextCharFormat());
         for (const TextRun& run : std::as_const(runs_)) {

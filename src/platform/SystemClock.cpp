@@ -1,11 +1,5 @@
 #include "platform/SystemClock.h"
 
-QDateTime SystemClock::Now() const
-{
-    return QDateTime::currentDateTime();
-}
+QDateTime SystemClock::Now() const { return QDateTime::currentDateTime(); }
 
-qint64 SystemClock::MSecsSinceEpoch() const
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
+qint64 SystemClock::MSecsSinceEpoch() const { return QDateTime::currentMSecsSinceEpoch(); }

@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <ctime>
 
-SystemClockSetter::SystemClockSetter(QDBusConnection bus, bool directFirst) : bus_(std::move(bus)), directFirst_(directFirst) {}
+SystemClockSetter::SystemClockSetter(QDBusConnection bus, bool directFirst)
+    : bus_(std::move(bus)), directFirst_(directFirst)
+{
+}
 
 bool SystemClockSetter::SetTime(const QDateTime& moment)
 {

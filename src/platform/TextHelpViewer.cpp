@@ -4,10 +4,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-TextHelpViewer::~TextHelpViewer()
-{
-    delete window_;
-}
+TextHelpViewer::~TextHelpViewer() { delete window_; }
 
 void TextHelpViewer::ShowContents(const QString& helpFile)
 {
@@ -22,7 +19,8 @@ void TextHelpViewer::ShowContents(const QString& helpFile)
     if (file.open(QIODevice::ReadOnly))
         window_->setHtml(QString::fromUtf8(file.readAll()));
     else
-        window_->setPlainText(QStringLiteral("The help file could not be opened:\n%1\n\n%2").arg(helpFile, file.errorString()));
+        window_->setPlainText(
+            QStringLiteral("The help file could not be opened:\n%1\n\n%2").arg(helpFile, file.errorString()));
     window_->moveCursor(QTextCursor::Start);
     window_->show();
     window_->raise();

@@ -43,14 +43,12 @@ QString DesktopExecArgument(const QString& argument)
     return EscapeStringValue(quoted);
 }
 
-XdgAutostart::XdgAutostart(QString folder)
-    : folder_(std::move(folder))
-{
-}
+XdgAutostart::XdgAutostart(QString folder) : folder_(std::move(folder)) {}
 
 QString XdgAutostart::UserFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("autostart"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("autostart"));
 }
 
 QString XdgAutostart::EntryPath(const QString& name) const
@@ -61,7 +59,8 @@ QString XdgAutostart::EntryPath(const QString& name) const
 bool XdgAutostart::Create(const QString&, const QString& name, const QString& target, const QString& arguments)
 {
     // A name that would lead out of the folder makes no entry.
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')) || !QDir().mkpath(folder_))
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')) ||
+        !QDir().mkpath(folder_))
         return false;
     QString exec = DesktopExecArgument(target);
     if (!arguments.isEmpty())
@@ -69,10 +68,12 @@ bool XdgAutostart::Create(const QString&, const QString& name, const QString& ta
     QSaveFile file(EntryPath(name));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + EscapeStringValue(name)
-        + QStringLiteral("\nExec=") + exec
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + EscapeStringValue(name) +
+        QStringLiteral("\nExec=") +
+        exec
         // Started in its own folder, where a relative sound path is looked for.
-        + QStringLiteral("\nPath=") + EscapeStringValue(QFileInfo(target).absolutePath()) + QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+        + QStringLiteral("\nPath=") + EscapeStringValue(QFileInfo(target).absolutePath()) +
+        QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
     file.write(text.toUtf8());
     return file.commit();
 }

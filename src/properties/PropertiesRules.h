@@ -12,4 +12,3 @@ QString HoursBefore(const QString& hhnn, int hours);
 
 // The site typed, or the first of the offered time servers when none is.
 QString SyncSiteOrDefault(const QString& typed);
-

@@ -7,10 +7,7 @@ namespace {
 const QString Group = QStringLiteral("StartUp");
 const QString Name = QStringLiteral("Veltrane");
 
-QString WithoutDoubleQuotes(QString text)
-{
-    return text.replace(QLatin1Char('"'), QLatin1Char('\''));
-}
+QString WithoutDoubleQuotes(QString text) { return text.replace(QLatin1Char('"'), QLatin1Char('\'')); }
 
 // Blanks around it gone, then one pair of enclosing double quotes.
 QString Unquoted(const QString& text)

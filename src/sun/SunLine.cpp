@@ -15,6 +15,7 @@ QString TodaysSunLine(const SettingsValues& s, bool coordinatesValid, QDate toda
         return QStringLiteral("Sunrise/Sunset\r(no coordinates)");
     const int zoneHours = ZoneHours(ZoneTable.at(s.Zone).offset, s.DayLight != 0);
     const SunTimes t = ComputeSunTimes(CoordinateNumber(s.LatDeg), CoordinateNumber(s.LatMin), QStringLiteral("N"),
-        CoordinateNumber(s.LongDeg), CoordinateNumber(s.LongMin), QStringLiteral("W"), static_cast<std::int16_t>(zoneHours), today);
+                                       CoordinateNumber(s.LongDeg), CoordinateNumber(s.LongMin), QStringLiteral("W"),
+                                       static_cast<std::int16_t>(zoneHours), today);
     return QStringLiteral("Sunrise: ") + t.sunrise + QStringLiteral("\rSunset:  ") + t.sunset;
 }

@@ -19,17 +19,14 @@ struct TableDay {
 TableDay DayOf(const SunTableRequest& r, QDate date)
 {
     return {QStringLiteral("%1/%2").arg(date.month()).arg(date.day()),
-        ComputeSunTimes(r.latDegrees, r.latMinutes, QStringLiteral("N"), r.longDegrees, r.longMinutes,
-            QStringLiteral("W"), r.zoneHours, date)};
+            ComputeSunTimes(r.latDegrees, r.latMinutes, QStringLiteral("N"), r.longDegrees, r.longMinutes,
+                            QStringLiteral("W"), r.zoneHours, date)};
 }
 
 QDate FirstDay(const SunTableRequest& r) { return QDate(r.yearText.trimmed().toInt(), 1, 1); }
 
 // A blank (or the minus sign), the digits, a blank.
-QByteArray DisplayNumber(int n)
-{
-    return (n < 0 ? "-" : " ") + QByteArray::number(qAbs(n)) + ' ';
-}
+QByteArray DisplayNumber(int n) { return (n < 0 ? "-" : " ") + QByteArray::number(qAbs(n)) + ' '; }
 
 QByteArray Ascii(const QString& text)
 {
@@ -46,8 +43,8 @@ QByteArray RowLine(const TableDay& left, const TableDay* right)
     if (left.times.sunrise == DownAllDay) {
         line = "\\par\\f2\\fs8 " + Ascii(left.date) + "\\f0\\tab " + Ascii(left.times.sunrise);
     } else {
-        line = "\\par\\pard\\plain\\f2\\fs10 " + Ascii(left.date) + "\\f0\\tab " + Ascii(left.times.sunrise)
-            + "\\tab " + Ascii(left.times.sunset);
+        line = "\\par\\pard\\plain\\f2\\fs10 " + Ascii(left.date) + "\\f0\\tab " + Ascii(left.times.sunrise) +
+            "\\tab " + Ascii(left.times.sunset);
     }
     line += "\\f2\\tab " + Ascii(r.date) + "\\f0\\tab " + Ascii(r.times.sunrise) + "\\tab " + Ascii(r.times.sunset);
     return line + "\r\n";
@@ -67,24 +64,34 @@ QString PrintCell(const TableDay& day, bool dropSunsetWhenUp)
 QString SunZoneLabel(int zoneHours)
 {
     switch (zoneHours) {
-    case 0: return QStringLiteral("GMT");
-    case 4: return QStringLiteral("EDT");
-    case 5: return QStringLiteral("EST/CDT");
-    case 6: return QStringLiteral("CST/MDT");
-    case 7: return QStringLiteral("MST/PDT");
-    case 8: return QStringLiteral("PST/ADT");
-    case 9: return QStringLiteral("AST/YST");
-    case 10: return QStringLiteral("HST");
-    case 11: return QStringLiteral("BST");
-    default: return QString();
+    case 0:
+        return QStringLiteral("GMT");
+    case 4:
+        return QStringLiteral("EDT");
+    case 5:
+        return QStringLiteral("EST/CDT");
+    case 6:
+        return QStringLiteral("CST/MDT");
+    case 7:
+        return QStringLiteral("MST/PDT");
+    case 8:
+        return QStringLiteral("PST/ADT");
+    case 9:
+        return QStringLiteral("AST/YST");
+    case 10:
+        return QStringLiteral("HST");
+    case 11:
+        return QStringLiteral("BST");
+    default:
+        return QString();
     }
 }
 
 QByteArray SunTableRtf(const SunTableRequest& r)
 {
     QByteArray rtf = RtfFileHeader() + "Sunrise/Sunset Table for: " + Ascii(r.location) + "\r\n";
-    rtf += "\\par Lat = " + DisplayNumber(r.latDegrees) + ':' + DisplayNumber(r.latMinutes) + "N   Long = "
-        + DisplayNumber(r.longDegrees) + ':' + DisplayNumber(r.longMinutes) + "W\r\n";
+    rtf += "\\par Lat = " + DisplayNumber(r.latDegrees) + ':' + DisplayNumber(r.latMinutes) +
+        "N   Long = " + DisplayNumber(r.longDegrees) + ':' + DisplayNumber(r.longMinutes) + "W\r\n";
     rtf += "\\par Year = " + Ascii(r.yearText) + "   All times are: " + Ascii(SunZoneLabel(r.zoneHours)) + "\r\n";
     rtf += "\\par \r\n";
     rtf += "\\par \\ul Date     Rise     Set     Date     Rise      Set    \\ul0\\f1\r\n";
@@ -123,10 +130,10 @@ QStringList SunTablePrintLines(const SunTableRequest& r)
 {
     QStringList lines;
     lines << QString();
-    lines << QStringLiteral("Sunrise/Sunset Table for: ") + r.location + QStringLiteral("  Lat = ")
-            + QString::number(r.latDegrees) + u':' + QString::number(r.latMinutes) + QStringLiteral("N   Long = ")
-            + QString::number(r.longDegrees) + u':' + QString::number(r.longMinutes) + QStringLiteral("W   Year = ")
-            + r.yearText + QStringLiteral("   All times are: ") + SunZoneLabel(r.zoneHours);
+    lines << QStringLiteral("Sunrise/Sunset Table for: ") + r.location + QStringLiteral("  Lat = ") +
+            QString::number(r.latDegrees) + u':' + QString::number(r.latMinutes) + QStringLiteral("N   Long = ") +
+            QString::number(r.longDegrees) + u':' + QString::number(r.longMinutes) + QStringLiteral("W   Year = ") +
+            r.yearText + QStringLiteral("   All times are: ") + SunZoneLabel(r.zoneHours);
     lines << QString();
     lines << QStringLiteral("Date\tRise\tSet") + QStringLiteral("\t Date\tRise\tSet").repeated(4);
 
@@ -141,8 +148,8 @@ QStringList SunTablePrintLines(const SunTableRequest& r)
     }
     if (first.daysInYear() > Rows * Columns) {
         const TableDay blank;
-        lines << PrintCell(blank, false).repeated(Columns - 1) + PrintCell(DayOf(r, first.addDays(Rows * Columns)), false)
-                + QStringLiteral(" |");
+        lines << PrintCell(blank, false).repeated(Columns - 1) +
+                PrintCell(DayOf(r, first.addDays(Rows * Columns)), false) + QStringLiteral(" |");
     }
     return lines;
 }

@@ -26,11 +26,11 @@ SunPosition SunAt(double t, double tt)
 {
     const double l = Frac(0.779072 + 0.00273790931 * t) * P2;
     const double g = Frac(0.993126 + 0.0027377785 * t) * P2;
-    const double v = 0.39785 * std::sin(l) - 0.01 * std::sin(l - g) + 0.00333 * std::sin(l + g)
-        - 0.00021 * tt * std::sin(l);
+    const double v =
+        0.39785 * std::sin(l) - 0.01 * std::sin(l - g) + 0.00333 * std::sin(l + g) - 0.00021 * tt * std::sin(l);
     const double u = 1 - 0.03349 * std::cos(g) - 0.00014 * std::cos(2 * l) + 0.00008 * std::cos(l);
-    const double w = -0.0001 - 0.04129 * std::sin(2 * l) + 0.03211 * std::sin(g) + 0.00104 * std::sin(2 * l - g)
-        - 0.00035 * std::sin(2 * l + g) - 0.00008 * tt * std::sin(g);
+    const double w = -0.0001 - 0.04129 * std::sin(2 * l) + 0.03211 * std::sin(g) + 0.00104 * std::sin(2 * l - g) -
+        0.00035 * std::sin(2 * l + g) - 0.00008 * tt * std::sin(g);
     double s = w / std::sqrt(u - v * v);
     const double ra = l + std::atan(s / std::sqrt(1 - s * s));
     s = v / std::sqrt(u);
@@ -64,8 +64,8 @@ double DaysFromEpoch(int y, int m, int d)
 } // namespace
 
 SunTimes ComputeSunTimes(std::int16_t latDegrees, std::int16_t latMinutes, const QString& latHemisphere,
-    std::int16_t longDegrees, std::int16_t longMinutes, const QString& longHemisphere, std::int16_t zoneHours,
-    QDate date)
+                         std::int16_t longDegrees, std::int16_t longMinutes, const QString& longHemisphere,
+                         std::int16_t zoneHours, QDate date)
 {
     float b5 = static_cast<float>(latDegrees) + static_cast<float>(latMinutes) / 60.0f;
     if (latHemisphere == QLatin1String("S"))
@@ -176,7 +176,7 @@ std::int16_t CoordinateNumber(const QString& text)
 }
 
 QString CheckCoordinates(const QString& latDegrees, const QString& latMinutes, const QString& longDegrees,
-    const QString& longMinutes)
+                         const QString& longMinutes)
 {
     const double latDeg = Conversions::LeadingNumber(latDegrees);
     const double latMin = Conversions::LeadingNumber(latMinutes);

@@ -15,8 +15,8 @@ struct SunTimes {
 // Eastern Standard Time, 4 for Eastern Daylight Time). Only exactly "S" and
 // "W" select the southern and western hemispheres. A pure function.
 SunTimes ComputeSunTimes(std::int16_t latDegrees, std::int16_t latMinutes, const QString& latHemisphere,
-    std::int16_t longDegrees, std::int16_t longMinutes, const QString& longHemisphere, std::int16_t zoneHours,
-    QDate date);
+                         std::int16_t longDegrees, std::int16_t longMinutes, const QString& longHemisphere,
+                         std::int16_t zoneHours, QDate date);
 
 // A typed or stored coordinate as the calculation takes it: its leading
 // number, rounded to whole degrees or minutes. Meant for checked coordinates.
@@ -25,4 +25,4 @@ std::int16_t CoordinateNumber(const QString& text);
 // Checks typed or stored coordinates; each failed check adds one line ended by
 // a carriage return. Latitude 0° 0' means "not configured" and passes.
 QString CheckCoordinates(const QString& latDegrees, const QString& latMinutes, const QString& longDegrees,
-    const QString& longMinutes);
+                         const QString& longMinutes);

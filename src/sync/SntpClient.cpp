@@ -131,8 +131,8 @@ void SntpClient::ReadReplies()
         const QNetworkDatagram datagram = socket_->receiveDatagram();
         const std::int64_t arrivedNs = UnixNowNs();
         // Only the address and port we asked may answer.
-        if (datagram.senderPort() != peerPort_
-            || !QHostAddress(datagram.senderAddress()).isEqual(peer_, QHostAddress::ConvertV4MappedToIPv4))
+        if (datagram.senderPort() != peerPort_ ||
+            !QHostAddress(datagram.senderAddress()).isEqual(peer_, QHostAddress::ConvertV4MappedToIPv4))
             continue;
         const SntpReply reply = ReadSntpReply(datagram.data(), sent_);
         if (reply.verdict == SntpReply::Verdict::NotOurs)

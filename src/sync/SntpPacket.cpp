@@ -80,6 +80,5 @@ SntpMeasurement Measure(NtpTimestamp t1, NtpTimestamp t2, NtpTimestamp t3, NtpTi
     // Each difference is small and signed; halve the sum without overflow.
     const std::int64_t there = NtpDifferenceNs(t1, t2); // T2 - T1
     const std::int64_t back = NtpDifferenceNs(t4, t3);  // T3 - T4
-    return {there / 2 + back / 2 + (there % 2 + back % 2) / 2,
-            NtpDifferenceNs(t1, t4) - NtpDifferenceNs(t2, t3)};
+    return {there / 2 + back / 2 + (there % 2 + back % 2) / 2, NtpDifferenceNs(t1, t4) - NtpDifferenceNs(t2, t3)};
 }

@@ -22,11 +22,11 @@ QByteArray SntpRequest(NtpTimestamp transmit);
 struct SntpReply {
     enum class Verdict {
         Usable,
-        NotOurs,  // not an answer to our request: drop it and keep waiting
-        Refusal,  // the server's answer, but without a time to trust: the request ends
+        NotOurs, // not an answer to our request: drop it and keep waiting
+        Refusal, // the server's answer, but without a time to trust: the request ends
     };
     Verdict verdict = Verdict::NotOurs;
-    QString reason; // why it was not usable
+    QString reason;            // why it was not usable
     NtpTimestamp receive = 0;  // T2, the server's receipt of our request
     NtpTimestamp transmit = 0; // T3, the server's sending of the reply
 };

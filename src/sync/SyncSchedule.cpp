@@ -7,10 +7,7 @@ namespace {
 constexpr qint64 MsPerMinute = 60 * 1000;
 constexpr qint64 MsPerDay = 24 * 60 * MsPerMinute;
 
-qint64 FloorDiv(qint64 a, qint64 b)
-{
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
+qint64 FloorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
 } // namespace
 

@@ -8,8 +8,8 @@
 #include "ui/Icons.h"
 #include "ui/ProgramState.h"
 #include "ui/TimeField.h"
-#include "ui/frmNote.h"
 #include "ui/Twips.h"
+#include "ui/frmNote.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -53,8 +53,8 @@ AlarmPanel::AlarmPanel(const Platform& platform, ProgramState& state, LogbookWri
 void AlarmPanel::BuildList()
 {
     rows_ = new QStandardItemModel(0, 4, this);
-    rows_->setHorizontalHeaderLabels({QStringLiteral("Alarm Message"), QStringLiteral("Expires"), QStringLiteral("Status"),
-                                      QStringLiteral("Last Safety Check")});
+    rows_->setHorizontalHeaderLabels({QStringLiteral("Alarm Message"), QStringLiteral("Expires"),
+                                      QStringLiteral("Status"), QStringLiteral("Last Safety Check")});
     lstAlarms = Named(new QStackedWidget(this), "lstAlarms", QRect(4, 4, width() - 8, 118));
 
     reportView_ = new QTreeView(lstAlarms);
@@ -80,7 +80,8 @@ void AlarmPanel::BuildList()
     lstAlarms->addWidget(reportView_);
     lstAlarms->addWidget(iconView_);
 
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(reportView_), static_cast<QAbstractItemView*>(iconView_)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(reportView_), static_cast<QAbstractItemView*>(iconView_)}) {
         connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
             SelectRow(index.row());
             txtMessage->setFocus();
@@ -107,7 +108,8 @@ void AlarmPanel::BuildEditor()
     });
 
     optClock = Named(new QRadioButton(QStringLiteral(" Clock Time "), this), "optClock", QRect(4, top + 28, 110, 22));
-    optTimer = Named(new QRadioButton(QStringLiteral("Timer (Interval)"), this), "optTimer", QRect(116, top + 28, 130, 22));
+    optTimer =
+        Named(new QRadioButton(QStringLiteral("Timer (Interval)"), this), "optTimer", QRect(116, top + 28, 130, 22));
     optClock->setChecked(true);
     connect(optClock, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -143,7 +145,8 @@ void AlarmPanel::BuildEditor()
     cmdNote->setToolTip(QStringLiteral("Write a note about this alarm to the logbook"));
     cmdView = Named(new QPushButton(QStringLiteral("Icons View"), this), "cmdView", QRect(324, top + 52, 80, 24));
     cmdView->setToolTip(QStringLiteral("Change alarms view"));
-    cmdCloseAlarm = Named(new QPushButton(QStringLiteral("Close"), this), "cmdCloseAlarm", QRect(width() - 84, buttons, 80, 26));
+    cmdCloseAlarm =
+        Named(new QPushButton(QStringLiteral("Close"), this), "cmdCloseAlarm", QRect(width() - 84, buttons, 80, 26));
     cmdCloseAlarm->setToolTip(QStringLiteral("Close alarms"));
     connect(cmdSet, &QPushButton::clicked, this, &AlarmPanel::cmdSet_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &AlarmPanel::cmdDelete_Click);
@@ -167,15 +170,9 @@ bool AlarmPanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-AlarmRecord& AlarmPanel::Selected()
-{
-    return state_.alarms.Alarm(std::clamp(SelectedAlarm, 1, MaxAlarms));
-}
+AlarmRecord& AlarmPanel::Selected() { return state_.alarms.Alarm(std::clamp(SelectedAlarm, 1, MaxAlarms)); }
 
-bool AlarmPanel::HasRows() const
-{
-    return rows_->rowCount() > 0;
-}
+bool AlarmPanel::HasRows() const { return rows_->rowCount() > 0; }
 
 void AlarmPanel::SetRowText(int column, const QString& text)
 {
@@ -195,7 +192,8 @@ void AlarmPanel::RefreshAlarmList()
     AlarmTableState& alarms = state_.alarms;
     for (int i = 1; i <= alarms.AlarmCount; ++i) {
         AlarmRecord& a = alarms.Alarm(i);
-        auto* name = new QStandardItem(a.Safety == 1 ? SafetyAlarmIcon() : PlainAlarmIcon(), a.Message + QStringLiteral("   "));
+        auto* name =
+            new QStandardItem(a.Safety == 1 ? SafetyAlarmIcon() : PlainAlarmIcon(), a.Message + QStringLiteral("   "));
         name->setData(QLatin1Char(' ') + QString::number(i), TagRole);
         auto* expires = new QStandardItem;
         auto* status = new QStandardItem;
@@ -222,7 +220,8 @@ void AlarmPanel::SetSelectedAlarm()
         if (rows_->item(row, MessageColumn)->data(TagRole).toString().trimmed().toInt() != SelectedAlarm)
             continue;
         const QModelIndex index = rows_->index(row, MessageColumn);
-        reportView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        reportView_->selectionModel()->setCurrentIndex(index,
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         SelectedRow = row + 1;
         reportView_->scrollTo(index);
         iconView_->scrollTo(index);
@@ -335,7 +334,8 @@ void AlarmPanel::cmdSet_Click()
         a.Expire = QStringLiteral("00:00");
         SetRowText(ExpiresColumn, a.Expire);
         cmdSet->setText(QStringLiteral(" Set Alarm"));
-        writer_.WriteLogEntry(QStringLiteral("CA"), a.Safety, QStringLiteral("Alarm canceled for "), a.Message, QString());
+        writer_.WriteLogEntry(QStringLiteral("CA"), a.Safety, QStringLiteral("Alarm canceled for "), a.Message,
+                              QString());
         a.AlarmSet = false;
     } else {
         a.AlarmSet = true;
@@ -482,7 +482,8 @@ void AlarmPanel::cmdNote_Click()
 {
     if (!HasRows())
         return;
-    auto* note = new frmNote(writer_, [this]() -> const AlarmRecord& { return Selected(); },
-                             ClockTimeText(platform_.clock, state_.settings.InetMinOffset), window());
+    auto* note = new frmNote(
+        writer_, [this]() -> const AlarmRecord& { return Selected(); },
+        ClockTimeText(platform_.clock, state_.settings.InetMinOffset), window());
     note->show();
 }

@@ -93,7 +93,8 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
     connect(cboZone, &QComboBox::currentIndexChanged, this, &CalcPanel::cboZone_Click);
     for (TimeField* field : {edtETD, edtETA, edtElapsed}) {
         // Selecting at once would be undone by the click that gave the focus.
-        connect(field, &TimeField::FocusGained, field, [field] { QTimer::singleShot(0, field, &QLineEdit::selectAll); });
+        connect(field, &TimeField::FocusGained, field,
+                [field] { QTimer::singleShot(0, field, &QLineEdit::selectAll); });
         connect(field, &TimeField::FocusLost, field, &QLineEdit::deselect);
     }
 }
@@ -118,9 +119,12 @@ TimeCalculator::Unknown CalcPanel::Selected() const
 TimeField* CalcPanel::ResultField() const
 {
     switch (Selected()) {
-    case TimeCalculator::Unknown::ETD: return edtETD;
-    case TimeCalculator::Unknown::ETA: return edtETA;
-    case TimeCalculator::Unknown::Elapsed: break;
+    case TimeCalculator::Unknown::ETD:
+        return edtETD;
+    case TimeCalculator::Unknown::ETA:
+        return edtETA;
+    case TimeCalculator::Unknown::Elapsed:
+        break;
     }
     return edtElapsed;
 }
@@ -151,8 +155,8 @@ void CalcPanel::Convert(const TimeField* from, TimeField* to)
 {
     if (cboZone->currentIndex() < 0 || !IsZoneIndex(settings_.Zone))
         return;
-    const QString converted = TimeCalculator::ConvertToZone(
-        from->Value(), ZoneTable.at(settings_.Zone).offset, cboZone->currentData().toInt(), settings_.DayLight);
+    const QString converted = TimeCalculator::ConvertToZone(from->Value(), ZoneTable.at(settings_.Zone).offset,
+                                                            cboZone->currentData().toInt(), settings_.DayLight);
     if (!converted.isEmpty())
         to->SetValue(converted);
 }
@@ -183,7 +187,4 @@ void CalcPanel::cboZone_Click()
     edtETA_Change();
 }
 
-void CalcPanel::ShowSunLine(const QString& text)
-{
-    lblSun->setText(QString(text).replace(u'\r', u'\n'));
-}
+void CalcPanel::ShowSunLine(const QString& text) { lblSun->setText(QString(text).replace(u'\r', u'\n')); }

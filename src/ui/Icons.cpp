@@ -64,11 +64,12 @@ QPixmap ClockLogo(int size)
     for (int hour = 0; hour < 12; ++hour) {
         const qreal angle = qDegreesToRadians(hour * 30.0);
         const qreal inner = hour % 3 == 0 ? r * 0.72 : r * 0.82;
-        p.drawLine(QPointF(inner * qSin(angle), -inner * qCos(angle)), QPointF(r * 0.92 * qSin(angle), -r * 0.92 * qCos(angle)));
+        p.drawLine(QPointF(inner * qSin(angle), -inner * qCos(angle)),
+                   QPointF(r * 0.92 * qSin(angle), -r * 0.92 * qCos(angle)));
     }
     p.setPen(QPen(Qt::white, size / 14.0, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(0, 0), QPointF(r * 0.35, -r * 0.35)); // hour hand
-    p.drawLine(QPointF(0, 0), QPointF(0, -r * 0.7));          // minute hand
+    p.drawLine(QPointF(0, 0), QPointF(0, -r * 0.7));         // minute hand
     return pixmap;
 }
 

@@ -33,10 +33,7 @@ void KeyedStatusBar::AddTextPanel(const QString& key, int minimumWidth)
     panel->setIndent(4);
 }
 
-QLabel* KeyedStatusBar::Panel(const QString& key) const
-{
-    return findChild<QLabel*>(key, Qt::FindDirectChildrenOnly);
-}
+QLabel* KeyedStatusBar::Panel(const QString& key) const { return findChild<QLabel*>(key, Qt::FindDirectChildrenOnly); }
 
 bool KeyedStatusBar::eventFilter(QObject* watched, QEvent* event)
 {

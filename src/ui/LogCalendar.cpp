@@ -26,8 +26,7 @@ void DotCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) co
     painter->restore();
 }
 
-LogCalendar::LogCalendar(QWidget* parent)
-    : QFrame(parent), calendar_(new DotCalendar(this))
+LogCalendar::LogCalendar(QWidget* parent) : QFrame(parent), calendar_(new DotCalendar(this))
 {
     setObjectName(QStringLiteral("calDate"));
     setFrameShape(QFrame::Box);

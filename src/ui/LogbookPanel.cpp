@@ -1,17 +1,17 @@
 #include "ui/LogbookPanel.h"
 
+#include "logbook/LogEntry.h"
 #include "logbook/LogFiles.h"
 #include "logbook/LogbookReader.h"
 #include "logbook/LogbookRtf.h"
 #include "logbook/LogbookWriter.h"
-#include "logbook/LogEntry.h"
 #include "platform/ComputerClock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Printer.h"
 #include "platform/RtfReader.h"
 #include "ui/LogCalendar.h"
-#include "ui/frmPrinterSetup.h"
 #include "ui/Twips.h"
+#include "ui/frmPrinterSetup.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -19,11 +19,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QPlainTextEdit>
 
 #include <cerrno>
 
@@ -78,9 +78,12 @@ LogbookPanel::LogbookPanel(const Platform& platform, LogbookWriter& writer, std:
 
     const int column = viewWidth + 8;
     cmdCalendar = Button(this, "cmdCalendar", QStringLiteral("Calendar..."), QString(), QRect(column, 4, 98, 24));
-    cmdReset = Button(this, "cmdReset", QStringLiteral("Today"), QStringLiteral("View Today's Log"), QRect(column, 32, 98, 24));
-    cmdPrint = Button(this, "cmdPrint", QStringLiteral("Print"), QStringLiteral("Print the above day's log"), QRect(column, 60, 98, 24));
-    cmdCloseLog = Button(this, "cmdCloseLog", QStringLiteral("Close"), QStringLiteral("Close log book"), QRect(column, 130, 98, 24));
+    cmdReset = Button(this, "cmdReset", QStringLiteral("Today"), QStringLiteral("View Today's Log"),
+                      QRect(column, 32, 98, 24));
+    cmdPrint = Button(this, "cmdPrint", QStringLiteral("Print"), QStringLiteral("Print the above day's log"),
+                      QRect(column, 60, 98, 24));
+    cmdCloseLog = Button(this, "cmdCloseLog", QStringLiteral("Close"), QStringLiteral("Close log book"),
+                         QRect(column, 130, 98, 24));
     connect(cmdCalendar, &QPushButton::clicked, this, &LogbookPanel::cmdCalendar_Click);
     connect(cmdReset, &QPushButton::clicked, this, &LogbookPanel::cmdReset_Click);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintLogbook(LogBookDate); });
@@ -118,15 +121,9 @@ LogbookPanel::LogbookPanel(const Platform& platform, LogbookWriter& writer, std:
     });
 }
 
-DotCalendar* LogbookPanel::Calendar() const
-{
-    return calDate->calendar();
-}
+DotCalendar* LogbookPanel::Calendar() const { return calDate->calendar(); }
 
-void LogbookPanel::ShowLogBookDate()
-{
-    txtDate->setText(QLocale().toString(LogBookDate, QLocale::LongFormat));
-}
+void LogbookPanel::ShowLogBookDate() { txtDate->setText(QLocale().toString(LogBookDate, QLocale::LongFormat)); }
 
 void LogbookPanel::EnableLoggingChoices()
 {
@@ -149,7 +146,8 @@ bool LogbookPanel::OpenLogForReading(QDate date)
     errno = 0;
     if (!reading_.open(QIODevice::ReadOnly)) {
         const int error = errno ? errno : EACCES;
-        platform_.messages.Notice(FileFailure::FromErrno(error).Message(QStringLiteral("Error opening logbook ") + LogFileName(date)));
+        platform_.messages.Notice(
+            FileFailure::FromErrno(error).Message(QStringLiteral("Error opening logbook ") + LogFileName(date)));
     }
     return true;
 }
@@ -255,7 +253,8 @@ std::optional<FileFailure> LogbookPanel::PrintEntries(QDate date)
     ReadLogEntries(
         reading_, date,
         [&](const LogEntry& entry) {
-            printing = printing && printer.PrintLine(entry.time + QStringLiteral("--") + entry.text1 + entry.text2 + entry.text3);
+            printing = printing &&
+                printer.PrintLine(entry.time + QStringLiteral("--") + entry.text1 + entry.text2 + entry.text3);
             if (printing && ++pageCounter == EntryLinesPerPage) {
                 pageCounter = 0;
                 printing = printer.NewPage() && PrintLogPageHeader(date);

@@ -7,8 +7,8 @@
 // create a fresh one per test.
 struct ProgramState {
     SettingsValues settings;
-    bool SyncOk = false;   // the last synchronisation was achieved
-    bool SyncBusy = false; // a synchronisation attempt is running
+    bool SyncOk = false;         // the last synchronisation was achieved
+    bool SyncBusy = false;       // a synchronisation attempt is running
     bool DialPromptOpen = false; // the dial-up question is on screen
     bool SettingTime = false;    // the program itself is setting the computer clock
     bool CoordinatesValid = false;

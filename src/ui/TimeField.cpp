@@ -2,8 +2,7 @@
 
 #include <QKeyEvent>
 
-TimeField::TimeField(QWidget* parent)
-    : QLineEdit(parent)
+TimeField::TimeField(QWidget* parent) : QLineEdit(parent)
 {
     setInputMask(QStringLiteral("99:99;0"));
     setText(QStringLiteral("00:00"));

@@ -8,7 +8,8 @@ namespace {
 
 void SetTopmost(QWidget* window, bool topmost)
 {
-    if (window->testAttribute(Qt::WA_WState_Created) && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost)
+    if (window->testAttribute(Qt::WA_WState_Created) &&
+        window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost)
         return;
     const bool visible = window->isVisible();
     const QRect geometry = window->geometry();
@@ -31,10 +32,7 @@ void StayOnTop(QWidget* window)
         QCoreApplication::processEvents();
 }
 
-void NotOnTop(QWidget* window)
-{
-    SetTopmost(window, false);
-}
+void NotOnTop(QWidget* window) { SetTopmost(window, false); }
 
 void CentreOnScreen(QWidget* window)
 {

@@ -94,10 +94,7 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     connect(tmrFlash, &QTimer::timeout, this, &frmAlarm::tmrFlash_Timer);
 }
 
-AlarmRecord& frmAlarm::Alarm()
-{
-    return state_.alarms.Alarm(std::clamp(ExpirePtr, 1, MaxAlarms));
-}
+AlarmRecord& frmAlarm::Alarm() { return state_.alarms.Alarm(std::clamp(ExpirePtr, 1, MaxAlarms)); }
 
 void frmAlarm::Form_Load()
 {
@@ -178,7 +175,8 @@ void frmAlarm::cmdReset_Click()
     QString tail = QStringLiteral(", expires at ") + a.Expire;
     if (a.Safety == 1)
         tail += QStringLiteral(", ") + txtLocation->text();
-    writer_.WriteLogEntry(QStringLiteral("SA"), a.Safety, QStringLiteral("Alarm acknowleged, reset for "), a.Message, tail);
+    writer_.WriteLogEntry(QStringLiteral("SA"), a.Safety, QStringLiteral("Alarm acknowleged, reset for "), a.Message,
+                          tail);
     Answered();
 }
 
@@ -229,8 +227,8 @@ void frmAlarm::closeEvent(QCloseEvent* event)
     Timer1->stop();
     tmrFlash->stop();
     if (!alarmGone_ && ExpirePtr >= 1 && ExpirePtr <= state_.alarms.AlarmCount && Alarm().Safety == 1)
-        Alarm().LastPosition = ClockTimeText(platform_.clock, state_.settings.InetMinOffset) + QLatin1Char(' ')
-            + txtLocation->text();
+        Alarm().LastPosition =
+            ClockTimeText(platform_.clock, state_.settings.InetMinOffset) + QLatin1Char(' ') + txtLocation->text();
     host_.RefreshAlarmList();
     event->accept();
 }

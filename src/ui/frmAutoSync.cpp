@@ -108,8 +108,9 @@ void frmAutoSync::Time1_StartFailed(const QString& error)
         return;
     const SettingsValues& settings = state_.settings;
     running_ = false;
-    message_.ShowMessage(QStringLiteral("Syncronization not completed because of the following error: ") + QStringLiteral("\r\r")
-                         + error + QStringLiteral("\r\r") + QStringLiteral("Please check your Internet connection or clock site"));
+    message_.ShowMessage(QStringLiteral("Syncronization not completed because of the following error: ") +
+                         QStringLiteral("\r\r") + error + QStringLiteral("\r\r") +
+                         QStringLiteral("Please check your Internet connection or clock site"));
     if (settings.AutoSync != 0 && AutoUpdate)
         calls_.PostponeSync(15);
     Timer1->stop();
@@ -149,10 +150,10 @@ void frmAutoSync::ApplyAnswer(const QDateTime& t)
         if (d > 5 || d < -5) {
             const MessageAnswer answer = platform_.messages.Show(
                 {ProgramTitle(),
-                 QStringLiteral("Time difference is greater than 5 minutes.") + QLatin1Char('\r')
-                     + QStringLiteral("Press OK to accept. If you are connected to") + QLatin1Char('\r')
-                     + QStringLiteral("network press Cancel to avoid potential connection") + QLatin1Char('\r')
-                     + QStringLiteral("problems."),
+                 QStringLiteral("Time difference is greater than 5 minutes.") + QLatin1Char('\r') +
+                     QStringLiteral("Press OK to accept. If you are connected to") + QLatin1Char('\r') +
+                     QStringLiteral("network press Cancel to avoid potential connection") + QLatin1Char('\r') +
+                     QStringLiteral("problems."),
                  MessageButtons::OkCancel, MessageIcon::Warning, MessageAnswer::Ok});
             if (answer == MessageAnswer::Cancel) // declined: the attempt ends, not achieved
                 return;
@@ -174,11 +175,12 @@ void frmAutoSync::Timer1_Timer()
     running_ = false;
     platform_.timeClient.Cancel();
     state_.SyncOk = false;
-    QString text = QStringLiteral("Unable to connect to site.") + QLatin1Char('\r')
-        + QStringLiteral("Check site address or Intenet connection");
+    QString text = QStringLiteral("Unable to connect to site.") + QLatin1Char('\r') +
+        QStringLiteral("Check site address or Intenet connection");
     if (settings.AutoSync != 0 && AutoUpdate) {
         calls_.PostponeSync(15);
-        text += QLatin1Char('\r') + QStringLiteral("Will try again at: ") + DueTimeText(settings.LastSync, settings.AutoSyncHrs);
+        text += QLatin1Char('\r') + QStringLiteral("Will try again at: ") +
+            DueTimeText(settings.LastSync, settings.AutoSyncHrs);
     }
     message_.ShowMessage(text);
     state_.SyncBusy = false;

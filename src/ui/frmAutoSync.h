@@ -56,8 +56,8 @@ private:
     QPushButton* cmdCancel = nullptr;
     QTimer* Timer1 = nullptr;
 
-    int ticks_ = 0;             // timeout ticks of the running attempt
-    bool running_ = false;      // an attempt is waiting for its answer
+    int ticks_ = 0;               // timeout ticks of the running attempt
+    bool running_ = false;        // an attempt is waiting for its answer
     bool shownNotActive_ = false; // shown and started, not activated since
     bool answering_ = false;      // an answer is being applied (a question may be open)
 };

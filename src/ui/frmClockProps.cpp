@@ -84,10 +84,7 @@ void Fill(QComboBox* combo, const QStringList& entries)
 }
 
 // The list entry index, or nothing when it is not one of the list.
-void Select(QComboBox* combo, int index)
-{
-    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
-}
+void Select(QComboBox* combo, int index) { combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1); }
 
 } // namespace
 
@@ -183,7 +180,8 @@ QGroupBox* frmClockProps::BuildClock()
     grid->addWidget(Caption("Label2", "Local Time Zone"), 0, 0);
     grid->addWidget(cboTimeZone, 0, 1, 1, 2);
     grid->addWidget(chkDayLight, 0, 3);
-    chkUTCRule = Named<QCheckBox>("chkUTCRule", QStringLiteral("Turn off UTC clock if not synchronized to an Internet clock "));
+    chkUTCRule =
+        Named<QCheckBox>("chkUTCRule", QStringLiteral("Turn off UTC clock if not synchronized to an Internet clock "));
     grid->addWidget(chkUTCRule, 1, 0, 1, 4);
 
     lblSet = Named<QLabel>("lblSet");
@@ -353,10 +351,7 @@ void frmClockProps::Form_Activate()
     chkUTCRule->setChecked(settings_.UTCRule != 0);
 }
 
-void frmClockProps::ShowClockTime()
-{
-    lblSet->setText(ClockTimeText(platform_.clock, settings_.InetMinOffset));
-}
+void frmClockProps::ShowClockTime() { lblSet->setText(ClockTimeText(platform_.clock, settings_.InetMinOffset)); }
 
 void frmClockProps::SetState()
 {
@@ -378,7 +373,8 @@ void frmClockProps::SetState()
         cmdSync->setEnabled(true);
         cmdSetInet->setEnabled(false);
         settings_.InetMinOffset = QStringLiteral("0");
-        settings_.LastSync = HoursBefore(ClockTimeText(platform_.clock, settings_.InetMinOffset), settings_.AutoSyncHrs);
+        settings_.LastSync =
+            HoursBefore(ClockTimeText(platform_.clock, settings_.InetMinOffset), settings_.AutoSyncHrs);
         state_.SyncOk = false;
         host_.SetTimes();
         lblOffset->setVisible(false);
@@ -429,7 +425,8 @@ void frmClockProps::txtFore_Click()
 void frmClockProps::cmdFont_Click()
 {
     const FontRecord& clock = settings_.ClockFont;
-    const std::optional<FontChoice> chosen = platform_.dialogs.ChooseFont({clock.Name, clock.Size, clock.Bold, clock.Italic});
+    const std::optional<FontChoice> chosen =
+        platform_.dialogs.ChooseFont({clock.Name, clock.Size, clock.Bold, clock.Italic});
     if (!chosen)
         return;
     QFont font = lblSet->font();
@@ -451,10 +448,7 @@ void frmClockProps::SyncButton_Click(bool setStateFirst)
         SetState();
 }
 
-void frmClockProps::DefaultSiteIfEmpty()
-{
-    settings_.SyncSite = SyncSiteOrDefault(cboSyncSite->currentText());
-}
+void frmClockProps::DefaultSiteIfEmpty() { settings_.SyncSite = SyncSiteOrDefault(cboSyncSite->currentText()); }
 
 void frmClockProps::cmdOK_Click()
 {
@@ -462,8 +456,8 @@ void frmClockProps::cmdOK_Click()
     const QString problems = CheckCoordinates(settings_.LatDeg, settings_.LatMin, settings_.LongDeg, settings_.LongMin);
     if (!problems.isEmpty()) {
         state_.CoordinatesValid = false;
-        platform_.messages.Notice(QStringLiteral("There is an error in the coordinates you entered: ") + QStringLiteral("\r\r")
-                                  + problems);
+        platform_.messages.Notice(QStringLiteral("There is an error in the coordinates you entered: ") +
+                                  QStringLiteral("\r\r") + problems);
         return;
     }
     state_.CoordinatesValid = Conversions::LeadingNumber(settings_.LatDeg) != 0;
@@ -489,10 +483,7 @@ void frmClockProps::cmdCancel_Click()
 }
 
 // The close box and Escape are the Cancel button.
-void frmClockProps::reject()
-{
-    cmdCancel_Click();
-}
+void frmClockProps::reject() { cmdCancel_Click(); }
 
 QString frmClockProps::ShortcutTarget() const
 {

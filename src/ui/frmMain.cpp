@@ -30,10 +30,10 @@
 #include "ui/frmMessage.h"
 #include "ui/frmSSTables.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -95,10 +95,12 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(picAlarm->cmdCloseAlarm, &QPushButton::clicked, this, &frmMain::cmdCloseAlarm_Click);
     connect(picAlarm, &AlarmPanel::CheckInRequested, this, [this](int n) { OpenAlarmWindow(n, true); });
     connect(picAlarm, &AlarmPanel::AlarmDeleted, this, &frmMain::RebindAlarmWindows);
-    picLog = new LogbookPanel(platform_, writer_, [this] { ShowStatus(); }, this);
+    picLog = new LogbookPanel(
+        platform_, writer_, [this] { ShowStatus(); }, this);
     picLog->hide();
     connect(picLog->cmdCloseLog, &QPushButton::clicked, this, &frmMain::cmdCloseLog_Click);
-    for (QWidget* panel : {static_cast<QWidget*>(picCalc), static_cast<QWidget*>(picAlarm), static_cast<QWidget*>(picLog)})
+    for (QWidget* panel :
+         {static_cast<QWidget*>(picCalc), static_cast<QWidget*>(picAlarm), static_cast<QWidget*>(picLog)})
         layout->addWidget(panel, 0, Qt::AlignHCenter);
     layout->addStretch();
     BuildStatusBar();
@@ -123,12 +125,17 @@ void frmMain::BuildStatusBar()
     stsBar->setObjectName(QStringLiteral("stsBar"));
     stsBar->setFixedHeight(Px(StatusBarHeight));
     stsBar->setSizeGripEnabled(false);
-    stsBar->AddIconPanel(QStringLiteral("Calc"), QPixmap(QStringLiteral(":/icons/calc.png")), QStringLiteral("Calculate Times"), 38);
-    stsBar->AddIconPanel(QStringLiteral("Alarm"), QPixmap(QStringLiteral(":/icons/alarm.png")), QStringLiteral("Alarm Set"), 38);
-    stsBar->AddIconPanel(QStringLiteral("Props"), QPixmap(QStringLiteral(":/icons/props.png")), QStringLiteral("Set Clock Properties"), 38);
-    stsBar->AddIconPanel(QStringLiteral("Log"), QPixmap(QStringLiteral(":/icons/log.png")), QStringLiteral("Logbook"), 38);
+    stsBar->AddIconPanel(QStringLiteral("Calc"), QPixmap(QStringLiteral(":/icons/calc.png")),
+                         QStringLiteral("Calculate Times"), 38);
+    stsBar->AddIconPanel(QStringLiteral("Alarm"), QPixmap(QStringLiteral(":/icons/alarm.png")),
+                         QStringLiteral("Alarm Set"), 38);
+    stsBar->AddIconPanel(QStringLiteral("Props"), QPixmap(QStringLiteral(":/icons/props.png")),
+                         QStringLiteral("Set Clock Properties"), 38);
+    stsBar->AddIconPanel(QStringLiteral("Log"), QPixmap(QStringLiteral(":/icons/log.png")), QStringLiteral("Logbook"),
+                         38);
     stsBar->AddTextPanel(QStringLiteral("Status"), 300);
-    stsBar->AddIconPanel(QStringLiteral("Exit"), QPixmap(QStringLiteral(":/icons/exit.png")), QStringLiteral("Exit "), 33);
+    stsBar->AddIconPanel(QStringLiteral("Exit"), QPixmap(QStringLiteral(":/icons/exit.png")), QStringLiteral("Exit "),
+                         33);
     connect(stsBar, &KeyedStatusBar::PanelClick, this, &frmMain::stsBar_PanelClick);
 }
 
@@ -247,7 +254,8 @@ void frmMain::Form_Load()
     picAlarm->SelectedAlarm = 1;
     if (state_.alarms.AlarmCount > 0)
         picAlarm->SetSelectedAlarm();
-    state_.CoordinatesValid = CheckCoordinates(settings_.LatDeg, settings_.LatMin, settings_.LongDeg, settings_.LongMin).isEmpty();
+    state_.CoordinatesValid =
+        CheckCoordinates(settings_.LatDeg, settings_.LatMin, settings_.LongDeg, settings_.LongMin).isEmpty();
     picLog->MarkAvailableLogs();
     writer_.OpenTodayLog();
 
@@ -384,10 +392,7 @@ void frmMain::FillZoneLists()
     }
 }
 
-void frmMain::ShowCaption()
-{
-    setWindowTitle(CaptionText(platform_.clock.Now().date(), settings_.DayLight));
-}
+void frmMain::ShowCaption() { setWindowTitle(CaptionText(platform_.clock.Now().date(), settings_.DayLight)); }
 
 void frmMain::ApplyUTCRule()
 {
@@ -429,7 +434,8 @@ void frmMain::CheckAlarms(int hour, int minute)
             continue;
         ShowAlarm(n);
         a.Ringing = true;
-        writer_.WriteLogEntry(QStringLiteral("EA"), a.Safety, QStringLiteral("Alarm Expired for "), a.Message, QString());
+        writer_.WriteLogEntry(QStringLiteral("EA"), a.Safety, QStringLiteral("Alarm Expired for "), a.Message,
+                              QString());
         expired = true;
     }
     if (expired) {
@@ -543,10 +549,7 @@ void frmMain::Form_Activate()
     ApplyUTCRule();
 }
 
-void frmMain::ShowSyncButton(bool visible)
-{
-    cmdSync->setVisible(visible);
-}
+void frmMain::ShowSyncButton(bool visible) { cmdSync->setVisible(visible); }
 
 bool frmMain::event(QEvent* event)
 {
@@ -622,8 +625,9 @@ void frmMain::StopProgram()
     if (storesLoaded_) {
         const bool settingsSaved = SaveSettings(settings_, *this, platform_.store);
         if (!SaveAlarmTable() || !settingsSaved)
-            platform_.messages.Notice(QStringLiteral("Error saving the settings") + QStringLiteral("\r\r")
-                                      + QStringLiteral("The settings file could not be written; changes made in this run are lost."));
+            platform_.messages.Notice(
+                QStringLiteral("Error saving the settings") + QStringLiteral("\r\r") +
+                QStringLiteral("The settings file could not be written; changes made in this run are lost."));
     }
     writer_.CloseTodayLog();
     UnloadOtherWindows();
@@ -679,10 +683,7 @@ void frmMain::SetLogSafetyOnly(bool safetyOnly)
     picLog->optAll->setChecked(!safetyOnly);
 }
 
-void frmMain::EnableAlarmSoundOptions(bool enabled)
-{
-    picAlarm->EnableSoundOptions(enabled);
-}
+void frmMain::EnableAlarmSoundOptions(bool enabled) { picAlarm->EnableSoundOptions(enabled); }
 
 void frmMain::ShowStatus()
 {
@@ -691,9 +692,10 @@ void frmMain::ShowStatus()
         sysInfo_->KeepAwakeForAlarms(state_.SetAlarmCount > 0);
     const bool loggingOn = LogOn() == 1;
     stsBar->Panel(QStringLiteral("Status"))
-        ->setText(QString::number(state_.alarms.AlarmCount) + QStringLiteral(" alarms, ") + QString::number(state_.SetAlarmCount)
-                  + (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off"))
-                  + (settings_.AutoSync != 0 ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
+        ->setText(QString::number(state_.alarms.AlarmCount) + QStringLiteral(" alarms, ") +
+                  QString::number(state_.SetAlarmCount) +
+                  (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
+                  (settings_.AutoSync != 0 ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
 }
 
 void frmMain::stsBar_PanelClick(const QString& key)
@@ -839,26 +841,27 @@ void frmMain::StartSync(bool automatic)
         if (state_.DialPromptOpen)
             return;
         state_.DialPromptOpen = true;
-        const MessageAnswer answer = platform_.messages.Show(
-            {ProgramTitle(),
-             QStringLiteral("Internet Dial-Up connection not active.") + QLatin1Char('\r') + QStringLiteral("Proceed to connect?"),
-             MessageButtons::YesNo, MessageIcon::Information, MessageAnswer::Yes});
+        const MessageAnswer answer =
+            platform_.messages.Show({ProgramTitle(),
+                                     QStringLiteral("Internet Dial-Up connection not active.") + QLatin1Char('\r') +
+                                         QStringLiteral("Proceed to connect?"),
+                                     MessageButtons::YesNo, MessageIcon::Information, MessageAnswer::Yes});
         state_.DialPromptOpen = false;
         if (answer == MessageAnswer::No) {
             if (settings_.AutoSync == 0)
                 return;
             state_.SyncOk = false;
             PostponeSync(15);
-            MessageWindow().ShowMessage(QStringLiteral("Will try again at: ")
-                                        + DueTimeText(settings_.LastSync, settings_.AutoSyncHrs));
+            MessageWindow().ShowMessage(QStringLiteral("Will try again at: ") +
+                                        DueTimeText(settings_.LastSync, settings_.AutoSyncHrs));
             CheckSync(0);
             return;
         }
     }
     if (!autoSync_)
-        autoSync_ = new frmAutoSync(platform_, state_, MessageWindow(),
-                                    {[this](int m) { CheckSync(m); }, [this](int m) { PostponeSync(m); }, [this] { SetTimes(); }},
-                                    this);
+        autoSync_ = new frmAutoSync(
+            platform_, state_, MessageWindow(),
+            {[this](int m) { CheckSync(m); }, [this](int m) { PostponeSync(m); }, [this] { SetTimes(); }}, this);
     autoSync_->AutoUpdate = automatic;
     autoSync_->show();
     autoSync_->raise();
@@ -875,10 +878,7 @@ void frmMain::PostponeSync(int minutes)
     cmdSync->setToolTip(NextSyncTip(settings_));
 }
 
-bool frmMain::DialUpActive() const
-{
-    return platform_.dialUp.DialUpActive();
-}
+bool frmMain::DialUpActive() const { return platform_.dialUp.DialUpActive(); }
 
 void frmMain::cmdSync_Click()
 {

@@ -22,7 +22,8 @@ QListWidget* HiddenList(QWidget* parent, const char* name)
 
 } // namespace
 
-frmPrinterSetup::frmPrinterSetup(const QList<PrinterDescription>& printers, const QString& currentPrinter, QWidget* parent)
+frmPrinterSetup::frmPrinterSetup(const QList<PrinterDescription>& printers, const QString& currentPrinter,
+                                 QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPrinterSetup"));
@@ -80,10 +81,7 @@ QString frmPrinterSetup::ChosenPrinter() const
     return index < 0 ? QString() : lstDeviceName->item(index)->text();
 }
 
-void frmPrinterSetup::cmdOK_Click()
-{
-    done(Accepted);
-}
+void frmPrinterSetup::cmdOK_Click() { done(Accepted); }
 
 void frmPrinterSetup::cmdCancel_Click()
 {
@@ -104,7 +102,8 @@ bool ChoosePrinter(Printer& printer, QWidget* parent)
 bool PreparePrintout(Printer& printer, double points, bool bold)
 {
     printer.KillDoc();
-    for (const PageSetting setting : {PageSetting::Orientation, PageSetting::PaperSize, PageSetting::Copies, PageSetting::ColorMode})
+    for (const PageSetting setting :
+         {PageSetting::Orientation, PageSetting::PaperSize, PageSetting::Copies, PageSetting::ColorMode})
         printer.SetPageSetting(setting, 1);
     printer.SetFontName(QStringLiteral("Arial"));
     printer.SetFontSize(points);

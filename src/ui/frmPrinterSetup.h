@@ -12,7 +12,8 @@ class QListWidget;
 class frmPrinterSetup final : public QDialog {
     Q_OBJECT
 public:
-    frmPrinterSetup(const QList<PrinterDescription>& printers, const QString& currentPrinter, QWidget* parent = nullptr);
+    frmPrinterSetup(const QList<PrinterDescription>& printers, const QString& currentPrinter,
+                    QWidget* parent = nullptr);
 
     // The device name of the printer chosen in the list; empty when none is.
     QString ChosenPrinter() const;

@@ -70,7 +70,10 @@ frmSplash::frmSplash(std::function<void()> showMainWindow, QWidget* parent)
 
 void frmSplash::Form_Load()
 {
-    lblRev->setText(QStringLiteral("Release %1.%2.%3").arg(VELTRANE_VERSION_MAJOR).arg(VELTRANE_VERSION_MINOR).arg(VELTRANE_VERSION_PATCH));
+    lblRev->setText(QStringLiteral("Release %1.%2.%3")
+                        .arg(VELTRANE_VERSION_MAJOR)
+                        .arg(VELTRANE_VERSION_MINOR)
+                        .arg(VELTRANE_VERSION_PATCH));
     tmrSplash->start();
 }
 

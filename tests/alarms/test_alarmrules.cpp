@@ -34,11 +34,16 @@ private slots:
         QTest::addColumn<QString>("interval");
         QTest::addColumn<QString>("expire");
         const QDate day(2026, 12, 18);
-        QTest::newRow("seconds are dropped") << QDateTime(day, QTime(10, 0, 50)) << "00:15" << "10:15";
-        QTest::newRow("over midnight") << QDateTime(day, QTime(23, 40)) << "01:30" << "01:10";
-        QTest::newRow("twenty minutes") << QDateTime(day, QTime(8, 59, 59)) << "00:20" << "09:19";
-        QTest::newRow("no interval") << QDateTime(day, QTime(8, 0)) << "00:00" << "08:00";
-        QTest::newRow("not a time") << QDateTime(day, QTime(8, 0)) << "99:99" << "";
+        QTest::newRow("seconds are dropped") << QDateTime(day, QTime(10, 0, 50)) << "00:15"
+                                             << "10:15";
+        QTest::newRow("over midnight") << QDateTime(day, QTime(23, 40)) << "01:30"
+                                       << "01:10";
+        QTest::newRow("twenty minutes") << QDateTime(day, QTime(8, 59, 59)) << "00:20"
+                                        << "09:19";
+        QTest::newRow("no interval") << QDateTime(day, QTime(8, 0)) << "00:00"
+                                     << "08:00";
+        QTest::newRow("not a time") << QDateTime(day, QTime(8, 0)) << "99:99"
+                                    << "";
     }
     void expiryOfATimer()
     {
@@ -52,9 +57,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("two digits") << "07:05" << "07:05";
-        QTest::newRow("one-digit hour") << "7:05" << "07:05";
-        QTest::newRow("hour 25") << "25:00" << "";
+        QTest::newRow("two digits") << "07:05"
+                                    << "07:05";
+        QTest::newRow("one-digit hour") << "7:05"
+                                        << "07:05";
+        QTest::newRow("hour 25") << "25:00"
+                                 << "";
     }
     void formatting()
     {

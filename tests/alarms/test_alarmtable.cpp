@@ -111,10 +111,18 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("written");
-        QTest::newRow("minus one is true") << "TypeTimer 1" << "-1" << "True";
-        QTest::newRow("lower-case true") << "AlarmSet 1" << "true" << "True";
-        QTest::newRow("zero is false") << "AlarmSet 1" << "0" << "False";
-        QTest::newRow("message with a comma") << "Message 1" << "Unit 7, gate" << "Unit 7, gate";
+        QTest::newRow("minus one is true") << "TypeTimer 1"
+                                           << "-1"
+                                           << "True";
+        QTest::newRow("lower-case true") << "AlarmSet 1"
+                                         << "true"
+                                         << "True";
+        QTest::newRow("zero is false") << "AlarmSet 1"
+                                       << "0"
+                                       << "False";
+        QTest::newRow("message with a comma") << "Message 1"
+                                              << "Unit 7, gate"
+                                              << "Unit 7, gate";
     }
     void readBackConversions()
     {

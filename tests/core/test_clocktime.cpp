@@ -52,22 +52,22 @@ private slots:
         QTest::addColumn<int>("zone");
         QTest::addColumn<int>("daylight");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("Pacific standard") << QTime(13, 5) << 1 << 0
-                                          << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "21:05"};
-        QTest::newRow("Pacific daylight") << QTime(13, 5) << 1 << 1
-                                          << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "20:05"};
-        QTest::newRow("Alaska late evening") << QTime(22, 30) << 0 << 0
-                                             << QStringList{"22:30", "23:30", "00:30", "01:30", "02:30", "07:30"};
-        QTest::newRow("Eastern standard") << QTime(10, 0) << 4 << 0
-                                          << QStringList{"06:00", "07:00", "08:00", "09:00", "10:00", "15:00"};
-        QTest::newRow("Eastern daylight") << QTime(10, 0) << 4 << 1
-                                          << QStringList{"06:00", "07:00", "08:00", "09:00", "10:00", "14:00"};
-        QTest::newRow("UTC local, standard") << QTime(1, 0) << 5 << 0
-                                             << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "01:00"};
-        QTest::newRow("UTC local, daylight") << QTime(1, 0) << 5 << 1
-                                             << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "00:00"};
-        QTest::newRow("Pacific just before midnight") << QTime(23, 58) << 1 << 0
-                                                      << QStringList{"22:58", "23:58", "00:58", "01:58", "02:58", "07:58"};
+        QTest::newRow("Pacific standard")
+            << QTime(13, 5) << 1 << 0 << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "21:05"};
+        QTest::newRow("Pacific daylight")
+            << QTime(13, 5) << 1 << 1 << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "20:05"};
+        QTest::newRow("Alaska late evening")
+            << QTime(22, 30) << 0 << 0 << QStringList{"22:30", "23:30", "00:30", "01:30", "02:30", "07:30"};
+        QTest::newRow("Eastern standard")
+            << QTime(10, 0) << 4 << 0 << QStringList{"06:00", "07:00", "08:00", "09:00", "10:00", "15:00"};
+        QTest::newRow("Eastern daylight")
+            << QTime(10, 0) << 4 << 1 << QStringList{"06:00", "07:00", "08:00", "09:00", "10:00", "14:00"};
+        QTest::newRow("UTC local, standard")
+            << QTime(1, 0) << 5 << 0 << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "01:00"};
+        QTest::newRow("UTC local, daylight")
+            << QTime(1, 0) << 5 << 1 << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "00:00"};
+        QTest::newRow("Pacific just before midnight")
+            << QTime(23, 58) << 1 << 0 << QStringList{"22:58", "23:58", "00:58", "01:58", "02:58", "07:58"};
     }
     void zoneClocks()
     {

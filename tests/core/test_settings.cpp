@@ -25,12 +25,31 @@ public:
     bool soundOptionsEnabled = true;
 };
 
-const QStringList SavedOrder = {
-    "Font/ForeColor", "Font/BackColor", "Font/Name", "Font/Bold", "Font/Size", "Font/Italic",
-    "General/Sound", "General/StartWithWindows", "General/Zone", "General/Audible", "General/AutoSync",
-    "General/AutoSyncHrs", "General/SyncSite", "General/LastSync", "General/InetMinOffset", "General/DayLight",
-    "Sun/LatDeg", "Sun/LatMin", "Sun/LongDeg", "Sun/LongMin",
-    "General/DefaultInterval", "General/LogOn", "General/LogSafetyOnly", "General/Connection", "General/UTCRule"};
+const QStringList SavedOrder = {"Font/ForeColor",
+                                "Font/BackColor",
+                                "Font/Name",
+                                "Font/Bold",
+                                "Font/Size",
+                                "Font/Italic",
+                                "General/Sound",
+                                "General/StartWithWindows",
+                                "General/Zone",
+                                "General/Audible",
+                                "General/AutoSync",
+                                "General/AutoSyncHrs",
+                                "General/SyncSite",
+                                "General/LastSync",
+                                "General/InetMinOffset",
+                                "General/DayLight",
+                                "Sun/LatDeg",
+                                "Sun/LatMin",
+                                "Sun/LongDeg",
+                                "Sun/LongMin",
+                                "General/DefaultInterval",
+                                "General/LogOn",
+                                "General/LogSafetyOnly",
+                                "General/Connection",
+                                "General/UTCRule"};
 
 } // namespace
 
@@ -111,8 +130,9 @@ private slots:
         QVERIFY(!controls.soundOptionsEnabled);
         QCOMPARE(messages.Shown().size(), 1);
         const MessageBoxRequest& box = messages.Shown().first();
-        QCOMPARE(box.text, QStringLiteral("Notice - Can not find sound file: alarms/bell.wav\r"
-                                          "Sound turned off. Select a new default sound file in Properties"));
+        QCOMPARE(box.text,
+                 QStringLiteral("Notice - Can not find sound file: alarms/bell.wav\r"
+                                "Sound turned off. Select a new default sound file in Properties"));
         QCOMPARE(box.buttons, MessageButtons::Ok);
         QCOMPARE(box.icon, MessageIcon::None);
         QCOMPARE(box.title, ProgramTitle());
@@ -141,16 +161,36 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("written");
-        QTest::newRow("fractional size") << "Font/Size" << "9.75" << "9.75";
-        QTest::newRow("internet clock") << "General/AutoSync" << "-1" << "-1";
-        QTest::newRow("empty fore colour becomes white") << "Font/ForeColor" << "" << "16777215";
-        QTest::newRow("negative offset") << "General/InetMinOffset" << "-3" << "-3";
-        QTest::newRow("all events") << "General/LogSafetyOnly" << "False" << "False";
-        QTest::newRow("boolean in lower case") << "Font/Italic" << "true" << "True";
-        QTest::newRow("logging on") << "General/LogOn" << "1" << "1";
-        QTest::newRow("zone") << "General/Zone" << "4" << "4";
-        QTest::newRow("interval") << "General/DefaultInterval" << "01:30" << "01:30";
-        QTest::newRow("synchronised time") << "General/LastSync" << "12/17/2026 8:00:00 AM" << "12/17/2026 8:00:00 AM";
+        QTest::newRow("fractional size") << "Font/Size"
+                                         << "9.75"
+                                         << "9.75";
+        QTest::newRow("internet clock") << "General/AutoSync"
+                                        << "-1"
+                                        << "-1";
+        QTest::newRow("empty fore colour becomes white") << "Font/ForeColor"
+                                                         << ""
+                                                         << "16777215";
+        QTest::newRow("negative offset") << "General/InetMinOffset"
+                                         << "-3"
+                                         << "-3";
+        QTest::newRow("all events") << "General/LogSafetyOnly"
+                                    << "False"
+                                    << "False";
+        QTest::newRow("boolean in lower case") << "Font/Italic"
+                                               << "true"
+                                               << "True";
+        QTest::newRow("logging on") << "General/LogOn"
+                                    << "1"
+                                    << "1";
+        QTest::newRow("zone") << "General/Zone"
+                              << "4"
+                              << "4";
+        QTest::newRow("interval") << "General/DefaultInterval"
+                                  << "01:30"
+                                  << "01:30";
+        QTest::newRow("synchronised time") << "General/LastSync"
+                                           << "12/17/2026 8:00:00 AM"
+                                           << "12/17/2026 8:00:00 AM";
     }
     void storedFormsRoundTrip()
     {
@@ -179,11 +219,24 @@ private slots:
     void unreadableKeysTakeDefaultsAndAreNamedOnce()
     {
         WithSoundFile();
-        const QStringList bad = {"Font/Size", "Font/Italic", "Font/Bold", "Font/ForeColor", "Font/BackColor",
-                                 "General/Audible", "General/AutoSync", "General/AutoSyncHrs", "General/UTCRule",
-                                 "General/InetMinOffset", "General/LastSync", "General/DayLight",
-                                 "General/StartWithWindows", "General/DefaultInterval", "General/LogOn",
-                                 "General/LogSafetyOnly", "General/Connection", "General/Zone"};
+        const QStringList bad = {"Font/Size",
+                                 "Font/Italic",
+                                 "Font/Bold",
+                                 "Font/ForeColor",
+                                 "Font/BackColor",
+                                 "General/Audible",
+                                 "General/AutoSync",
+                                 "General/AutoSyncHrs",
+                                 "General/UTCRule",
+                                 "General/InetMinOffset",
+                                 "General/LastSync",
+                                 "General/DayLight",
+                                 "General/StartWithWindows",
+                                 "General/DefaultInterval",
+                                 "General/LogOn",
+                                 "General/LogSafetyOnly",
+                                 "General/Connection",
+                                 "General/Zone"};
         for (const QString& key : bad)
             store.Write(key.section('/', 0, 0), key.section('/', 1), "garbage!");
         Load();
@@ -191,7 +244,8 @@ private slots:
         QCOMPARE(messages.Shown().size(), 1);
         const QString text = messages.Shown().first().text;
         for (const QString& key : bad)
-            QVERIFY2(text.contains(QStringLiteral("[%1] %2 = \"garbage!\"").arg(key.section('/', 0, 0), key.section('/', 1))),
+            QVERIFY2(text.contains(
+                         QStringLiteral("[%1] %2 = \"garbage!\"").arg(key.section('/', 0, 0), key.section('/', 1))),
                      qPrintable(key));
         QCOMPARE(values.ClockFont.Size, 16.0);
         QCOMPARE(values.ClockFont.Bold, true);
@@ -211,12 +265,18 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("zone beyond the table") << "General/Zone" << "6";
-        QTest::newRow("negative zone") << "General/Zone" << "-1";
-        QTest::newRow("colour beyond 24 bits") << "Font/BackColor" << "16777216";
-        QTest::newRow("hours beyond 16 bits") << "General/AutoSyncHrs" << "40000";
-        QTest::newRow("zero font size") << "Font/Size" << "0";
-        QTest::newRow("check box value 2") << "General/LogOn" << "2";
+        QTest::newRow("zone beyond the table") << "General/Zone"
+                                               << "6";
+        QTest::newRow("negative zone") << "General/Zone"
+                                       << "-1";
+        QTest::newRow("colour beyond 24 bits") << "Font/BackColor"
+                                               << "16777216";
+        QTest::newRow("hours beyond 16 bits") << "General/AutoSyncHrs"
+                                              << "40000";
+        QTest::newRow("zero font size") << "Font/Size"
+                                        << "0";
+        QTest::newRow("check box value 2") << "General/LogOn"
+                                           << "2";
     }
     void outOfRangeValuesAreUnreadable()
     {

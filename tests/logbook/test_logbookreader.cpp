@@ -10,7 +10,7 @@
 namespace {
 
 struct Reading {
-    QStringList shown;    // "time text2" of the wanted day's entries
+    QStringList shown; // "time text2" of the wanted day's entries
     QList<QDate> seen;
 };
 
@@ -51,8 +51,8 @@ private slots:
         QByteArray file;
         file += "\"2/4/2004\",\"08:00\",\"ST\",0,\"Start program\",\"first\",\"\"\r\n";
         file += QByteArray("\x00\x01\xff\xfe\x80 binary junk", 17) + "\r\n";
-        file += "\"2/4/2004\",\"08:01\",\"ST\",0,\"Start pro\r\n";              // cut short
-        file += "\"2/4/2004\",\"08:02\",\"ST\",0,\"only one text\"\r\n";        // fields missing
+        file += "\"2/4/2004\",\"08:01\",\"ST\",0,\"Start pro\r\n";               // cut short
+        file += "\"2/4/2004\",\"08:02\",\"ST\",0,\"only one text\"\r\n";         // fields missing
         file += "\"13/45/2004\",\"08:03\",\"ST\",0,\"a\",\"bad date\",\"\"\r\n"; // not a date
         file += "\"2/4/2004\",\"08:04\",\"NT\",0,\"a\",\"6\" pipe\",\"\"\r\n";   // quote inside
         file += "\n\n";
@@ -64,15 +64,17 @@ private slots:
     void rtfTemplateIsExact()
     {
         QCOMPARE(LogbookRtf::Header(),
-                 QByteArray("{\\rtf1\\ansi\\deff0\\deftab5000{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fswiss System;}}\r\n"
+                 QByteArray("{\\rtf1\\ansi\\deff0\\deftab5000{\\fonttbl{\\f0\\fswiss MS Sans "
+                            "Serif;}{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fswiss System;}}\r\n"
                             "{\\colortbl\\red0\\green0\\blue0;}\r\n"
                             "\\deftab5000\r\n"
                             "\\deflang1033\\pard\\plain\\f2\\fs20 \r\n"));
         const LogEntry entry{"2/4/2004", "09:00", "SA", 1, "Alarm set for ", "Unit 7", ", expires at 09:20"};
         QByteArray line;
         LogbookRtf::AppendEntryLine(line, entry);
-        QCOMPARE(line,
-                 QByteArray("\\par\\pard\\plain\\f0\\fs10 09:00--Alarm set for \\f2 Unit 7\\f0 , expires at 09:20\r\n"));
+        QCOMPARE(
+            line,
+            QByteArray("\\par\\pard\\plain\\f0\\fs10 09:00--Alarm set for \\f2 Unit 7\\f0 , expires at 09:20\r\n"));
         QCOMPARE(LogbookRtf::Footer(), QByteArray("\\par }\r\n"));
     }
 

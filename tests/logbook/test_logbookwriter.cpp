@@ -67,7 +67,8 @@ private slots:
         // Read while the writer still holds the file: nothing waits in a buffer.
         QCOMPARE(ReadFile(TodayPath()), QByteArray("\"2/4/2004\",\"14:05\",\"ST\",0,\"Start program\",\"\",\"\"\r\n"));
         writer.WriteLogEntry("SA", 1, "Alarm set for ", "Unit 7, gate", ", expires at 14:25");
-        QVERIFY(ReadFile(TodayPath()).endsWith("\"SA\",1,\"Alarm set for \",\"Unit 7, gate\",\", expires at 14:25\"\r\n"));
+        QVERIFY(
+            ReadFile(TodayPath()).endsWith("\"SA\",1,\"Alarm set for \",\"Unit 7, gate\",\", expires at 14:25\"\r\n"));
     }
 
     void appendsToAnExistingFile()
@@ -148,7 +149,8 @@ private slots:
         writer.WriteLogEntry("ST", 0, "after", "", "");
         const QByteArray old = ReadFile(folder.filePath("Logs/20040204.log"));
         QVERIFY(old.contains("before") && old.contains("\"2/5/2004\",\"00:00\",\"ST\",0,\"late\""));
-        QCOMPARE(ReadFile(folder.filePath("Logs/20040205.log")), QByteArray("\"2/5/2004\",\"00:00\",\"ST\",0,\"after\",\"\",\"\"\r\n"));
+        QCOMPARE(ReadFile(folder.filePath("Logs/20040205.log")),
+                 QByteArray("\"2/5/2004\",\"00:00\",\"ST\",0,\"after\",\"\",\"\"\r\n"));
     }
 
     void unopenableFileIsReportedAndTheWriterGoesOn()
@@ -177,7 +179,8 @@ private slots:
         QVERIFY(!writer.IsOpen());
         QCOMPARE(messages.Shown().size(), 1);
         QVERIFY(messages.Shown().at(0).text.startsWith("Error opening today's logbook\r\r"));
-        QVERIFY(messages.Shown().at(0).text.endsWith(QStringLiteral("The folder %1 could not be created.").arg(LogsFolder(folder.path()))));
+        QVERIFY(messages.Shown().at(0).text.endsWith(
+            QStringLiteral("The folder %1 could not be created.").arg(LogsFolder(folder.path()))));
         QFile::remove(LogsFolder(folder.path()));
     }
 

@@ -17,22 +17,31 @@ private slots:
                             << QByteArray("\"2/4/2004\",\"14:05\",\"ST\",0,\"Start program\",\"\",\"\"\r\n");
         QTest::newRow("EX") << LogEntry{d, "23:59", "EX", 0, "Exit program", "", ""}
                             << QByteArray("\"2/4/2004\",\"23:59\",\"EX\",0,\"Exit program\",\"\",\"\"\r\n");
-        QTest::newRow("SA set") << LogEntry{d, "09:00", "SA", 1, "Alarm set for ", "Unit 7, gate", ", expires at 09:20"}
-                                << QByteArray("\"2/4/2004\",\"09:00\",\"SA\",1,\"Alarm set for \",\"Unit 7, gate\",\", expires at 09:20\"\r\n");
+        QTest::newRow("SA set")
+            << LogEntry{d, "09:00", "SA", 1, "Alarm set for ", "Unit 7, gate", ", expires at 09:20"}
+            << QByteArray(
+                   "\"2/4/2004\",\"09:00\",\"SA\",1,\"Alarm set for \",\"Unit 7, gate\",\", expires at 09:20\"\r\n");
         QTest::newRow("CA") << LogEntry{d, "09:05", "CA", 0, "Alarm canceled for ", "Coffee", ""}
-                            << QByteArray("\"2/4/2004\",\"09:05\",\"CA\",0,\"Alarm canceled for \",\"Coffee\",\"\"\r\n");
+                            << QByteArray(
+                                   "\"2/4/2004\",\"09:05\",\"CA\",0,\"Alarm canceled for \",\"Coffee\",\"\"\r\n");
         QTest::newRow("EA") << LogEntry{d, "09:20", "EA", 1, "Alarm Expired for ", "Unit 7, gate", ""}
-                            << QByteArray("\"2/4/2004\",\"09:20\",\"EA\",1,\"Alarm Expired for \",\"Unit 7, gate\",\"\"\r\n");
-        QTest::newRow("SA reset") << LogEntry{d, "09:21", "SA", 1, "Alarm acknowleged, reset for ", "Unit 7", ", expires at 09:36, Mile 14"}
-                                  << QByteArray("\"2/4/2004\",\"09:21\",\"SA\",1,\"Alarm acknowleged, reset for \",\"Unit 7\",\", expires at 09:36, Mile 14\"\r\n");
-        QTest::newRow("SA terminated") << LogEntry{d, "09:22", "SA", 0, "Alarm acknowledged, terminated for  ", "Tea", ""}
-                                       << QByteArray("\"2/4/2004\",\"09:22\",\"SA\",0,\"Alarm acknowledged, terminated for  \",\"Tea\",\"\"\r\n");
-        QTest::newRow("NT") << LogEntry{d, "10:00", "NT", 1, "Unit 7: ", "Called in, all well", " (10:00)"}
-                            << QByteArray("\"2/4/2004\",\"10:00\",\"NT\",1,\"Unit 7: \",\"Called in, all well\",\" (10:00)\"\r\n");
+                            << QByteArray(
+                                   "\"2/4/2004\",\"09:20\",\"EA\",1,\"Alarm Expired for \",\"Unit 7, gate\",\"\"\r\n");
+        QTest::newRow("SA reset")
+            << LogEntry{d, "09:21", "SA", 1, "Alarm acknowleged, reset for ", "Unit 7", ", expires at 09:36, Mile 14"}
+            << QByteArray("\"2/4/2004\",\"09:21\",\"SA\",1,\"Alarm acknowleged, reset for \",\"Unit 7\",\", expires at "
+                          "09:36, Mile 14\"\r\n");
+        QTest::newRow("SA terminated")
+            << LogEntry{d, "09:22", "SA", 0, "Alarm acknowledged, terminated for  ", "Tea", ""}
+            << QByteArray("\"2/4/2004\",\"09:22\",\"SA\",0,\"Alarm acknowledged, terminated for  \",\"Tea\",\"\"\r\n");
+        QTest::newRow("NT")
+            << LogEntry{d, "10:00", "NT", 1, "Unit 7: ", "Called in, all well", " (10:00)"}
+            << QByteArray("\"2/4/2004\",\"10:00\",\"NT\",1,\"Unit 7: \",\"Called in, all well\",\" (10:00)\"\r\n");
         QTest::newRow("negative flag") << LogEntry{d, "10:00", "NT", -1, "", "", ""}
                                        << QByteArray("\"2/4/2004\",\"10:00\",\"NT\",-1,\"\",\"\",\"\"\r\n");
-        QTest::newRow("non-ASCII as UTF-8") << LogEntry{d, "10:00", "NT", 0, "Zoë: ", "Ölweg", ""}
-                                            << QByteArray("\"2/4/2004\",\"10:00\",\"NT\",0,\"Zo\xc3\xab: \",\"\xc3\x96lweg\",\"\"\r\n");
+        QTest::newRow("non-ASCII as UTF-8")
+            << LogEntry{d, "10:00", "NT", 0, "Zoë: ", "Ölweg", ""}
+            << QByteArray("\"2/4/2004\",\"10:00\",\"NT\",0,\"Zo\xc3\xab: \",\"\xc3\x96lweg\",\"\"\r\n");
     }
     void linesAreByteExact()
     {
@@ -50,7 +59,8 @@ private slots:
             << QByteArray("\"2/4/2004\",\"10:00\",\"NT\",0,\"Unit 7: \",\"say \"hi\" twice\",\" (10:00)\"\r\n")
             << QStringList{"Unit 7: ", "say \"hi\" twice", " (10:00)"};
         QTest::newRow("quote in the tail")
-            << QByteArray("\"2/4/2004\",\"08:36\",\"SA\",1,\"Alarm acknowleged, reset for \",\"Unit 12\",\", expires at 08:51, \"quarry\" gate\"")
+            << QByteArray("\"2/4/2004\",\"08:36\",\"SA\",1,\"Alarm acknowleged, reset for \",\"Unit 12\",\", expires "
+                          "at 08:51, \"quarry\" gate\"")
             << QStringList{"Alarm acknowleged, reset for ", "Unit 12", ", expires at 08:51, \"quarry\" gate"};
         QTest::newRow("a lone quote") << QByteArray("\"2/4/2004\",\"10:00\",\"NT\",0,\"\",\"6\" pipe\",\"\"")
                                       << QStringList{"", "6\" pipe", ""};
@@ -84,7 +94,9 @@ private slots:
 
     void olderFilesReadAsWindows1252()
     {
-        QCOMPARE(DecodeLogText("Caf\xe9 \x93ok\x94 \x80" "5"), QString::fromUtf8("Café “ok” €5"));
+        QCOMPARE(DecodeLogText("Caf\xe9 \x93ok\x94 \x80"
+                               "5"),
+                 QString::fromUtf8("Café “ok” €5"));
         QCOMPARE(DecodeLogText("Caf\xc3\xa9"), QString::fromUtf8("Café"));
     }
 

@@ -61,25 +61,26 @@ public:
             if (!QFile::copy(ppd, QStringLiteral("%1/conf/ppd/%2.ppd").arg(root, queue)))
                 return QStringLiteral("cannot copy the PPD");
             // The PDF driver goes by way of PostScript; the cairo renderer keeps the text readable as text.
-            printers += QStringLiteral("<%1 %2>\nInfo Test queue\nLocation %3\nDeviceURI cups-pdf:/\nState Idle\n"
-                                       "Accepting Yes\nShared No\nOption pdftops-renderer pdftocairo\n</%4>\n")
-                            .arg(queue == FirstQueue ? QStringLiteral("DefaultPrinter") : QStringLiteral("Printer"),
-                                 queue, location,
-                                 queue == FirstQueue ? QStringLiteral("DefaultPrinter") : QStringLiteral("Printer"));
+            printers +=
+                QStringLiteral("<%1 %2>\nInfo Test queue\nLocation %3\nDeviceURI cups-pdf:/\nState Idle\n"
+                               "Accepting Yes\nShared No\nOption pdftops-renderer pdftocairo\n</%4>\n")
+                    .arg(queue == FirstQueue ? QStringLiteral("DefaultPrinter") : QStringLiteral("Printer"), queue,
+                         location, queue == FirstQueue ? QStringLiteral("DefaultPrinter") : QStringLiteral("Printer"));
         }
         const bool written =
-            WriteFile(root + QStringLiteral("/conf/printers.conf"), printers)
-            && WriteFile(root + QStringLiteral("/conf/cupsd.conf"),
-                         QStringLiteral("Listen %1\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
-                                        "<Location />\nOrder allow,deny\nAllow all\n</Location>\n")
-                             .arg(Socket()))
-            && WriteFile(root + QStringLiteral("/conf/cups-files.conf"),
-                         QStringLiteral("ServerRoot %1/conf\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
-                                        "TempDir %1/tmp\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
-                                        "PageLog %1/log/page_log\nFileDevice No\nUser lp\nGroup lp\nSystemGroup root\n")
-                             .arg(root))
-            && WriteFile(root + QStringLiteral("/cups-pdf.conf"),
-                         QStringLiteral("Out %1/out\nSpool %1/pdf-spool\nAnonDirName %1/out\nLog %1/log\nGrp root\n").arg(root));
+            WriteFile(root + QStringLiteral("/conf/printers.conf"), printers) &&
+            WriteFile(root + QStringLiteral("/conf/cupsd.conf"),
+                      QStringLiteral("Listen %1\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
+                                     "<Location />\nOrder allow,deny\nAllow all\n</Location>\n")
+                          .arg(Socket())) &&
+            WriteFile(root + QStringLiteral("/conf/cups-files.conf"),
+                      QStringLiteral("ServerRoot %1/conf\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
+                                     "TempDir %1/tmp\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
+                                     "PageLog %1/log/page_log\nFileDevice No\nUser lp\nGroup lp\nSystemGroup root\n")
+                          .arg(root)) &&
+            WriteFile(
+                root + QStringLiteral("/cups-pdf.conf"),
+                QStringLiteral("Out %1/out\nSpool %1/pdf-spool\nAnonDirName %1/out\nLog %1/log\nGrp root\n").arg(root));
         if (!written)
             return QStringLiteral("cannot write the configuration");
 
@@ -87,11 +88,11 @@ public:
         // A test run that is killed takes its server with it.
         cupsd_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         cupsd_.start(QStringLiteral("unshare"),
-                     {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
-                      QStringLiteral("-c"),
-                      QStringLiteral("mount --bind \"$1\" \"$2\" && exec cupsd -f -c \"$3\" -s \"$4\""), QStringLiteral("sh"),
-                      root + QStringLiteral("/cups-pdf.conf"), PdfDriverConfig, root + QStringLiteral("/conf/cupsd.conf"),
-                      root + QStringLiteral("/conf/cups-files.conf")});
+                     {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                      QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("mount --bind \"$1\" \"$2\" && exec cupsd -f -c \"$3\" -s \"$4\""),
+                      QStringLiteral("sh"), root + QStringLiteral("/cups-pdf.conf"), PdfDriverConfig,
+                      root + QStringLiteral("/conf/cupsd.conf"), root + QStringLiteral("/conf/cups-files.conf")});
         if (!cupsd_.waitForStarted())
             return QStringLiteral("cannot start unshare");
         for (int waited = 0; waited < 100 && !Lpstat({QStringLiteral("-r")}).contains("is running"); ++waited) {
@@ -99,7 +100,8 @@ public:
                 return QStringLiteral("cupsd ended: ") + QString::fromUtf8(cupsd_.readAll());
             cupsd_.waitForFinished(100); // the server is still starting
         }
-        return Lpstat({QStringLiteral("-r")}).contains("is running") ? QString() : QStringLiteral("cupsd does not answer");
+        return Lpstat({QStringLiteral("-r")}).contains("is running") ? QString()
+                                                                     : QStringLiteral("cupsd does not answer");
     }
 
     QString Socket() const { return folder_.filePath(QStringLiteral("cups.sock")); }
@@ -185,9 +187,10 @@ private slots:
         QVERIFY(env.messages.Shown().isEmpty());
         QVERIFY(env.dialogs.asked.isEmpty()); // a queue asks for no file name
 
-        QTRY_VERIFY_WITH_TIMEOUT(server_.Lpstat({QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), SecondQueue})
-                                     .contains(SecondQueue.toUtf8()),
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            server_.Lpstat({QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), SecondQueue})
+                .contains(SecondQueue.toUtf8()),
+            60000);
         const QStringList produced = QDir(server_.OutputFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         QCOMPARE(produced.size(), 1);
         const QList<QStringList> pages = PdfPages(server_.OutputFolder() + u'/' + produced[0]);

@@ -17,19 +17,18 @@ const QString Login1Path = QStringLiteral("/org/freedesktop/login1");
 const QString Manager = QStringLiteral("org.freedesktop.login1.Manager");
 
 // A bus of the test's own, open to every name and message.
-const char* const Config =
-    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-    "<busconfig>\n"
-    "  <type>session</type>\n"
-    "  <listen>unix:dir=%1</listen>\n"
-    "  <auth>EXTERNAL</auth>\n"
-    "  <policy context=\"default\">\n"
-    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-    "    <allow eavesdrop=\"true\"/>\n"
-    "    <allow own=\"*\"/>\n"
-    "  </policy>\n"
-    "</busconfig>\n";
+const char* const Config = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                           "<busconfig>\n"
+                           "  <type>session</type>\n"
+                           "  <listen>unix:dir=%1</listen>\n"
+                           "  <auth>EXTERNAL</auth>\n"
+                           "  <policy context=\"default\">\n"
+                           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                           "    <allow eavesdrop=\"true\"/>\n"
+                           "    <allow own=\"*\"/>\n"
+                           "  </policy>\n"
+                           "</busconfig>\n";
 
 } // namespace
 
@@ -59,8 +58,8 @@ private slots:
         mock_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // The Debian python, which has dbusmock; another python3 may come first on PATH.
         mock_.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"), QStringLiteral("logind"),
-                     QStringLiteral("--system")});
+                    {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
+                     QStringLiteral("logind"), QStringLiteral("--system")});
         QVERIFY2(mock_.waitForStarted(), "python3-dbusmock is needed");
 
         bus_ = QDBusConnection::connectToBus(address_, QStringLiteral("mock-system-bus"));
@@ -93,8 +92,9 @@ private slots:
         LinuxSystemEvents events(bus_);
         events.KeepAwakeForAlarms(true);
         events.KeepAwakeForAlarms(true); // once is enough
-        QCOMPARE(Inhibitors(), (QStringList{"sleep|Veltrane|Saving the alarm table|delay",
-                                            "sleep|Veltrane|You have alarms that are set|block"}));
+        QCOMPARE(Inhibitors(),
+                 (QStringList{"sleep|Veltrane|Saving the alarm table|delay",
+                              "sleep|Veltrane|You have alarms that are set|block"}));
         events.KeepAwakeForAlarms(false);
         QTRY_COMPARE(Inhibitors(), QStringList{"sleep|Veltrane|Saving the alarm table|delay"});
     }
@@ -164,9 +164,10 @@ private:
 
     void EmitLogindSignal(const QString& name, bool start)
     {
-        QDBusMessage emitSignal = QDBusMessage::createMethodCall(Login1, Login1Path, QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                                 QStringLiteral("EmitSignal"));
-        emitSignal << Manager << name << QStringLiteral("b") << QVariant::fromValue(QVariantList{QVariant::fromValue(QDBusVariant(start))});
+        QDBusMessage emitSignal = QDBusMessage::createMethodCall(
+            Login1, Login1Path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"));
+        emitSignal << Manager << name << QStringLiteral("b")
+                   << QVariant::fromValue(QVariantList{QVariant::fromValue(QDBusVariant(start))});
         const QDBusMessage reply = bus_.call(emitSignal);
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     }

@@ -4,8 +4,8 @@
 
 #include <QCursor>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,7 +51,8 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answers << pdf;
         QtPrinter printer(dialogs);
-        for (const PageSetting setting : {PageSetting::Orientation, PageSetting::PaperSize, PageSetting::Copies, PageSetting::ColorMode})
+        for (const PageSetting setting :
+             {PageSetting::Orientation, PageSetting::PaperSize, PageSetting::Copies, PageSetting::ColorMode})
             printer.SetPageSetting(setting, 1);
         printer.SetFontName(QStringLiteral("Arial"));
         printer.SetFontSize(12);

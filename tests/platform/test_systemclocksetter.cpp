@@ -1,10 +1,10 @@
 #include "platform/SystemClockSetter.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
-#include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
 
@@ -41,8 +41,8 @@ public:
     QDBusConnection Connection() const { return QDBusConnection::connectToBus(address, address); }
     QDBusInterface Mock() const
     {
-        return QDBusInterface(TimedateName, QStringLiteral("/org/freedesktop/timedate1"), QStringLiteral("org.freedesktop.DBus.Mock"),
-                              Connection());
+        return QDBusInterface(TimedateName, QStringLiteral("/org/freedesktop/timedate1"),
+                              QStringLiteral("org.freedesktop.DBus.Mock"), Connection());
     }
 
     QString address;
@@ -114,7 +114,9 @@ private slots:
     void noBusNoChange()
     {
         {
-            SystemClockSetter setter(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")), false);
+            SystemClockSetter setter(
+                QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")),
+                false);
             QVERIFY(!setter.SetTime(QDateTime::currentDateTimeUtc()));
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("none"));

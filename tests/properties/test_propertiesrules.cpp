@@ -9,10 +9,14 @@ private slots:
     {
         QTest::addColumn<QString>("offset");
         QTest::addColumn<QString>("text");
-        QTest::newRow("ahead") << "3" << "Time Difference:  -3 minutes";
-        QTest::newRow("behind") << "-5" << "Time Difference:  5 minutes";
-        QTest::newRow("none") << "0" << "Time Difference:  0 minutes";
-        QTest::newRow("largest") << "-2147483648" << "Time Difference:  2147483648 minutes";
+        QTest::newRow("ahead") << "3"
+                               << "Time Difference:  -3 minutes";
+        QTest::newRow("behind") << "-5"
+                                << "Time Difference:  5 minutes";
+        QTest::newRow("none") << "0"
+                              << "Time Difference:  0 minutes";
+        QTest::newRow("largest") << "-2147483648"
+                                 << "Time Difference:  2147483648 minutes";
     }
     void timeDifferenceShowsTheCorrectionNegated()
     {

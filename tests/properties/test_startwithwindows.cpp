@@ -56,13 +56,20 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/home/op/veltrane" << "\"/home/op/veltrane\"";
-        QTest::newRow("blanks around") << "  /home/op/veltrane  " << "\"/home/op/veltrane\"";
-        QTest::newRow("quoted") << " \"/home/op/run dir/veltrane\" " << "\"/home/op/run dir/veltrane\"";
-        QTest::newRow("one quote only") << "\"/home/op/veltrane" << "\"\\\\\"/home/op/veltrane\"";
-        QTest::newRow("dollar and backtick") << "/home/$USER/`x`/veltrane" << "\"/home/\\\\$USER/\\\\`x\\\\`/veltrane\"";
-        QTest::newRow("percent") << "/home/op/100%/veltrane" << "\"/home/op/100%%/veltrane\"";
-        QTest::newRow("backslash") << "/home/op/a\\b/veltrane" << "\"/home/op/a\\\\\\\\b/veltrane\"";
+        QTest::newRow("plain") << "/home/op/veltrane"
+                               << "\"/home/op/veltrane\"";
+        QTest::newRow("blanks around") << "  /home/op/veltrane  "
+                                       << "\"/home/op/veltrane\"";
+        QTest::newRow("quoted") << " \"/home/op/run dir/veltrane\" "
+                                << "\"/home/op/run dir/veltrane\"";
+        QTest::newRow("one quote only") << "\"/home/op/veltrane"
+                                        << "\"\\\\\"/home/op/veltrane\"";
+        QTest::newRow("dollar and backtick") << "/home/$USER/`x`/veltrane"
+                                             << "\"/home/\\\\$USER/\\\\`x\\\\`/veltrane\"";
+        QTest::newRow("percent") << "/home/op/100%/veltrane"
+                                 << "\"/home/op/100%%/veltrane\"";
+        QTest::newRow("backslash") << "/home/op/a\\b/veltrane"
+                                   << "\"/home/op/a\\\\\\\\b/veltrane\"";
     }
     void targetIsTrimmedUnquotedAndEscaped()
     {
@@ -98,7 +105,8 @@ private slots:
         const QString blocker = QDir(config.path()).filePath(QStringLiteral("file"));
         QFile(blocker).open(QIODevice::WriteOnly);
         XdgAutostart autostart(blocker + QStringLiteral("/autostart"));
-        QVERIFY(!autostart.Create(QStringLiteral("StartUp"), QStringLiteral("Veltrane"), QStringLiteral("/bin/true"), QString()));
+        QVERIFY(!autostart.Create(QStringLiteral("StartUp"), QStringLiteral("Veltrane"), QStringLiteral("/bin/true"),
+                                  QString()));
         ApplyStartWithWindows(1, autostart, QStringLiteral("/bin/true"));
         QVERIFY(!QFile::exists(autostart.EntryPath(QStringLiteral("Veltrane"))));
     }

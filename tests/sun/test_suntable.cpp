@@ -30,8 +30,9 @@ QList<QByteArray> Lines(const QByteArray& rtf)
 // The left and right dates of each table row of the view file.
 QList<QPair<QString, QString>> RowDates(const QByteArray& rtf)
 {
-    static const QRegularExpression row(QStringLiteral(
-        "^\\\\par(?:\\\\pard\\\\plain)?\\\\f2\\\\fs(?:10|8) (\\d+/\\d+)\\\\f0\\\\tab .*\\\\f2\\\\tab (\\d*/?\\d*)\\\\f0\\\\tab "));
+    static const QRegularExpression row(
+        QStringLiteral("^\\\\par(?:\\\\pard\\\\plain)?\\\\f2\\\\fs(?:10|8) (\\d+/\\d+)\\\\f0\\\\tab .*\\\\f2\\\\tab "
+                       "(\\d*/?\\d*)\\\\f0\\\\tab "));
     QList<QPair<QString, QString>> dates;
     for (const QByteArray& line : Lines(rtf)) {
         const QRegularExpressionMatch m = row.match(QString::fromLatin1(line));
@@ -67,7 +68,8 @@ void TestSunTable::fileHeaderLines()
     r.longDegrees = -75;
     const QList<QByteArray> lines = Lines(SunTableRtf(r));
     const QList<QByteArray> expected = {
-        "{\\rtf1\\ansi\\deff0\\deftab5000{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fswiss System;}}\r",
+        "{\\rtf1\\ansi\\deff0\\deftab5000{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 "
+        "Symbol;}{\\f2\\fswiss System;}}\r",
         "{\\colortbl\\red0\\green0\\blue0;}\r",
         "\\deftab5000\r",
         "\\deflang1033\\pard\\plain\\f2\\fs20 Sunrise/Sunset Table for: Local\r",
@@ -85,16 +87,16 @@ void TestSunTable::rowForms()
     const SunTableRequest ny = Place(QStringLiteral(" 2001"));
     const SunTimes jan1 = ComputeSunTimes(45, 30, "N", 75, 0, "W", 5, QDate(2001, 1, 1));
     const SunTimes feb10 = ComputeSunTimes(45, 30, "N", 75, 0, "W", 5, QDate(2001, 2, 10));
-    const QByteArray normal = "\\par\\pard\\plain\\f2\\fs10 1/1\\f0\\tab " + jan1.sunrise.toLatin1() + "\\tab "
-        + jan1.sunset.toLatin1() + "\\f2\\tab 2/10\\f0\\tab " + feb10.sunrise.toLatin1() + "\\tab "
-        + feb10.sunset.toLatin1() + "\r";
+    const QByteArray normal = "\\par\\pard\\plain\\f2\\fs10 1/1\\f0\\tab " + jan1.sunrise.toLatin1() + "\\tab " +
+        jan1.sunset.toLatin1() + "\\f2\\tab 2/10\\f0\\tab " + feb10.sunrise.toLatin1() + "\\tab " +
+        feb10.sunset.toLatin1() + "\r";
     QCOMPARE(Lines(SunTableRtf(ny)).at(8), normal);
 
     // In the polar night the left sunset and its tab are left out.
     const SunTableRequest north = Place(QStringLiteral(" 2003"), 70, 150, 9);
     const SunTimes feb10North = ComputeSunTimes(70, 30, "N", 150, 0, "W", 9, QDate(2003, 2, 10));
-    const QByteArray polar = "\\par\\f2\\fs8 1/1\\f0\\tab Down all day\\f2\\tab 2/10\\f0\\tab "
-        + feb10North.sunrise.toLatin1() + "\\tab " + feb10North.sunset.toLatin1() + "\r";
+    const QByteArray polar = "\\par\\f2\\fs8 1/1\\f0\\tab Down all day\\f2\\tab 2/10\\f0\\tab " +
+        feb10North.sunrise.toLatin1() + "\\tab " + feb10North.sunset.toLatin1() + "\r";
     QCOMPARE(Lines(SunTableRtf(north)).at(8), polar);
 }
 
@@ -136,7 +138,8 @@ void TestSunTable::locationIsEscaped()
 {
     SunTableRequest r = Place(QStringLiteral(" 2001"));
     r.location = QStringLiteral("Camp {North}\\Köln");
-    QCOMPARE(Lines(SunTableRtf(r)).at(3),
+    QCOMPARE(
+        Lines(SunTableRtf(r)).at(3),
         QByteArray("\\deflang1033\\pard\\plain\\f2\\fs20 Sunrise/Sunset Table for: Camp \\{North\\}\\\\K\\u246?ln\r"));
 }
 
@@ -144,9 +147,9 @@ void TestSunTable::zoneLabels_data()
 {
     QTest::addColumn<int>("hours");
     QTest::addColumn<QString>("label");
-    const QList<QPair<int, QString>> table = {{0, "GMT"}, {4, "EDT"}, {5, "EST/CDT"}, {6, "CST/MDT"},
-        {7, "MST/PDT"}, {8, "PST/ADT"}, {9, "AST/YST"}, {10, "HST"}, {11, "BST"}, {-1, ""}, {1, ""}, {3, ""},
-        {12, ""}};
+    const QList<QPair<int, QString>> table = {
+        {0, "GMT"},  {4, "EDT"},  {5, "EST/CDT"}, {6, "CST/MDT"}, {7, "MST/PDT"}, {8, "PST/ADT"}, {9, "AST/YST"},
+        {10, "HST"}, {11, "BST"}, {-1, ""},       {1, ""},        {3, ""},        {12, ""}};
     for (const auto& [hours, label] : table)
         QTest::addRow("%d", hours) << hours << label;
 }
@@ -163,9 +166,11 @@ void TestSunTable::printedTitleAndHeading()
     const QStringList lines = SunTablePrintLines(Place(QStringLiteral(" 2004"), 45, 75, 4));
     QCOMPARE(lines.at(0), QString());
     QCOMPARE(lines.at(1),
-        QStringLiteral("Sunrise/Sunset Table for: Local  Lat = 45:30N   Long = 75:0W   Year =  2004   All times are: EDT"));
+             QStringLiteral(
+                 "Sunrise/Sunset Table for: Local  Lat = 45:30N   Long = 75:0W   Year =  2004   All times are: EDT"));
     QCOMPARE(lines.at(2), QString());
-    QCOMPARE(lines.at(3), QStringLiteral("Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet"));
+    QCOMPARE(lines.at(3),
+             QStringLiteral("Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet"));
     QCOMPARE(lines.at(3).count(u'\t'), 14);
 }
 
@@ -175,8 +180,10 @@ void TestSunTable::printedRows_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("lastRowFirstDay");
     QTest::addColumn<QString>("lastRowFifthDay");
-    QTest::newRow("common year") << 2001 << 73 << "3/14" << "12/31";
-    QTest::newRow("leap year: 31 December on a row of its own") << 2004 << 74 << "" << "12/31";
+    QTest::newRow("common year") << 2001 << 73 << "3/14"
+                                 << "12/31";
+    QTest::newRow("leap year: 31 December on a row of its own") << 2004 << 74 << ""
+                                                                << "12/31";
 }
 
 void TestSunTable::printedRows()

@@ -30,17 +30,26 @@ void TestSunTimes::knownPlaces_data()
     QTest::addColumn<QString>("sunrise");
     QTest::addColumn<QString>("sunset");
 
-    QTest::newRow("New York, June, EST") << 40 << 43 << 74 << 0 << 5 << QDate(2000, 6, 21) << "04:25" << "19:31";
-    QTest::newRow("New York, June, EDT") << 40 << 43 << 74 << 0 << 4 << QDate(2000, 6, 21) << "05:25" << "20:31";
-    QTest::newRow("New York, December") << 40 << 43 << 74 << 0 << 5 << QDate(2000, 12, 21) << "07:17" << "16:32";
-    QTest::newRow("70 N in June") << 70 << 0 << 150 << 0 << 9 << QDate(2003, 6, 21) << "Up all day" << "";
+    QTest::newRow("New York, June, EST") << 40 << 43 << 74 << 0 << 5 << QDate(2000, 6, 21) << "04:25"
+                                         << "19:31";
+    QTest::newRow("New York, June, EDT") << 40 << 43 << 74 << 0 << 4 << QDate(2000, 6, 21) << "05:25"
+                                         << "20:31";
+    QTest::newRow("New York, December") << 40 << 43 << 74 << 0 << 5 << QDate(2000, 12, 21) << "07:17"
+                                        << "16:32";
+    QTest::newRow("70 N in June") << 70 << 0 << 150 << 0 << 9 << QDate(2003, 6, 21) << "Up all day"
+                                  << "";
     // Far from the zone's meridian an event can fall at the very end of the
     // local day: it is written as 24:00, not wrapped to the next day.
-    QTest::newRow("sunset in the last half minute") << 45 << 0 << 92 << 17 << 2 << QDate(2001, 6, 21) << "08:22" << "24:00";
-    QTest::newRow("sunrise at midnight") << 45 << 0 << 86 << 41 << 10 << QDate(2001, 6, 21) << "00:00" << "15:37";
-    QTest::newRow("single digits padded") << 45 << 0 << 87 << 49 << 3 << QDate(2001, 6, 21) << "07:05" << "22:42";
-    QTest::newRow("rises, sets only after the day") << 69 << 0 << 150 << 0 << 9 << QDate(2004, 5, 17) << "01:58" << "None";
-    QTest::newRow("70 N in December") << 70 << 0 << 150 << 0 << 9 << QDate(2003, 12, 21) << "Down all day" << "";
+    QTest::newRow("sunset in the last half minute") << 45 << 0 << 92 << 17 << 2 << QDate(2001, 6, 21) << "08:22"
+                                                    << "24:00";
+    QTest::newRow("sunrise at midnight") << 45 << 0 << 86 << 41 << 10 << QDate(2001, 6, 21) << "00:00"
+                                         << "15:37";
+    QTest::newRow("single digits padded") << 45 << 0 << 87 << 49 << 3 << QDate(2001, 6, 21) << "07:05"
+                                          << "22:42";
+    QTest::newRow("rises, sets only after the day") << 69 << 0 << 150 << 0 << 9 << QDate(2004, 5, 17) << "01:58"
+                                                    << "None";
+    QTest::newRow("70 N in December") << 70 << 0 << 150 << 0 << 9 << QDate(2003, 12, 21) << "Down all day"
+                                      << "";
 }
 
 void TestSunTimes::knownPlaces()

@@ -52,7 +52,8 @@ std::optional<QString> ChronyServer::Start()
     file.close();
     QStringList arguments{QStringLiteral("-x"), QStringLiteral("-d"), QStringLiteral("-f"), config};
     // As root chronyd would switch to its own user, who cannot reach the temporary folder.
-    arguments << (geteuid() == 0 ? QStringList{QStringLiteral("-u"), QStringLiteral("root")} : QStringList{QStringLiteral("-U")});
+    arguments << (geteuid() == 0 ? QStringList{QStringLiteral("-u"), QStringLiteral("root")}
+                                 : QStringList{QStringLiteral("-U")});
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(chronyd, arguments);
     if (!process_.waitForStarted(5000))

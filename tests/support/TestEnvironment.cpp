@@ -2,15 +2,14 @@
 
 #include "ui/frmMain.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
 
-TestEnvironment::TestEnvironment(bool withDefaultSound)
-    : previousDirectory_(QDir::currentPath())
+TestEnvironment::TestEnvironment(bool withDefaultSound) : previousDirectory_(QDir::currentPath())
 {
     if (withDefaultSound) {
         QFile sound(folder.filePath(QStringLiteral("DefaultAlarm.Wav")));
@@ -20,14 +19,12 @@ TestEnvironment::TestEnvironment(bool withDefaultSound)
     QDir::setCurrent(folder.path());
 }
 
-TestEnvironment::~TestEnvironment()
-{
-    QDir::setCurrent(previousDirectory_);
-}
+TestEnvironment::~TestEnvironment() { QDir::setCurrent(previousDirectory_); }
 
 Platform TestEnvironment::MakePlatform()
 {
-    return Platform{store, clock, messages, dialogs, help, player, startup, folder.path(), clockSetter, dialUp, timeClient, *printer};
+    return Platform{store,   clock,         messages,    dialogs, help,       player,
+                    startup, folder.path(), clockSetter, dialUp,  timeClient, *printer};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()
@@ -44,22 +41,18 @@ void ClickPanel(QWidget* window, const QString& key)
     QTest::mouseClick(Control(Control(window, QStringLiteral("stsBar")), key), Qt::LeftButton);
 }
 
-void Click(QObject* window, const char* name)
-{
-    Control<QAbstractButton>(window, QLatin1String(name))->click();
-}
+void Click(QObject* window, const char* name) { Control<QAbstractButton>(window, QLatin1String(name))->click(); }
 
-void PinLocale()
-{
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-}
+void PinLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
 void Store(TestEnvironment& env, const QList<Stored>& alarms)
 {
     env.store.Write("Alarms", "Count", QString::number(alarms.size()));
     for (int i = 0; i < alarms.size(); ++i) {
         const Stored& a = alarms[i];
-        const auto key = [i](const char* field) { return QStringLiteral("%1 %2").arg(QLatin1String(field)).arg(i + 1); };
+        const auto key = [i](const char* field) {
+            return QStringLiteral("%1 %2").arg(QLatin1String(field)).arg(i + 1);
+        };
         env.store.Write("Alarms", key("Message"), a.message);
         env.store.Write("Alarms", key("Expire"), a.expire);
         env.store.Write("Alarms", key("AlarmSet"), a.expire.trimmed().isEmpty() ? "False" : "True");

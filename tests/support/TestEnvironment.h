@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/ProgramState.h"
 #include "platform/DialUpCheck.h"
 #include "platform/FakeClock.h"
 #include "platform/HelpViewer.h"
@@ -13,6 +12,7 @@
 #include "platform/ScriptedTimeClient.h"
 #include "platform/XdgAutostart.h"
 #include "ui/Platform.h"
+#include "ui/ProgramState.h"
 
 #include <QByteArray>
 #include <QList>

@@ -57,14 +57,29 @@ private:
             QByteArray bad = Reply(request.data(), BadAheadS, 0, 4, 2);
             QUdpSocket* from = &socket_;
             switch (bad_) {
-            case Bad::WrongOriginate: bad[31] = char(bad[31] ^ 1); break;
-            case Bad::ClientMode: bad[0] = char(0x23); break;
-            case Bad::Kiss: bad = Reply(request.data(), BadAheadS, 0, 4, 0); break;
-            case Bad::Leap3: bad = Reply(request.data(), BadAheadS, 3, 4, 2); break;
-            case Bad::Stratum16: bad = Reply(request.data(), BadAheadS, 0, 4, 16); break;
-            case Bad::ShortPacket: bad.chop(4); break;
-            case Bad::OtherPort: from = &other_; break;
-            case Bad::NoReply: continue;
+            case Bad::WrongOriginate:
+                bad[31] = char(bad[31] ^ 1);
+                break;
+            case Bad::ClientMode:
+                bad[0] = char(0x23);
+                break;
+            case Bad::Kiss:
+                bad = Reply(request.data(), BadAheadS, 0, 4, 0);
+                break;
+            case Bad::Leap3:
+                bad = Reply(request.data(), BadAheadS, 3, 4, 2);
+                break;
+            case Bad::Stratum16:
+                bad = Reply(request.data(), BadAheadS, 0, 4, 16);
+                break;
+            case Bad::ShortPacket:
+                bad.chop(4);
+                break;
+            case Bad::OtherPort:
+                from = &other_;
+                break;
+            case Bad::NoReply:
+                continue;
             }
             from->writeDatagram(bad, request.senderAddress(), request.senderPort());
             if (thenGood_)
@@ -171,7 +186,8 @@ private slots:
         QCOMPARE(done.first().first().toInt(), TimeClient::Answered);
         // chronyd serves this machine's clock: its time lies within the exchange.
         const qint64 received = client.Received().toMSecsSinceEpoch();
-        QVERIFY2(received >= before - 5 && received <= after + 5, qPrintable(client.Received().toString(Qt::ISODateWithMs)));
+        QVERIFY2(received >= before - 5 && received <= after + 5,
+                 qPrintable(client.Received().toString(Qt::ISODateWithMs)));
         QVERIFY(std::abs(client.LastMeasurement().offsetNs) < 5 * 1000000);
         QVERIFY(client.LastMeasurement().roundTripNs >= 0);
     }

@@ -8,7 +8,20 @@ namespace {
 constexpr std::int64_t Second = 1000000000LL;
 constexpr NtpTimestamp OurTransmit = (NtpTimestamp(3975000000u) << 32) | 0x12345678u;
 
-enum class Flaw { None, Short, ClientMode, Broadcast, Version2, Version3, WrongOriginate, Kiss, Leap3, Stratum16, ZeroTransmit, Longer };
+enum class Flaw {
+    None,
+    Short,
+    ClientMode,
+    Broadcast,
+    Version2,
+    Version3,
+    WrongOriginate,
+    Kiss,
+    Leap3,
+    Stratum16,
+    ZeroTransmit,
+    Longer
+};
 
 QByteArray Reply(Flaw flaw)
 {
@@ -17,16 +30,35 @@ QByteArray Reply(Flaw flaw)
     NtpTimestamp originate = OurTransmit;
     NtpTimestamp transmit = OurTransmit + (NtpTimestamp(5) << 32);
     switch (flaw) {
-    case Flaw::ClientMode: mode = 3; break;
-    case Flaw::Broadcast: mode = 5; break;
-    case Flaw::Version2: version = 2; break;
-    case Flaw::Version3: version = 3; break;
-    case Flaw::WrongOriginate: originate = OurTransmit + 1; break;
-    case Flaw::Kiss: stratum = 0; break;
-    case Flaw::Leap3: leap = 3; break;
-    case Flaw::Stratum16: stratum = 16; break;
-    case Flaw::ZeroTransmit: transmit = 0; break;
-    default: break;
+    case Flaw::ClientMode:
+        mode = 3;
+        break;
+    case Flaw::Broadcast:
+        mode = 5;
+        break;
+    case Flaw::Version2:
+        version = 2;
+        break;
+    case Flaw::Version3:
+        version = 3;
+        break;
+    case Flaw::WrongOriginate:
+        originate = OurTransmit + 1;
+        break;
+    case Flaw::Kiss:
+        stratum = 0;
+        break;
+    case Flaw::Leap3:
+        leap = 3;
+        break;
+    case Flaw::Stratum16:
+        stratum = 16;
+        break;
+    case Flaw::ZeroTransmit:
+        transmit = 0;
+        break;
+    default:
+        break;
     }
     p[0] = char((leap << 6) | (version << 3) | mode);
     p[1] = char(stratum);
@@ -134,9 +166,12 @@ private slots:
         QTest::addColumn<qint64>("offset");
         QTest::addColumn<qint64>("roundTrip");
         // T1 is 100 s in every row; times in milliseconds.
-        QTest::newRow("server half a second ahead") << qint64(100600) << qint64(100700) << qint64(100300) << qint64(500) << qint64(200);
-        QTest::newRow("server 210 s ahead") << qint64(310010) << qint64(310012) << qint64(100022) << qint64(210000) << qint64(20);
-        QTest::newRow("server behind") << qint64(40001) << qint64(40001) << qint64(100002) << qint64(-60000) << qint64(2);
+        QTest::newRow("server half a second ahead")
+            << qint64(100600) << qint64(100700) << qint64(100300) << qint64(500) << qint64(200);
+        QTest::newRow("server 210 s ahead")
+            << qint64(310010) << qint64(310012) << qint64(100022) << qint64(210000) << qint64(20);
+        QTest::newRow("server behind") << qint64(40001) << qint64(40001) << qint64(100002) << qint64(-60000)
+                                       << qint64(2);
     }
     void offsetAndRoundTripFromTheFourTimestamps()
     {

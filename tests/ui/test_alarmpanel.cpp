@@ -16,15 +16,9 @@
 
 namespace {
 
-QAbstractItemModel* Rows(QWidget* window)
-{
-    return Control<QTreeView>(window, "lstAlarmsReport")->model();
-}
+QAbstractItemModel* Rows(QWidget* window) { return Control<QTreeView>(window, "lstAlarmsReport")->model(); }
 
-QString Cell(QWidget* window, int row, int column)
-{
-    return Rows(window)->index(row, column).data().toString();
-}
+QString Cell(QWidget* window, int row, int column) { return Rows(window)->index(row, column).data().toString(); }
 
 void StoreAlarm(TestEnvironment& env, int n, const QString& message, const QString& expire, bool set)
 {
@@ -74,7 +68,8 @@ private slots:
         QCOMPARE(Cell(window.get(), 0, 1), QStringLiteral("10:20"));
         QCOMPARE(Cell(window.get(), 0, 2), QStringLiteral("Set"));
         QCOMPARE(Control<QPushButton>(window.get(), "cmdSet")->text(), QStringLiteral(" Cancel Alarm"));
-        QVERIFY(TodaysLog(env).endsWith("\"10:00\",\"SA\",0,\"Alarm set for \",\"Unit 7 check\",\", expires at 10:20\"\r\n"));
+        QVERIFY(TodaysLog(env).endsWith(
+            "\"10:00\",\"SA\",0,\"Alarm set for \",\"Unit 7 check\",\", expires at 10:20\"\r\n"));
         QCOMPARE(env.state.SetAlarmCount, 1);
         QCOMPARE(Control(window.get(), "stsBar")->findChild<QLabel*>("Status")->text(),
                  QStringLiteral("1 alarms, 1 set, Logging On, System Clock"));
@@ -89,8 +84,10 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expire");
-        QTest::newRow("a time") << "07:45" << "07:45";
-        QTest::newRow("hour 25 stays as typed") << "25:00" << "25:00";
+        QTest::newRow("a time") << "07:45"
+                                << "07:45";
+        QTest::newRow("hour 25 stays as typed") << "25:00"
+                                                << "25:00";
     }
     void clockTimeAlarmKeepsWhatWasTyped()
     {
@@ -193,7 +190,8 @@ private slots:
         StoreAlarm(env, 3, "three", "03:00", false);
         auto window = OpenAlarms(env);
         auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(Rows(window.get())->index(1, 0)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(Rows(window.get())->index(1, 0)).center());
         Click(window.get(), "cmdDelete");
         QCOMPARE(env.state.alarms.AlarmCount, 2);
         QCOMPARE(env.state.alarms.Alarm(2).Message, QStringLiteral("three"));
@@ -247,10 +245,12 @@ private slots:
         auto window = OpenAlarms(env);
         env.state.alarms.Alarm(1).Ringing = true;
         auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(Rows(window.get())->index(0, 0)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(Rows(window.get())->index(0, 0)).center());
         for (const char* name : {"cmdSet", "cmdDelete", "cmdCheckIn"}) {
             QVERIFY(!Control(window.get(), name)->isEnabled());
-            QCOMPARE(Control(window.get(), name)->toolTip(), QStringLiteral("This Alarm is ringing, acknowledge first"));
+            QCOMPARE(Control(window.get(), name)->toolTip(),
+                     QStringLiteral("This Alarm is ringing, acknowledge first"));
         }
     }
 };

@@ -76,7 +76,9 @@ private slots:
         QCOMPARE(Control<QLabel>(ringing, "lblCaption")->text(), QStringLiteral("Expired Alarm"));
         QCOMPARE(Control<QLabel>(ringing, "lblExpired")->text(), QStringLiteral("Expired on\n10:20"));
         QVERIFY(TodaysLog(env).contains("\"10:20\",\"EA\",0,\"Alarm Expired for \",\"Unit 7 check\",\"\""));
-        QVERIFY(Control<QPlainTextEdit>(window.get(), "txtLog")->toPlainText().contains("10:20--Alarm Expired for Unit 7 check"));
+        QVERIFY(Control<QPlainTextEdit>(window.get(), "txtLog")
+                    ->toPlainText()
+                    .contains("10:20--Alarm Expired for Unit 7 check"));
         QVERIFY(!Control(window.get(), "cmdSet")->isEnabled()); // ringing: acknowledge first
 
         // Not retained: only Stop, which deletes the alarm.
@@ -85,7 +87,8 @@ private slots:
         env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(10, 21, 5)));
         Click(ringing, "cmdStop");
         QCOMPARE(env.state.alarms.AlarmCount, 0);
-        QVERIFY(TodaysLog(env).endsWith("\"10:21\",\"SA\",0,\"Alarm acknowledged, terminated for  \",\"Unit 7 check\",\"\"\r\n"));
+        QVERIFY(TodaysLog(env).endsWith(
+            "\"10:21\",\"SA\",0,\"Alarm acknowledged, terminated for  \",\"Unit 7 check\",\"\"\r\n"));
         QVERIFY(AlarmWindows(window.get()).isEmpty());
     }
 
@@ -97,14 +100,16 @@ private slots:
         TickAt(env, *window, QTime(10, 0, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
         QVERIFY(ringing);
-        QCOMPARE(Control<QPushButton>(ringing, "cmdReset")->text(), QStringLiteral("Reset to expire in 00:20 from now"));
+        QCOMPARE(Control<QPushButton>(ringing, "cmdReset")->text(),
+                 QStringLiteral("Reset to expire in 00:20 from now"));
         QCOMPARE(Control<QPushButton>(ringing, "cmdStop")->text(), QStringLiteral("Terminate"));
         env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(10, 3, 40)));
         Click(ringing, "cmdReset");
         const AlarmRecord& a = env.state.alarms.Alarm(1);
         QVERIFY(a.AlarmSet && !a.Ringing);
         QCOMPARE(a.Expire, QStringLiteral("10:23"));
-        QVERIFY(TodaysLog(env).endsWith("\"SA\",0,\"Alarm acknowleged, reset for \",\"Patrol\",\", expires at 10:23\"\r\n"));
+        QVERIFY(TodaysLog(env).endsWith(
+            "\"SA\",0,\"Alarm acknowleged, reset for \",\"Patrol\",\", expires at 10:23\"\r\n"));
     }
 
     void retainedClockAlarmTerminatedStaysUnset()
@@ -166,7 +171,8 @@ private slots:
         const AlarmRecord& a = env.state.alarms.Alarm(1);
         QVERIFY(a.AlarmSet);
         QCOMPARE(a.Expire, QStringLiteral("14:20"));
-        QVERIFY(TodaysLog(env).endsWith("\"SA\",1,\"Alarm acknowleged, reset for \",\"Unit 7\",\", expires at 14:20, north gate\"\r\n"));
+        QVERIFY(TodaysLog(env).endsWith(
+            "\"SA\",1,\"Alarm acknowleged, reset for \",\"Unit 7\",\", expires at 14:20, north gate\"\r\n"));
         QCOMPARE(a.LastPosition, QStringLiteral("14:05 north gate"));
         auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
         QCOMPARE(view->model()->index(0, 3).data().toString(), QStringLiteral("14:05 north gate"));
@@ -200,11 +206,19 @@ private slots:
         QTest::addColumn<QString>("offset");
         QTest::addColumn<QString>("expire");
         QTest::addColumn<bool>("rings");
-        QTest::newRow("the first whole hour after start-up") << QTime(8, 59, 30) << QList<QTime>{QTime(9, 0, 0, 300)} << "0" << "09:00" << true;
-        QTest::newRow("second 00 missed by the ticks") << QTime(8, 59, 30) << QList<QTime>{QTime(8, 59, 59, 800), QTime(9, 0, 1, 200)} << "0" << "09:00" << true;
-        QTest::newRow("displayed clock three minutes ahead") << QTime(9, 56, 30) << QList<QTime>{QTime(9, 57, 0, 300)} << "3" << "10:00" << true;
-        QTest::newRow("the start-up minute itself") << QTime(9, 0, 10) << QList<QTime>{QTime(9, 0, 30)} << "0" << "09:00" << false;
-        QTest::newRow("typed as 25:00") << QTime(0, 59, 30) << QList<QTime>{QTime(1, 0, 0, 300)} << "0" << "25:00" << false;
+        QTest::newRow("the first whole hour after start-up")
+            << QTime(8, 59, 30) << QList<QTime>{QTime(9, 0, 0, 300)} << "0"
+            << "09:00" << true;
+        QTest::newRow("second 00 missed by the ticks")
+            << QTime(8, 59, 30) << QList<QTime>{QTime(8, 59, 59, 800), QTime(9, 0, 1, 200)} << "0"
+            << "09:00" << true;
+        QTest::newRow("displayed clock three minutes ahead")
+            << QTime(9, 56, 30) << QList<QTime>{QTime(9, 57, 0, 300)} << "3"
+            << "10:00" << true;
+        QTest::newRow("the start-up minute itself") << QTime(9, 0, 10) << QList<QTime>{QTime(9, 0, 30)} << "0"
+                                                    << "09:00" << false;
+        QTest::newRow("typed as 25:00") << QTime(0, 59, 30) << QList<QTime>{QTime(1, 0, 0, 300)} << "0"
+                                        << "25:00" << false;
     }
     void whenAnAlarmRings()
     {
@@ -228,9 +242,15 @@ private slots:
         QTest::addColumn<QString>("audible");
         QTest::addColumn<QString>("audioPath");
         QTest::addColumn<QString>("played");
-        QTest::newRow("default sound") << "1" << "" << "DefaultAlarm.Wav";
-        QTest::newRow("the alarm's own sound") << "1" << "/sounds/bell.wav" << "/sounds/bell.wav";
-        QTest::newRow("sound off") << "0" << "" << "";
+        QTest::newRow("default sound") << "1"
+                                       << ""
+                                       << "DefaultAlarm.Wav";
+        QTest::newRow("the alarm's own sound") << "1"
+                                               << "/sounds/bell.wav"
+                                               << "/sounds/bell.wav";
+        QTest::newRow("sound off") << "0"
+                                   << ""
+                                   << "";
     }
     void soundAndFlashEveryTwoSeconds()
     {

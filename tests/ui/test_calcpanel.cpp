@@ -74,19 +74,49 @@ private slots:
     void solves_data()
     {
         QTest::addColumn<QString>("option");
-        QTest::addColumn<QString>("first");  // field, value
+        QTest::addColumn<QString>("first"); // field, value
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("result"); // field, value
-        QTest::newRow("elapsed over midnight") << "optElapsed" << "edtETD=22:00" << "edtETA=02:00" << "edtElapsed=04:00";
-        QTest::newRow("arrival before departure is next day") << "optElapsed" << "edtETD=09:40" << "edtETA=09:10" << "edtElapsed=23:30";
-        QTest::newRow("elapsed same day") << "optElapsed" << "edtETD=09:10" << "edtETA=09:40" << "edtElapsed=00:30";
-        QTest::newRow("equal ends") << "optElapsed" << "edtETD=09:10" << "edtETA=09:10" << "edtElapsed=00:00";
-        QTest::newRow("departure the day before") << "optETD" << "edtETA=01:00" << "edtElapsed=02:30" << "edtETD=22:30";
-        QTest::newRow("arrival the next day") << "optETA" << "edtETD=23:00" << "edtElapsed=02:00" << "edtETA=01:00";
-        QTest::newRow("invalid arrival gives 00:00") << "optETD" << "edtElapsed=01:00" << "edtETA=25:00" << "edtETD=00:00";
-        QTest::newRow("invalid elapsed: departure equals arrival") << "optETD" << "edtETA=10:15" << "edtElapsed=10:75" << "edtETD=10:15";
-        QTest::newRow("invalid elapsed: arrival equals departure") << "optETA" << "edtETD=08:05" << "edtElapsed=99:00" << "edtETA=08:05";
-        QTest::newRow("invalid departure gives 00:00") << "optElapsed" << "edtETA=08:05" << "edtETD=24:00" << "edtElapsed=00:00";
+        QTest::newRow("elapsed over midnight") << "optElapsed"
+                                               << "edtETD=22:00"
+                                               << "edtETA=02:00"
+                                               << "edtElapsed=04:00";
+        QTest::newRow("arrival before departure is next day") << "optElapsed"
+                                                              << "edtETD=09:40"
+                                                              << "edtETA=09:10"
+                                                              << "edtElapsed=23:30";
+        QTest::newRow("elapsed same day") << "optElapsed"
+                                          << "edtETD=09:10"
+                                          << "edtETA=09:40"
+                                          << "edtElapsed=00:30";
+        QTest::newRow("equal ends") << "optElapsed"
+                                    << "edtETD=09:10"
+                                    << "edtETA=09:10"
+                                    << "edtElapsed=00:00";
+        QTest::newRow("departure the day before") << "optETD"
+                                                  << "edtETA=01:00"
+                                                  << "edtElapsed=02:30"
+                                                  << "edtETD=22:30";
+        QTest::newRow("arrival the next day") << "optETA"
+                                              << "edtETD=23:00"
+                                              << "edtElapsed=02:00"
+                                              << "edtETA=01:00";
+        QTest::newRow("invalid arrival gives 00:00") << "optETD"
+                                                     << "edtElapsed=01:00"
+                                                     << "edtETA=25:00"
+                                                     << "edtETD=00:00";
+        QTest::newRow("invalid elapsed: departure equals arrival") << "optETD"
+                                                                   << "edtETA=10:15"
+                                                                   << "edtElapsed=10:75"
+                                                                   << "edtETD=10:15";
+        QTest::newRow("invalid elapsed: arrival equals departure") << "optETA"
+                                                                   << "edtETD=08:05"
+                                                                   << "edtElapsed=99:00"
+                                                                   << "edtETA=08:05";
+        QTest::newRow("invalid departure gives 00:00") << "optElapsed"
+                                                       << "edtETA=08:05"
+                                                       << "edtETD=24:00"
+                                                       << "edtElapsed=00:00";
     }
 
     void solves()
@@ -120,12 +150,24 @@ private slots:
         QTest::addColumn<QString>("into");
         QTest::addColumn<QString>("local");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("Eastern to UTC") << 4 << 0 << "UTC" << "20:00" << "01:00";
-        QTest::newRow("Eastern to UTC in daylight time") << 4 << 1 << "UTC" << "12:00" << "16:00";
-        QTest::newRow("Eastern to Alaska") << 4 << 0 << "Alaska" << "20:00" << "16:00";
-        QTest::newRow("Eastern to Pacific in daylight time") << 4 << 1 << "Pacific" << "12:00" << "09:00";
-        QTest::newRow("Alaska to Eastern over midnight") << 0 << 0 << "Eastern" << "22:30" << "02:30";
-        QTest::newRow("UTC to UTC") << 5 << 0 << "UTC" << "07:00" << "07:00";
+        QTest::newRow("Eastern to UTC") << 4 << 0 << "UTC"
+                                        << "20:00"
+                                        << "01:00";
+        QTest::newRow("Eastern to UTC in daylight time") << 4 << 1 << "UTC"
+                                                         << "12:00"
+                                                         << "16:00";
+        QTest::newRow("Eastern to Alaska") << 4 << 0 << "Alaska"
+                                           << "20:00"
+                                           << "16:00";
+        QTest::newRow("Eastern to Pacific in daylight time") << 4 << 1 << "Pacific"
+                                                             << "12:00"
+                                                             << "09:00";
+        QTest::newRow("Alaska to Eastern over midnight") << 0 << 0 << "Eastern"
+                                                         << "22:30"
+                                                         << "02:30";
+        QTest::newRow("UTC to UTC") << 5 << 0 << "UTC"
+                                    << "07:00"
+                                    << "07:00";
     }
 
     void conversions()
@@ -195,11 +237,16 @@ private slots:
         QTest::addColumn<QString>("longDeg");
         QTest::addColumn<int>("dayLight");
         QTest::addColumn<int>("zoneHours"); // 0: no line
-        QTest::newRow("Central standard time") << "40" << "90" << 0 << 6;
-        QTest::newRow("Central daylight time") << "40" << "90" << 1 << 5;
-        QTest::newRow("none stored") << "00" << "90" << 0 << 0;
-        QTest::newRow("latitude out of range") << "19" << "90" << 0 << 0;
-        QTest::newRow("longitude out of range") << "40" << "74" << 0 << 0;
+        QTest::newRow("Central standard time") << "40"
+                                               << "90" << 0 << 6;
+        QTest::newRow("Central daylight time") << "40"
+                                               << "90" << 1 << 5;
+        QTest::newRow("none stored") << "00"
+                                     << "90" << 0 << 0;
+        QTest::newRow("latitude out of range") << "19"
+                                               << "90" << 0 << 0;
+        QTest::newRow("longitude out of range") << "40"
+                                                << "74" << 0 << 0;
     }
 
     void sunLine()

@@ -89,13 +89,23 @@ private slots:
         for (const auto& [name, text] : texts)
             QCOMPARE(Control<QAbstractButton>(props, name)->text(), QLatin1String(text));
         const QList<std::pair<const char*, const char*>> labels = {
-            {"Label12", "Start with Windows"}, {"Label5", "Default Sound Clip"},
-            {"Label6", "Lat."}, {"Label8", "Deg."}, {"Label10", "Min."},
-            {"Label7", "Long."}, {"Label9", "Deg."}, {"Label11", "Min."},
+            {"Label12", "Start with Windows"},
+            {"Label5", "Default Sound Clip"},
+            {"Label6", "Lat."},
+            {"Label8", "Deg."},
+            {"Label10", "Min."},
+            {"Label7", "Long."},
+            {"Label9", "Deg."},
+            {"Label11", "Min."},
             {"lbl22", "Location Coordinates for Sunrise/Sunset   "},
-            {"Label13", "Default Safety Check Interval"}, {"Label2", "Local Time Zone"},
-            {"Label1", "Current Local Time"}, {"Label3", "Background Color"}, {"Label4", "Font Color"},
-            {"Label15", "Clock Site"}, {"Label14", "Interval (hrs)"}, {"Label16", "Connection"},
+            {"Label13", "Default Safety Check Interval"},
+            {"Label2", "Local Time Zone"},
+            {"Label1", "Current Local Time"},
+            {"Label3", "Background Color"},
+            {"Label4", "Font Color"},
+            {"Label15", "Clock Site"},
+            {"Label14", "Interval (hrs)"},
+            {"Label16", "Connection"},
         };
         for (const auto& [name, text] : labels)
             QCOMPARE(Control<QLabel>(props, name)->text(), QLatin1String(text));
@@ -123,10 +133,11 @@ private slots:
     void loadFillsTheControlsFromTheSettings()
     {
         TestEnvironment env;
-        WriteStored(env, {"General/AutoSyncHrs=12", "General/SyncSite=ntp.example.net", "General/Zone=3", "General/Connection=1",
-                    "General/Audible=1", "General/DayLight=1", "General/DefaultInterval=01:30", "Sun/LatDeg=40",
-                    "Sun/LatMin=43", "Sun/LongDeg=100", "Sun/LongMin=5", "Font/BackColor=255", "Font/ForeColor=65280",
-                    "General/AutoSync=-1"});
+        WriteStored(env,
+                    {"General/AutoSyncHrs=12", "General/SyncSite=ntp.example.net", "General/Zone=3",
+                     "General/Connection=1", "General/Audible=1", "General/DayLight=1", "General/DefaultInterval=01:30",
+                     "Sun/LatDeg=40", "Sun/LatMin=43", "Sun/LongDeg=100", "Sun/LongMin=5", "Font/BackColor=255",
+                     "Font/ForeColor=65280", "General/AutoSync=-1"});
         auto window = env.LoadMainWindow();
         frmClockProps* props = Props(window.get());
 
@@ -173,10 +184,18 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("combo");
-        QTest::newRow("interval 0") << "AutoSyncHrs" << "0" << "cboSyncHours";
-        QTest::newRow("interval 201") << "AutoSyncHrs" << "201" << "cboSyncHours";
-        QTest::newRow("connection 2") << "Connection" << "2" << "cboConnection";
-        QTest::newRow("connection -1") << "Connection" << "-1" << "cboConnection";
+        QTest::newRow("interval 0") << "AutoSyncHrs"
+                                    << "0"
+                                    << "cboSyncHours";
+        QTest::newRow("interval 201") << "AutoSyncHrs"
+                                      << "201"
+                                      << "cboSyncHours";
+        QTest::newRow("connection 2") << "Connection"
+                                      << "2"
+                                      << "cboConnection";
+        QTest::newRow("connection -1") << "Connection"
+                                       << "-1"
+                                       << "cboConnection";
     }
     void valueOutsideTheListSelectsNothingAndStays()
     {
@@ -224,8 +243,10 @@ private slots:
         QCOMPARE(s.SyncSite, QStringLiteral("ntp.lan"));
 
         const QList<std::pair<const char*, QString SettingsValues::*>> fields = {
-            {"edtLat", &SettingsValues::LatDeg}, {"edtLatMinutes", &SettingsValues::LatMin},
-            {"edtLong", &SettingsValues::LongDeg}, {"edtLongMinutes", &SettingsValues::LongMin}};
+            {"edtLat", &SettingsValues::LatDeg},
+            {"edtLatMinutes", &SettingsValues::LatMin},
+            {"edtLong", &SettingsValues::LongDeg},
+            {"edtLongMinutes", &SettingsValues::LongMin}};
         for (const auto& [name, value] : fields) {
             auto* field = Control<QLineEdit>(props, name);
             field->clear();
@@ -302,9 +323,10 @@ private slots:
         const MessageBoxRequest& box = env.messages.Shown().first();
         QCOMPARE(box.title, QStringLiteral("Veltrane"));
         QCOMPARE(box.buttons, MessageButtons::Ok);
-        QCOMPARE(box.text, QStringLiteral("There is an error in the coordinates you entered: \r\r"
-                                          " - Latitude degrees must be between 20 and 80\r"
-                                          " - Longitude degrees must be between 80 and 180\r"));
+        QCOMPARE(box.text,
+                 QStringLiteral("There is an error in the coordinates you entered: \r\r"
+                                " - Latitude degrees must be between 20 and 80\r"
+                                " - Longitude degrees must be between 80 and 180\r"));
         QVERIFY(props->isVisible());
         QCOMPARE(Control<QLineEdit>(props, "edtLat")->text(), QStringLiteral("10"));
         QCOMPARE(env.state.settings.LatDeg, QStringLiteral("10"));
@@ -401,7 +423,8 @@ private slots:
     void switchingToTheComputersClockDropsTheOffset()
     {
         TestEnvironment env;
-        WriteStored(env, {"General/AutoSync=-1", "General/InetMinOffset=3", "General/AutoSyncHrs=2", "General/UTCRule=0"});
+        WriteStored(env,
+                    {"General/AutoSync=-1", "General/InetMinOffset=3", "General/AutoSyncHrs=2", "General/UTCRule=0"});
         env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(13, 5, 42)));
         auto window = env.LoadMainWindow();
         window->show();
@@ -439,8 +462,10 @@ private slots:
     {
         QTest::addColumn<QString>("offset");
         QTest::addColumn<QString>("text");
-        QTest::newRow("three ahead") << "3" << "Time Difference:  -3 minutes";
-        QTest::newRow("two behind") << "-2" << "Time Difference:  2 minutes";
+        QTest::newRow("three ahead") << "3"
+                                     << "Time Difference:  -3 minutes";
+        QTest::newRow("two behind") << "-2"
+                                    << "Time Difference:  2 minutes";
     }
     void timeDifferenceShowsTheOffsetNegated()
     {
@@ -521,8 +546,9 @@ private slots:
         Click(props, "cmdBrowse");
         QCOMPARE(env.state.settings.Sound, QStringLiteral("DefaultAlarm.Wav"));
         Click(props, "cmdBrowse");
-        QCOMPARE(env.dialogs.asked, (QStringList{"Alarm|Wave (*.Wav)|*.Wav|DefaultAlarm.Wav",
-                                                 "Alarm|Wave (*.Wav)|*.Wav|DefaultAlarm.Wav"}));
+        QCOMPARE(
+            env.dialogs.asked,
+            (QStringList{"Alarm|Wave (*.Wav)|*.Wav|DefaultAlarm.Wav", "Alarm|Wave (*.Wav)|*.Wav|DefaultAlarm.Wav"}));
         QCOMPARE(env.state.settings.Sound, QStringLiteral("/sounds/bell.wav"));
         QCOMPARE(Control<QLineEdit>(props, "Text1")->text(), QStringLiteral("/sounds/bell.wav"));
     }
@@ -562,8 +588,10 @@ private slots:
     {
         QTest::addColumn<QString>("autoSync");
         QTest::addColumn<QString>("button");
-        QTest::newRow("Sync Now") << "-1" << "cmdSetInet";
-        QTest::newRow("Set the computer's clock") << "0" << "cmdSync";
+        QTest::newRow("Sync Now") << "-1"
+                                  << "cmdSetInet";
+        QTest::newRow("Set the computer's clock") << "0"
+                                                  << "cmdSync";
     }
     void syncButtonsAskForAnAttempt()
     {

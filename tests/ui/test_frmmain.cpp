@@ -18,7 +18,10 @@ namespace {
 constexpr int YellowNumber = 65535;
 
 QLabel* Clock(QWidget* window, int zone) { return Control<QLabel>(window, QStringLiteral("lblClock1(%1)").arg(zone)); }
-QLabel* ZoneName(QWidget* window, int zone) { return Control<QLabel>(window, QStringLiteral("lblClock(%1)").arg(zone)); }
+QLabel* ZoneName(QWidget* window, int zone)
+{
+    return Control<QLabel>(window, QStringLiteral("lblClock(%1)").arg(zone));
+}
 
 QStringList ClockTexts(QWidget* window)
 {
@@ -28,10 +31,7 @@ QStringList ClockTexts(QWidget* window)
     return texts;
 }
 
-bool UtcDigitsHidden(QWidget* window)
-{
-    return ForeColorOf(Clock(window, 5)) == BackColorOf(Clock(window, 5));
-}
+bool UtcDigitsHidden(QWidget* window) { return ForeColorOf(Clock(window, 5)) == BackColorOf(Clock(window, 5)); }
 
 } // namespace
 
@@ -100,21 +100,25 @@ private slots:
         QTest::addColumn<bool>("utcHidden");
         const QDateTime afternoon(QDate(2026, 7, 14), QTime(13, 5, 42));
         QTest::newRow("daylight time") << QStringList{"General/DayLight=1", "General/UTCRule=0"} << afternoon
-                                       << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "20:05"} << 1 << false;
+                                       << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "20:05"} << 1
+                                       << false;
         QTest::newRow("offset back past midnight")
             << QStringList{"General/InetMinOffset=-3", "General/AutoSync=-1", "General/UTCRule=0"}
             << QDateTime(QDate(2026, 7, 14), QTime(0, 1, 10))
             << QStringList{"22:58", "23:58", "00:58", "01:58", "02:58", "07:58"} << 1 << false;
-        QTest::newRow("Alaska late evening") << QStringList{"General/Zone=0", "General/UTCRule=0"}
-                                             << QDateTime(QDate(2026, 1, 6), QTime(22, 30))
-                                             << QStringList{"22:30", "23:30", "00:30", "01:30", "02:30", "07:30"} << 0 << false;
-        QTest::newRow("UTC local in daylight time") << QStringList{"General/Zone=5", "General/DayLight=1", "General/UTCRule=0"}
-                                                    << QDateTime(QDate(2026, 7, 14), QTime(1, 0))
-                                                    << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "00:00"} << 5 << false;
-        QTest::newRow("internet clock shows UTC") << QStringList{"General/AutoSync=-1"} << afternoon
-                                                  << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "21:05"} << 1 << false;
-        QTest::newRow("computer clock hides UTC") << QStringList{"General/AutoSync=0"} << afternoon
-                                                  << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "21:05"} << 1 << true;
+        QTest::newRow("Alaska late evening")
+            << QStringList{"General/Zone=0", "General/UTCRule=0"} << QDateTime(QDate(2026, 1, 6), QTime(22, 30))
+            << QStringList{"22:30", "23:30", "00:30", "01:30", "02:30", "07:30"} << 0 << false;
+        QTest::newRow("UTC local in daylight time")
+            << QStringList{"General/Zone=5", "General/DayLight=1", "General/UTCRule=0"}
+            << QDateTime(QDate(2026, 7, 14), QTime(1, 0))
+            << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "00:00"} << 5 << false;
+        QTest::newRow("internet clock shows UTC")
+            << QStringList{"General/AutoSync=-1"} << afternoon
+            << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "21:05"} << 1 << false;
+        QTest::newRow("computer clock hides UTC")
+            << QStringList{"General/AutoSync=0"} << afternoon
+            << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "21:05"} << 1 << true;
     }
     void storedSettingsShapeTheClocks()
     {
@@ -163,8 +167,9 @@ private slots:
         TestEnvironment env;
         for (const char* key : {"Size", "Italic", "Bold", "ForeColor", "BackColor"})
             env.store.Write("Font", key, "zz");
-        for (const char* key : {"Audible", "AutoSync", "AutoSyncHrs", "UTCRule", "InetMinOffset", "LastSync", "DayLight",
-                                "StartWithWindows", "DefaultInterval", "LogOn", "LogSafetyOnly", "Connection", "Zone"})
+        for (const char* key :
+             {"Audible", "AutoSync", "AutoSyncHrs", "UTCRule", "InetMinOffset", "LastSync", "DayLight",
+              "StartWithWindows", "DefaultInterval", "LogOn", "LogSafetyOnly", "Connection", "Zone"})
             env.store.Write("General", key, "zz");
         env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(13, 5, 59, 800)));
         auto window = env.LoadMainWindow();

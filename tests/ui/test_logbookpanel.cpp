@@ -8,12 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -97,8 +97,10 @@ private slots:
         TestEnvironment env;
         auto window = env.LoadMainWindow();
         QWidget* bar = Control(window.get(), "stsBar");
-        const QList<QPair<QString, QString>> tips = {{"Calc", "Calculate Times"}, {"Alarm", "Alarm Set"},
-                                                     {"Props", "Set Clock Properties"}, {"Log", "Logbook"},
+        const QList<QPair<QString, QString>> tips = {{"Calc", "Calculate Times"},
+                                                     {"Alarm", "Alarm Set"},
+                                                     {"Props", "Set Clock Properties"},
+                                                     {"Log", "Logbook"},
                                                      {"Exit", "Exit "}};
         for (const auto& [key, tip] : tips) {
             auto* panel = bar->findChild<QLabel*>(key);
@@ -117,9 +119,12 @@ private slots:
         QTest::addColumn<QString>("logOn");
         QTest::addColumn<bool>("storedAlarms"); // three, the first and the last set
         QTest::addColumn<QString>("text");
-        QTest::newRow("defaults") << "0" << "0" << false << "0 alarms, 0 set, Logging Off, System Clock";
-        QTest::newRow("internet clock, logging") << "-1" << "1" << false << "0 alarms, 0 set, Logging On, Internet Clock";
-        QTest::newRow("stored alarms") << "0" << "0" << true << "3 alarms, 2 set, Logging Off, System Clock";
+        QTest::newRow("defaults") << "0"
+                                  << "0" << false << "0 alarms, 0 set, Logging Off, System Clock";
+        QTest::newRow("internet clock, logging") << "-1"
+                                                 << "1" << false << "0 alarms, 0 set, Logging On, Internet Clock";
+        QTest::newRow("stored alarms") << "0"
+                                       << "0" << true << "3 alarms, 2 set, Logging Off, System Clock";
     }
     void statusText()
     {
@@ -183,9 +188,12 @@ private slots:
         QTest::addColumn<QString>("logOn");
         QTest::addColumn<QString>("safetyOnly");
         QTest::addColumn<bool>("written");
-        QTest::newRow("all events") << "1" << "False" << true;
-        QTest::newRow("safety only") << "1" << "True" << false;
-        QTest::newRow("off") << "0" << "False" << false;
+        QTest::newRow("all events") << "1"
+                                    << "False" << true;
+        QTest::newRow("safety only") << "1"
+                                     << "True" << false;
+        QTest::newRow("off") << "0"
+                             << "False" << false;
     }
     void startEntryIsWrittenWhenLoggingAllows()
     {
@@ -199,8 +207,9 @@ private slots:
         auto window = env.LoadMainWindow();
         QFile file(env.folder.filePath("Logs/20040204.log"));
         QVERIFY(file.open(QIODevice::ReadOnly)); // created either way
-        QCOMPARE(file.readAll(), written ? QByteArray("\"2/4/2004\",\"14:05\",\"ST\",0,\"Start program\",\"\",\"\"\r\n")
-                                         : QByteArray());
+        QCOMPARE(file.readAll(),
+                 written ? QByteArray("\"2/4/2004\",\"14:05\",\"ST\",0,\"Start program\",\"\",\"\"\r\n")
+                         : QByteArray());
     }
 
     void todaysViewShowsEveryEntryWritten()
@@ -211,8 +220,9 @@ private slots:
         auto window = env.LoadMainWindow();
         window->Logbook().WriteLogEntry("SA", 1, "Alarm set for ", "Unit 7 {north} C:\\gate", ", expires at 09:20");
         ClickPanel(window.get(), "Log");
-        QCOMPARE(ViewText(window.get()),
-                 QStringLiteral("\n09:00--Start program\n09:00--Alarm set for Unit 7 {north} C:\\gate, expires at 09:20\n"));
+        QCOMPARE(
+            ViewText(window.get()),
+            QStringLiteral("\n09:00--Start program\n09:00--Alarm set for Unit 7 {north} C:\\gate, expires at 09:20\n"));
         QVERIFY(Control(window.get(), "cmdPrint")->isEnabled());
         QVERIFY(QFile::exists(env.folder.filePath("LogBook.rtf")));
         // The writer has today's file again after the refresh.
@@ -253,7 +263,8 @@ private slots:
     {
         TestEnvironment env;
         env.clock.Set(QDateTime(QDate(2004, 2, 10), QTime(9, 0)));
-        WriteLog(env, QDate(2004, 2, 1), Entry("2/1/2004", "23:59", "one") + Entry("2/2/2004", "00:01", "after midnight"));
+        WriteLog(env, QDate(2004, 2, 1),
+                 Entry("2/1/2004", "23:59", "one") + Entry("2/2/2004", "00:01", "after midnight"));
         QDir().mkpath(LogsFolder(env.folder.path()));
         QFile(env.folder.filePath("Logs/notes.log")).open(QIODevice::WriteOnly);
         auto window = env.LoadMainWindow();
@@ -274,10 +285,14 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QDate>("shown");
         QTest::addColumn<QString>("label");
-        QTest::newRow("back over a leap day") << QDate(2024, 3, 1) << -1 << QDate(2024, 2, 29) << "Thursday, February 29, 2024";
-        QTest::newRow("back in a common year") << QDate(2023, 3, 1) << -1 << QDate(2023, 2, 28) << "Tuesday, February 28, 2023";
-        QTest::newRow("forward over the year") << QDate(2026, 12, 31) << 1 << QDate(2027, 1, 1) << "Friday, January 1, 2027";
-        QTest::newRow("a year back at once") << QDate(2026, 12, 18) << -365 << QDate(2025, 12, 18) << "Thursday, December 18, 2025";
+        QTest::newRow("back over a leap day")
+            << QDate(2024, 3, 1) << -1 << QDate(2024, 2, 29) << "Thursday, February 29, 2024";
+        QTest::newRow("back in a common year")
+            << QDate(2023, 3, 1) << -1 << QDate(2023, 2, 28) << "Tuesday, February 28, 2023";
+        QTest::newRow("forward over the year")
+            << QDate(2026, 12, 31) << 1 << QDate(2027, 1, 1) << "Friday, January 1, 2027";
+        QTest::newRow("a year back at once")
+            << QDate(2026, 12, 18) << -365 << QDate(2025, 12, 18) << "Thursday, December 18, 2025";
     }
     void steppingThroughDays()
     {

@@ -52,7 +52,8 @@ QString NoteLine(int i)
 
 QStringList Header(int page)
 {
-    return {QString(), "Veltrane Logbook", "Entries for: Wednesday, February 4, 2004", QStringLiteral("Page:  %1 ").arg(page), Rule};
+    return {QString(), "Veltrane Logbook", "Entries for: Wednesday, February 4, 2004",
+            QStringLiteral("Page:  %1 ").arg(page), Rule};
 }
 
 LogbookPanel* Panel(frmMain* window) { return Control<LogbookPanel>(window, "picLog"); }
@@ -141,7 +142,8 @@ private slots:
         Click(window.get(), "cmdPrint");
         QCOMPARE(env.recordingPrinter.delivered.size(), 1);
         const PrintedDocument& document = env.recordingPrinter.delivered[0];
-        for (const PageSetting setting : {PageSetting::Orientation, PageSetting::PaperSize, PageSetting::Copies, PageSetting::ColorMode})
+        for (const PageSetting setting :
+             {PageSetting::Orientation, PageSetting::PaperSize, PageSetting::Copies, PageSetting::ColorMode})
             QCOMPARE(document.Setting(setting), std::optional<int>(1));
         const PrintedPage& page = document.pages.value(0);
         QCOMPARE(page.size(), 7);
@@ -150,15 +152,18 @@ private slots:
         for (int i = 0; i < 5; ++i)
             QCOMPARE(page[i], (PrintedText{0, 300 + i * header, "Arial", 12, true, Header(1)[i]}));
         for (int i = 5; i < 7; ++i)
-            QCOMPARE(page[i], (PrintedText{0, 300 + 5 * header + (i - 5) * entry, "Arial", 10, false, NoteLine(i - 4)}));
+            QCOMPARE(page[i],
+                     (PrintedText{0, 300 + 5 * header + (i - 5) * entry, "Arial", 10, false, NoteLine(i - 4)}));
     }
 
     void printsOnTheChosenPrinter_data()
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("used");
-        QTest::newRow("none chosen: the current printer") << "" << "Front Desk";
-        QTest::newRow("a printer chosen") << "Shift Office" << "Shift Office";
+        QTest::newRow("none chosen: the current printer") << ""
+                                                          << "Front Desk";
+        QTest::newRow("a printer chosen") << "Shift Office"
+                                          << "Shift Office";
     }
     void printsOnTheChosenPrinter()
     {

@@ -46,7 +46,8 @@ private slots:
         QCOMPARE(Items(Control<QListWidget>(&dialog, "lstDeviceName")), names);
         QCOMPARE(Items(Control<QListWidget>(&dialog, "lstDriverName")),
                  (QStringList{"Generic PostScript Printer", "Generic PCL Laser", "PDF"}));
-        QCOMPARE(Items(Control<QListWidget>(&dialog, "lstPort")), (QStringList{"Dispatch room", "Second floor", "File"}));
+        QCOMPARE(Items(Control<QListWidget>(&dialog, "lstPort")),
+                 (QStringList{"Dispatch room", "Second floor", "File"}));
         dialog.show();
         for (const char* hidden : {"lstDeviceName", "lstDriverName", "lstPort"})
             QVERIFY(!Control(&dialog, hidden)->isVisible());

@@ -76,7 +76,7 @@ private slots:
         QVERIFY(window->isVisible());
         QVERIFY(!Logged(env, ExitEntry));
         QCOMPARE(env.store.Read("Alarms", "Count", ""), QStringLiteral("3")); // the table was saved
-        QVERIFY(!env.store.Contains("General", "LogOn"));                       // the settings were not
+        QVERIFY(!env.store.Contains("General", "LogOn"));                     // the settings were not
 
         // Still running: the next minute is examined as usual.
         env.clock.Set(Morning.addSecs(50));

@@ -38,7 +38,10 @@ struct Tables {
         dialog = Control<frmSSTables>(window.get(), QStringLiteral("frmSSTables"));
     }
 
-    void Set(const char* field, const QString& text) const { Control<QLineEdit>(dialog, QLatin1String(field))->setText(text); }
+    void Set(const char* field, const QString& text) const
+    {
+        Control<QLineEdit>(dialog, QLatin1String(field))->setText(text);
+    }
     void Calculate() const { Click(dialog, "cmdCalculate"); }
     frmView* View() const { return window->findChild<frmView*>(QStringLiteral("frmView")); }
 
@@ -47,7 +50,8 @@ struct Tables {
     frmSSTables* dialog = nullptr;
 };
 
-const QString Heading = QStringLiteral("Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet");
+const QString Heading =
+    QStringLiteral("Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet\t Date\tRise\tSet");
 
 // The view's Print, answering the printer selection with OK and no printer chosen.
 void Print(const Tables& t)
@@ -60,7 +64,8 @@ void Print(const Tables& t)
 QStringList PrintedLines(const Tables& t)
 {
     const QList<PrintedDocument>& delivered = t.env.recordingPrinter.delivered;
-    return delivered.size() == 1 && delivered[0].pages.size() == 1 ? PrintedTexts(delivered[0].pages[0]) : QStringList();
+    return delivered.size() == 1 && delivered[0].pages.size() == 1 ? PrintedTexts(delivered[0].pages[0])
+                                                                   : QStringList();
 }
 
 } // namespace
@@ -95,9 +100,11 @@ private slots:
         QTest::addColumn<bool>("dayLight");
         QTest::addColumn<QByteArray>("yearLine");
         QTest::newRow("Eastern daylight") << 4 << true << QByteArray("\\par Year =  1998   All times are: EDT\r\n");
-        QTest::newRow("Eastern standard") << 4 << false << QByteArray("\\par Year =  1998   All times are: EST/CDT\r\n");
+        QTest::newRow("Eastern standard")
+            << 4 << false << QByteArray("\\par Year =  1998   All times are: EST/CDT\r\n");
         QTest::newRow("UTC") << 5 << false << QByteArray("\\par Year =  1998   All times are: GMT\r\n");
-        QTest::newRow("UTC with daylight time: no label") << 5 << true << QByteArray("\\par Year =  1998   All times are: \r\n");
+        QTest::newRow("UTC with daylight time: no label")
+            << 5 << true << QByteArray("\\par Year =  1998   All times are: \r\n");
     }
 
     void calculateWritesAndShowsTheTable()
@@ -123,13 +130,21 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("latitude 19") << "edtLat" << "19"
+        QTest::newRow("latitude 19")
+            << "edtLat"
+            << "19"
             << "There is an error in the coordinates you entered: \r\r - Latitude degrees must be between 20 and 80\r";
-        QTest::newRow("longitude minutes 60") << "edtLongMinutes" << "60"
+        QTest::newRow("longitude minutes 60")
+            << "edtLongMinutes"
+            << "60"
             << "There is an error in the coordinates you entered: \r\r - Longitude minutes must be between 0 and 59\r";
-        QTest::newRow("empty minutes") << "edtLatMinutes" << ""
-            << "There is an error in the coordinates you entered: \r\r - Every coordinate needs a number: 0 for no minutes\r";
-        QTest::newRow("three-digit year") << "cboYear" << "203" << "The year must be four digits, for example 2004.";
+        QTest::newRow("empty minutes") << "edtLatMinutes"
+                                       << ""
+                                       << "There is an error in the coordinates you entered: \r\r - Every coordinate "
+                                          "needs a number: 0 for no minutes\r";
+        QTest::newRow("three-digit year") << "cboYear"
+                                          << "203"
+                                          << "The year must be four digits, for example 2004.";
     }
 
     void refusesBadInput()
@@ -201,7 +216,10 @@ private slots:
         const QStringList lines = PrintedLines(t);
         QCOMPARE(lines.size(), 4 + rows);
         QCOMPARE(lines[0], QString());
-        QCOMPARE(lines[1], QStringLiteral("Sunrise/Sunset Table for: Local  Lat = 45:30N   Long = 95:15W   Year =  %1   All times are: EDT").arg(year));
+        QCOMPARE(lines[1],
+                 QStringLiteral(
+                     "Sunrise/Sunset Table for: Local  Lat = 45:30N   Long = 95:15W   Year =  %1   All times are: EDT")
+                     .arg(year));
         QCOMPARE(lines[2], QString());
         QCOMPARE(lines[3], Heading);
         QCOMPARE(lines[3].count(QLatin1Char('\t')), 14);
@@ -223,7 +241,8 @@ private slots:
             QCOMPARE(line.x, 0);
         }
         QCOMPARE(document.pages[0][0].y, 0);
-        for (const PageSetting setting : {PageSetting::Orientation, PageSetting::PaperSize, PageSetting::Copies, PageSetting::ColorMode})
+        for (const PageSetting setting :
+             {PageSetting::Orientation, PageSetting::PaperSize, PageSetting::Copies, PageSetting::ColorMode})
             QCOMPARE(document.Setting(setting), std::optional<int>(1));
     }
 
@@ -254,7 +273,8 @@ private slots:
         Print(t);
         QVERIFY(t.env.recordingPrinter.delivered.isEmpty());
         QCOMPARE(t.env.messages.Shown().size(), 1);
-        QCOMPARE(t.env.messages.Shown()[0].text, QStringLiteral("Printer Error - Check Printer\rThe printer Front Desk is not installed"));
+        QCOMPARE(t.env.messages.Shown()[0].text,
+                 QStringLiteral("Printer Error - Check Printer\rThe printer Front Desk is not installed"));
         QCOMPARE(t.env.messages.Shown()[0].buttons, MessageButtons::Ok);
     }
 
@@ -266,8 +286,10 @@ private slots:
         t.dialog->cboYear->setCurrentText(QStringLiteral("2003"));
         t.dialog->cboTimeZone->setCurrentIndex(0); // not calculated: the zone stays Eastern daylight
         Print(t);
-        QCOMPARE(PrintedLines(t).value(1),
-                 QStringLiteral("Sunrise/Sunset Table for: Depot 7  Lat = 45:30N   Long = 95:15W   Year =  2003   All times are: EDT"));
+        QCOMPARE(
+            PrintedLines(t).value(1),
+            QStringLiteral(
+                "Sunrise/Sunset Table for: Depot 7  Lat = 45:30N   Long = 95:15W   Year =  2003   All times are: EDT"));
     }
 
     void withTheDialogClosedTheShownTableIsPrinted()
@@ -278,8 +300,10 @@ private slots:
         Click(t.dialog, "cmdClose");
         QTRY_VERIFY(!t.window->findChild<frmSSTables*>());
         Print(t);
-        QCOMPARE(PrintedLines(t).value(1),
-                 QStringLiteral("Sunrise/Sunset Table for: Local  Lat = 45:30N   Long = 95:15W   Year =  1998   All times are: EDT"));
+        QCOMPARE(
+            PrintedLines(t).value(1),
+            QStringLiteral(
+                "Sunrise/Sunset Table for: Local  Lat = 45:30N   Long = 95:15W   Year =  1998   All times are: EDT"));
     }
 
     void printsOnePageToAPdfFile()
@@ -299,8 +323,10 @@ private slots:
         const QStringList& lines = pages[0];
         QCOMPARE(lines.size(), 2 + 73);
         QCOMPARE(lines[0].simplified(),
-                 QStringLiteral("Sunrise/Sunset Table for: Local Lat = 45:30N Long = 95:15W Year = 1998 All times are: EDT"));
-        QCOMPARE(lines[1].simplified(), QStringLiteral("Date Rise Set Date Rise Set Date Rise Set Date Rise Set Date Rise Set"));
+                 QStringLiteral(
+                     "Sunrise/Sunset Table for: Local Lat = 45:30N Long = 95:15W Year = 1998 All times are: EDT"));
+        QCOMPARE(lines[1].simplified(),
+                 QStringLiteral("Date Rise Set Date Rise Set Date Rise Set Date Rise Set Date Rise Set"));
         QVERIFY2(lines[2].startsWith(QStringLiteral("| 1/1 ")), qPrintable(lines[2]));
         QVERIFY2(lines.last().startsWith(QStringLiteral("| 3/14 ")), qPrintable(lines.last()));
         QVERIFY2(lines.last().contains(QStringLiteral("| 12/31 ")), qPrintable(lines.last()));

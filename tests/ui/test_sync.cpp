@@ -17,10 +17,7 @@ namespace {
 constexpr int Green = 12648384;
 constexpr int Red = 255;
 
-QDateTime At(int day, int h, int m, int s = 0)
-{
-    return QDateTime(QDate(2026, 1, day), QTime(h, m, s));
-}
+QDateTime At(int day, int h, int m, int s = 0) { return QDateTime(QDate(2026, 1, day), QTime(h, m, s)); }
 
 // Settings of the General section for one test, then the program started at `now`.
 std::unique_ptr<frmMain> Start(TestEnvironment& env, const QDateTime& now, const QMap<QString, QString>& general)
@@ -138,7 +135,8 @@ private slots:
         QTest::addColumn<QDateTime>("server");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<QDateTime>("set");
-        QTest::newRow("4 minutes: set without asking") << At(6, 10, 0, 30) << At(6, 10, 4, 10) << false << At(6, 10, 4, 10);
+        QTest::newRow("4 minutes: set without asking")
+            << At(6, 10, 0, 30) << At(6, 10, 4, 10) << false << At(6, 10, 4, 10);
         QTest::newRow("6 minutes: asked") << At(6, 10, 0, 30) << At(6, 10, 6, 10) << true << At(6, 10, 6, 10);
         QTest::newRow("5 minutes back: not asked") << At(6, 10, 0, 30) << At(6, 9, 55, 10) << false << At(6, 9, 55, 10);
         QTest::newRow("23:58 against 00:01: asked") << At(6, 23, 58) << At(7, 0, 1) << true << At(7, 0, 1);
@@ -158,8 +156,9 @@ private slots:
         if (asked) {
             const MessageBoxRequest& box = env.messages.Shown().first();
             QCOMPARE(box.title, QStringLiteral("Veltrane"));
-            QCOMPARE(box.text, QStringLiteral("Time difference is greater than 5 minutes.\rPress OK to accept. If you are "
-                                              "connected to\rnetwork press Cancel to avoid potential connection\rproblems."));
+            QCOMPARE(box.text,
+                     QStringLiteral("Time difference is greater than 5 minutes.\rPress OK to accept. If you are "
+                                    "connected to\rnetwork press Cancel to avoid potential connection\rproblems."));
             QCOMPARE(box.buttons, MessageButtons::OkCancel);
             QCOMPARE(box.icon, MessageIcon::Warning);
         }
@@ -224,8 +223,8 @@ private slots:
         TestEnvironment env;
         env.dialUp.active = true;
         const QString synced = QStringLiteral("1/6/2026 9:59:00 AM"); // not due before tomorrow
-        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"LastSync", synced},
-                                                 {"Connection", QString::number(connection)}});
+        auto window = Start(env, At(6, 10, 0),
+                            {{"AutoSync", "-1"}, {"LastSync", synced}, {"Connection", QString::number(connection)}});
         // A second attempt counts its own ticks.
         for (int attempt = 0; attempt < 2; ++attempt) {
             env.state.settings.LastSync = synced;
@@ -292,9 +291,10 @@ private slots:
             env.timeClient.FailLookup(failure);
         }
         QVERIFY(MessageShown(window.get()));
-        QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"),
-                 QStringLiteral("Syncronization not completed because of the following error: \n\nno.such.host: Host not "
-                                "found\n\nPlease check your Internet connection or clock site"));
+        QCOMPARE(
+            Text(MessageWindow(window.get()), "lblMessage"),
+            QStringLiteral("Syncronization not completed because of the following error: \n\nno.such.host: Host not "
+                           "found\n\nPlease check your Internet connection or clock site"));
         QCOMPARE(env.state.settings.LastSync, automatic ? QStringLiteral("1/6/2026 9:15:00 AM") : lastSync);
         QVERIFY(!env.state.SyncBusy);
         QVERIFY(!SyncWindow(window.get())->isVisible());
@@ -364,7 +364,8 @@ private slots:
         QVERIFY(env.timeClient.started.isEmpty());
         QCOMPARE(ButtonColour(window.get()), Red);
         QVERIFY(MessageShown(window.get()));
-        QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"), QStringLiteral("Will try again at: 09:16")); // 23 h 15 min on
+        QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"),
+                 QStringLiteral("Will try again at: 09:16")); // 23 h 15 min on
         QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 09:16"));
 
         // The connection is still down: a later attempt asks again, and Yes goes on.
@@ -439,9 +440,10 @@ private slots:
         TestEnvironment env;
         SntpClient client;
         Platform platform = env.MakePlatform();
-        Platform withClient{platform.store, platform.clock, platform.messages, platform.dialogs, platform.help,
-                            platform.player, platform.startup, platform.programFolder, platform.clockSetter, platform.dialUp, client,
-                            platform.printer};
+        Platform withClient{
+            platform.store,  platform.clock,   platform.messages,      platform.dialogs,     platform.help,
+            platform.player, platform.startup, platform.programFolder, platform.clockSetter, platform.dialUp,
+            client,          platform.printer};
         // The fake clock reads what the real one read a moment ago: chronyd serves the real one.
         const QDateTime now = QDateTime::currentDateTime();
         env.clock.Set(now);
