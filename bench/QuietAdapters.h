@@ -11,7 +11,7 @@
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/ScriptedTimeClient.h"
 #include "platform/XdgAutostart.h"
-#include "ui/Platform.h"
+#include "program/Platform.h"
 
 #include <QDir>
 

@@ -4,7 +4,7 @@
 #include "QuietAdapters.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SystemClock.h"
-#include "ui/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/frmAlarm.h"
 #include "ui/frmMain.h"
 

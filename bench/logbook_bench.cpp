@@ -7,8 +7,8 @@
 #include "logbook/LogbookWriter.h"
 #include "platform/FakeClock.h"
 #include "platform/MemorySettingsStore.h"
+#include "program/ProgramState.h"
 #include "ui/LogbookPanel.h"
-#include "ui/ProgramState.h"
 
 #include <QApplication>
 #include <QDir>

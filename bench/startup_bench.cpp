@@ -8,8 +8,8 @@
 #include "QuietAdapters.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SystemClock.h"
-#include "ui/Platform.h"
-#include "ui/ProgramState.h"
+#include "program/Platform.h"
+#include "program/ProgramState.h"
 #include "ui/frmMain.h"
 #include "ui/frmSplash.h"
 

@@ -10,8 +10,8 @@
 #include "platform/TerminationSignals.h"
 #include "platform/TextHelpViewer.h"
 #include "platform/XdgAutostart.h"
+#include "program/ProgramState.h"
 #include "sync/SntpClient.h"
-#include "ui/ProgramState.h"
 #include "ui/frmMain.h"
 #include "ui/frmSplash.h"
 

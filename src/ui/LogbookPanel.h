@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logbook/LogFiles.h"
-#include "ui/Platform.h"
+#include "program/Platform.h"
 
 #include <QDate>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "core/Colours.h"
 #include "logbook/LogbookWriter.h"
 #include "platform/WavePlayer.h"
+#include "program/ProgramState.h"
 #include "ui/AlarmWindowHost.h"
 #include "ui/Icons.h"
 #include "ui/Painting.h"
-#include "ui/ProgramState.h"
 #include "ui/WindowOps.h"
 
 #include <QCloseEvent>

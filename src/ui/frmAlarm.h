@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Platform.h"
+#include "program/Platform.h"
 
 #include <QWidget>
 

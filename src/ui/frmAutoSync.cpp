@@ -5,9 +5,9 @@
 #include "platform/ComputerClock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TimeClient.h"
+#include "program/ProgramState.h"
 #include "sync/SyncSchedule.h"
 #include "ui/Icons.h"
-#include "ui/ProgramState.h"
 #include "ui/WindowOps.h"
 #include "ui/frmMessage.h"
 

@@ -7,12 +7,12 @@
 #include "core/ZoneTable.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBoxes.h"
+#include "program/ProgramState.h"
 #include "properties/PropertiesRules.h"
 #include "properties/StartWithWindows.h"
 #include "sun/SunTimes.h"
 #include "ui/ClockPropsHost.h"
 #include "ui/Painting.h"
-#include "ui/ProgramState.h"
 #include "ui/TimeField.h"
 #include "ui/WindowOps.h"
 

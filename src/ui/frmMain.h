@@ -4,9 +4,9 @@
 #include "core/SettingsValues.h"
 #include "core/ZoneTable.h"
 #include "logbook/LogbookWriter.h"
+#include "program/Platform.h"
 #include "ui/AlarmWindowHost.h"
 #include "ui/ClockPropsHost.h"
-#include "ui/Platform.h"
 
 #include <QDate>
 #include <QElapsedTimer>

@@ -11,8 +11,8 @@
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/ScriptedTimeClient.h"
 #include "platform/XdgAutostart.h"
-#include "ui/Platform.h"
-#include "ui/ProgramState.h"
+#include "program/Platform.h"
+#include "program/ProgramState.h"
 
 #include <QByteArray>
 #include <QList>

@@ -14,7 +14,7 @@ class TimeClient;
 class StartupEntry;
 class WavePlayer;
 
-// The adapters the windows work through; main hands in the real ones, tests their doubles.
+// The adapters the program works through; main hands in the real ones, tests their doubles.
 struct Platform {
     SettingsStore& store;
     const ComputerClock& clock;
