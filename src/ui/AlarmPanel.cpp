@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/MessageBoxes.h"
 #include "program/ProgramState.h"
+#include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/TimeField.h"
 #include "ui/Twips.h"
@@ -30,14 +31,6 @@ enum Column { MessageColumn, ExpiresColumn, StatusColumn, LastCheckColumn };
 constexpr int TagRole = Qt::UserRole + 1;
 const QString RingingTip = QStringLiteral("This Alarm is ringing, acknowledge first");
 
-template <typename Control>
-Control* Named(Control* control, const char* name, QRect geometry)
-{
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(geometry);
-    return control;
-}
-
 } // namespace
 
 AlarmPanel::AlarmPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, Hooks hooks,
@@ -57,8 +50,7 @@ void AlarmPanel::BuildList()
                                       QStringLiteral("Status"), QStringLiteral("Last Safety Check")});
     lstAlarms = Named(new QStackedWidget(this), "lstAlarms", QRect(4, 4, width() - 8, 118));
 
-    reportView_ = new QTreeView(lstAlarms);
-    reportView_->setObjectName(QStringLiteral("lstAlarmsReport"));
+    reportView_ = Named(new QTreeView(lstAlarms), "lstAlarmsReport");
     reportView_->setModel(rows_);
     reportView_->setRootIsDecorated(false);
     reportView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -70,8 +62,7 @@ void AlarmPanel::BuildList()
     reportView_->setColumnWidth(StatusColumn, 50);
     connect(reportView_->header(), &QHeaderView::sectionClicked, this, &AlarmPanel::lstAlarms_ColumnClick);
 
-    iconView_ = new QListView(lstAlarms);
-    iconView_->setObjectName(QStringLiteral("lstAlarmsIcons"));
+    iconView_ = Named(new QListView(lstAlarms), "lstAlarmsIcons");
     iconView_->setModel(rows_);
     iconView_->setSelectionModel(reportView_->selectionModel());
     iconView_->setFlow(QListView::LeftToRight);
@@ -139,15 +130,14 @@ void AlarmPanel::BuildEditor()
     cmdSet->setIcon(QIcon(QStringLiteral(":/icons/alarm.png")));
     cmdDelete = Named(new QPushButton(QStringLiteral("Delete"), this), "cmdDelete", QRect(112, buttons, 60, 26));
     cmdNew = Named(new QPushButton(QStringLiteral("New"), this), "cmdNew", QRect(176, buttons, 52, 26));
-    cmdCheckIn = Named(new QPushButton(QStringLiteral("Check In"), this), "cmdCheckIn", QRect(232, buttons, 70, 26));
-    cmdCheckIn->setToolTip(QStringLiteral("Acknowledge Check In and log location"));
-    cmdNote = Named(new QPushButton(QStringLiteral("Note"), this), "cmdNote", QRect(306, buttons, 56, 26));
-    cmdNote->setToolTip(QStringLiteral("Write a note about this alarm to the logbook"));
-    cmdView = Named(new QPushButton(QStringLiteral("Icons View"), this), "cmdView", QRect(324, top + 52, 80, 24));
-    cmdView->setToolTip(QStringLiteral("Change alarms view"));
-    cmdCloseAlarm =
-        Named(new QPushButton(QStringLiteral("Close"), this), "cmdCloseAlarm", QRect(width() - 84, buttons, 80, 26));
-    cmdCloseAlarm->setToolTip(QStringLiteral("Close alarms"));
+    cmdCheckIn = Button(this, "cmdCheckIn", QStringLiteral("Check In"),
+                        QStringLiteral("Acknowledge Check In and log location"), QRect(232, buttons, 70, 26));
+    cmdNote = Button(this, "cmdNote", QStringLiteral("Note"),
+                     QStringLiteral("Write a note about this alarm to the logbook"), QRect(306, buttons, 56, 26));
+    cmdView = Button(this, "cmdView", QStringLiteral("Icons View"), QStringLiteral("Change alarms view"),
+                     QRect(324, top + 52, 80, 24));
+    cmdCloseAlarm = Button(this, "cmdCloseAlarm", QStringLiteral("Close"), QStringLiteral("Close alarms"),
+                           QRect(width() - 84, buttons, 80, 26));
     connect(cmdSet, &QPushButton::clicked, this, &AlarmPanel::cmdSet_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &AlarmPanel::cmdDelete_Click);
     connect(cmdNew, &QPushButton::clicked, this, &AlarmPanel::cmdNew_Click);

@@ -4,6 +4,7 @@
 #include "core/Colours.h"
 #include "core/SettingsValues.h"
 #include "core/ZoneTable.h"
+#include "ui/Controls.h"
 #include "ui/Painting.h"
 #include "ui/TimeField.h"
 #include "ui/Twips.h"
@@ -44,9 +45,7 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
     QRadioButton** buttons[] = {&optETD, &optETA, &optElapsed};
     for (int i = 0; i < 3; ++i) {
         const int x = FirstColumn + i * ColumnStep;
-        auto* option = new QRadioButton(this);
-        option->setObjectName(QLatin1String(options[i]));
-        option->setGeometry(x, Rows[0], 18, RowHeight);
+        auto* option = Named(new QRadioButton(this), options[i], QRect(x, Rows[0], 18, RowHeight));
         auto* heading = AddLabel(this, QLatin1String(headings[i]), x + 20, Rows[0], ColumnStep - 20);
         heading->setBuddy(option);
         *buttons[i] = option;
@@ -62,9 +61,7 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
     edtETA = AddTimeField("edtETA", FirstColumn + ColumnStep, Rows[1]);
     edtElapsed = AddTimeField("edtElapsed", FirstColumn + 2 * ColumnStep, Rows[1]);
 
-    cboZone = new QComboBox(this);
-    cboZone->setObjectName(QStringLiteral("cboZone"));
-    cboZone->setGeometry(4, Rows[2], 74, RowHeight);
+    cboZone = Named(new QComboBox(this), "cboZone", QRect(4, Rows[2], 74, RowHeight));
     AddLabel(this, QStringLiteral("-->"), 80, Rows[2], FirstColumn - 82);
     edtETDUTC = AddTimeField("edtETDUTC", FirstColumn, Rows[2]);
     edtETAUTC = AddTimeField("edtETAUTC", FirstColumn + ColumnStep, Rows[2]);
@@ -74,18 +71,12 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
     }
 
     const int right = FirstColumn + 3 * ColumnStep + 4;
-    lblSun = new QLabel(this);
-    lblSun->setObjectName(QStringLiteral("lblSun"));
-    lblSun->setGeometry(right, Rows[0], width() - right - 4, 2 * RowHeight);
+    lblSun = Named(new QLabel(this), "lblSun", QRect(right, Rows[0], width() - right - 4, 2 * RowHeight));
     lblSun->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    cmdTables = new QPushButton(QStringLiteral("Tables"), this);
-    cmdTables->setObjectName(QStringLiteral("cmdTables"));
-    cmdTables->setToolTip(QStringLiteral("Display or Print Sunrise/Sunset tabkes"));
-    cmdTables->setGeometry(right, Rows[2], 80, RowHeight);
-    cmdCloseCalc = new QPushButton(QStringLiteral("Close"), this);
-    cmdCloseCalc->setObjectName(QStringLiteral("cmdCloseCalc"));
-    cmdCloseCalc->setToolTip(QStringLiteral("Close Window"));
-    cmdCloseCalc->setGeometry(width() - 84, Rows[2], 80, RowHeight);
+    cmdTables = Button(this, "cmdTables", QStringLiteral("Tables"),
+                       QStringLiteral("Display or Print Sunrise/Sunset tabkes"), QRect(right, Rows[2], 80, RowHeight));
+    cmdCloseCalc = Button(this, "cmdCloseCalc", QStringLiteral("Close"), QStringLiteral("Close Window"),
+                          QRect(width() - 84, Rows[2], 80, RowHeight));
 
     connect(edtETD, &QLineEdit::textChanged, this, &CalcPanel::edtETD_Change);
     connect(edtETA, &QLineEdit::textChanged, this, &CalcPanel::edtETA_Change);
@@ -101,10 +92,7 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
 
 TimeField* CalcPanel::AddTimeField(const char* name, int x, int y)
 {
-    auto* field = new TimeField(this);
-    field->setObjectName(QLatin1String(name));
-    field->setGeometry(x, y, FieldWidth, RowHeight);
-    return field;
+    return Named(new TimeField(this), name, QRect(x, y, FieldWidth, RowHeight));
 }
 
 TimeCalculator::Unknown CalcPanel::Selected() const

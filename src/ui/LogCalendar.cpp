@@ -1,5 +1,7 @@
 #include "ui/LogCalendar.h"
 
+#include "ui/Controls.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -32,8 +34,7 @@ LogCalendar::LogCalendar(QWidget* parent) : QFrame(parent), calendar_(new DotCal
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     setToolTip(QStringLiteral("Available Logs in Red"));
-    auto* caption = new QLabel(QStringLiteral("Red Dots: available logs  "), this);
-    caption->setObjectName(QStringLiteral("calDateCaption"));
+    auto* caption = Named(new QLabel(QStringLiteral("Red Dots: available logs  "), this), "calDateCaption");
     calendar_->setObjectName(QStringLiteral("calDateMonth"));
     calendar_->setGridVisible(true);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -9,6 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Printer.h"
 #include "platform/RtfReader.h"
+#include "ui/Controls.h"
 #include "ui/LogCalendar.h"
 #include "ui/Twips.h"
 #include "ui/frmPrinterSetup.h"
@@ -44,15 +45,6 @@ FileFailure PrinterFailure(const Printer& printer)
     return {printer.LastFailure().number, printer.LastFailure().description};
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& toolTip, QRect geometry)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(toolTip);
-    button->setGeometry(geometry);
-    return button;
-}
-
 } // namespace
 
 LogbookPanel::LogbookPanel(const Platform& platform, LogbookWriter& writer, std::function<void()> showStatus,
@@ -63,9 +55,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, LogbookWriter& writer, std:
     setFixedSize(Px(7260), Px(3240));
     const int viewWidth = width() - 112;
 
-    txtLog = new QPlainTextEdit(this);
-    txtLog->setObjectName(QStringLiteral("txtLog"));
-    txtLog->setGeometry(4, 4, viewWidth, 150);
+    txtLog = Named(new QPlainTextEdit(this), "txtLog", QRect(4, 4, viewWidth, 150));
     // A plain text view lays out only what it shows, so a long day opens at once.
     txtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtLog->setReadOnly(true);
@@ -88,8 +78,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, LogbookWriter& writer, std:
     connect(cmdReset, &QPushButton::clicked, this, &LogbookPanel::cmdReset_Click);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintLogbook(LogBookDate); });
 
-    hscDate = new QScrollBar(Qt::Horizontal, this);
-    hscDate->setObjectName(QStringLiteral("hscDate"));
+    hscDate = Named(new QScrollBar(Qt::Horizontal, this), "hscDate");
     hscDate->setRange(-365, 365);
     hscDate->setValue(0);
     hscDate->setSingleStep(1);
@@ -99,22 +88,16 @@ LogbookPanel::LogbookPanel(const Platform& platform, LogbookWriter& writer, std:
     hscDate->setToolTip(QStringLiteral("Step through the days"));
     connect(hscDate, &QScrollBar::valueChanged, this, &LogbookPanel::hscDate_Change);
 
-    txtDate = new QLabel(this);
-    txtDate->setObjectName(QStringLiteral("txtDate"));
+    txtDate = Named(new QLabel(this), "txtDate");
     QFont bold = txtDate->font();
     bold.setBold(true);
     txtDate->setFont(bold);
     txtDate->setGeometry(162, 160, viewWidth - 158, 18);
 
-    chkLog = new QCheckBox(QStringLiteral("Enable Logging"), this);
-    chkLog->setObjectName(QStringLiteral("chkLog"));
-    chkLog->setGeometry(4, 188, 130, 22);
-    optSafetyOnly = new QRadioButton(QStringLiteral("Safety  Events Only"), this);
-    optSafetyOnly->setObjectName(QStringLiteral("optSafetyOnly"));
-    optSafetyOnly->setGeometry(140, 188, 160, 22);
-    optAll = new QRadioButton(QStringLiteral("All Events"), this);
-    optAll->setObjectName(QStringLiteral("optAll"));
-    optAll->setGeometry(304, 188, 110, 22);
+    chkLog = Named(new QCheckBox(QStringLiteral("Enable Logging"), this), "chkLog", QRect(4, 188, 130, 22));
+    optSafetyOnly =
+        Named(new QRadioButton(QStringLiteral("Safety  Events Only"), this), "optSafetyOnly", QRect(140, 188, 160, 22));
+    optAll = Named(new QRadioButton(QStringLiteral("All Events"), this), "optAll", QRect(304, 188, 110, 22));
     connect(chkLog, &QCheckBox::toggled, this, [this] {
         showStatus_();
         EnableLoggingChoices();

@@ -6,6 +6,7 @@
 #include "platform/WavePlayer.h"
 #include "program/ProgramState.h"
 #include "ui/AlarmWindowHost.h"
+#include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/Painting.h"
 #include "ui/WindowOps.h"
@@ -34,9 +35,7 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     setWindowTitle(QStringLiteral(" "));
     setFixedSize(330, 210);
 
-    lblCaption = new QLabel(this);
-    lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    lblCaption->setGeometry(60, 8, 262, 26);
+    lblCaption = Named(new QLabel(this), "lblCaption", QRect(60, 8, 262, 26));
     lblCaption->setAlignment(Qt::AlignCenter);
     lblCaption->setAutoFillBackground(true);
     QFont heading = lblCaption->font();
@@ -46,50 +45,37 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
 
     for (int i = 0; i < 2; ++i) {
         Image1[i] = new QLabel(this);
-        Image1[i]->setObjectName(QStringLiteral("Image1(%1)").arg(i));
+        Image1[i]->setObjectName(ControlName("Image1", i));
         Image1[i]->setPixmap(RingingBellPicture(i));
         Image1[i]->setGeometry(10, 8, 40, 40);
     }
     Image1[1]->hide();
 
-    lblMessage = new QLabel(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setGeometry(60, 40, 262, 40);
+    lblMessage = Named(new QLabel(this), "lblMessage", QRect(60, 40, 262, 40));
     lblMessage->setWordWrap(true);
     QFont message = lblMessage->font();
     message.setPointSize(11);
     lblMessage->setFont(message);
 
-    lblExpired = new QLabel(this);
-    lblExpired->setObjectName(QStringLiteral("lblExpired"));
-    lblExpired->setGeometry(2, 50, 58, 36);
+    lblExpired = Named(new QLabel(this), "lblExpired", QRect(2, 50, 58, 36));
     lblExpired->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont small = lblExpired->font();
     small.setPointSize(8);
     lblExpired->setFont(small);
 
-    lblLocation = new QLabel(QStringLiteral("Safety Check Location / Notes"), this);
-    lblLocation->setObjectName(QStringLiteral("lblLocation"));
-    lblLocation->setGeometry(8, 92, 314, 20);
-    txtLocation = new QLineEdit(this);
-    txtLocation->setObjectName(QStringLiteral("txtLocation"));
-    txtLocation->setGeometry(8, 114, 314, 26);
+    lblLocation =
+        Named(new QLabel(QStringLiteral("Safety Check Location / Notes"), this), "lblLocation", QRect(8, 92, 314, 20));
+    txtLocation = Named(new QLineEdit(this), "txtLocation", QRect(8, 114, 314, 26));
 
-    cmdReset = new QPushButton(this);
-    cmdReset->setObjectName(QStringLiteral("cmdReset"));
-    cmdReset->setGeometry(8, 170, 216, 30);
-    cmdStop = new QPushButton(this);
-    cmdStop->setObjectName(QStringLiteral("cmdStop"));
-    cmdStop->setGeometry(232, 170, 90, 30);
+    cmdReset = Named(new QPushButton(this), "cmdReset", QRect(8, 170, 216, 30));
+    cmdStop = Named(new QPushButton(this), "cmdStop", QRect(232, 170, 90, 30));
     connect(cmdReset, &QPushButton::clicked, this, &frmAlarm::cmdReset_Click);
     connect(cmdStop, &QPushButton::clicked, this, &frmAlarm::cmdStop_Click);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &frmAlarm::Timer1_Timer);
-    tmrFlash = new QTimer(this);
-    tmrFlash->setObjectName(QStringLiteral("tmrFlash"));
+    tmrFlash = Named(new QTimer(this), "tmrFlash");
     tmrFlash->setInterval(2000);
     connect(tmrFlash, &QTimer::timeout, this, &frmAlarm::tmrFlash_Timer);
 }

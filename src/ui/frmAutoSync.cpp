@@ -7,6 +7,7 @@
 #include "platform/TimeClient.h"
 #include "program/ProgramState.h"
 #include "sync/SyncSchedule.h"
+#include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/WindowOps.h"
 #include "ui/frmMessage.h"
@@ -32,17 +33,13 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, frmMessa
     setObjectName(QStringLiteral("frmAutoSync"));
     setWindowTitle(QStringLiteral(" "));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = Named(new QLabel(this), "Image1");
     Image1->setPixmap(ClockLogo(48));
-    lblMessage = new QLabel(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage = Named(new QLabel(this), "lblMessage");
     lblMessage->setWordWrap(true);
     lblMessage->setMinimumWidth(300);
-    lblStatus = new QLabel(this);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    lblStatus = Named(new QLabel(this), "lblStatus");
+    cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
     connect(cmdCancel, &QPushButton::clicked, this, &frmAutoSync::cmdCancel_Click);
 
     auto* layout = new QGridLayout(this);
@@ -51,8 +48,7 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, frmMessa
     layout->addWidget(lblStatus, 1, 1);
     layout->addWidget(cmdCancel, 2, 0, 1, 2, Qt::AlignHCenter);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = Named(new QTimer(this), "Timer1");
     connect(Timer1, &QTimer::timeout, this, &frmAutoSync::Timer1_Timer);
     connect(&platform_.timeClient, &TimeClient::Done, this, &frmAutoSync::Time1_Done);
     connect(&platform_.timeClient, &TimeClient::StartFailed, this, &frmAutoSync::Time1_StartFailed);

@@ -12,6 +12,7 @@
 #include "properties/StartWithWindows.h"
 #include "sun/SunTimes.h"
 #include "ui/ClockPropsHost.h"
+#include "ui/Controls.h"
 #include "ui/Painting.h"
 #include "ui/TimeField.h"
 #include "ui/WindowOps.h"
@@ -35,30 +36,12 @@
 
 namespace {
 
-template <typename T, typename... Args>
-T* Named(const char* name, Args&&... args)
-{
-    auto* widget = new T(std::forward<Args>(args)...);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel* Caption(const char* name, const char* text) { return Named<QLabel>(name, QString::fromUtf8(text)); }
-
-// A number field: the digits of mask, blanks where none is typed.
-QLineEdit* NumberField(const char* name, const char* mask, int width)
-{
-    auto* field = Named<QLineEdit>(name);
-    field->setInputMask(QLatin1String(mask) + QStringLiteral("; "));
-    field->setFixedWidth(width);
-    field->setAlignment(Qt::AlignRight);
-    return field;
-}
+QLabel* Caption(const char* name, const char* text) { return Named(new QLabel(QString::fromUtf8(text)), name); }
 
 // A text box that shows a colour and opens the colour dialog when clicked.
 QLineEdit* Swatch(const char* name)
 {
-    auto* swatch = Named<QLineEdit>(name);
+    auto* swatch = Named(new QLineEdit, name);
     swatch->setReadOnly(true);
     swatch->setFocusPolicy(Qt::NoFocus);
     swatch->setCursor(Qt::PointingHandCursor);
@@ -69,7 +52,7 @@ QLineEdit* Swatch(const char* name)
 
 QComboBox* Combo(const char* name, bool editable)
 {
-    auto* combo = Named<QComboBox>(name);
+    auto* combo = Named(new QComboBox, name);
     combo->setEditable(editable);
     combo->setInsertPolicy(QComboBox::NoInsert); // typed text is not added to the list
     return combo;
@@ -98,9 +81,9 @@ frmClockProps::frmClockProps(const Platform& platform, ProgramState& state, Cloc
     frames->addWidget(BuildGeneral());
     frames->addWidget(BuildClock());
 
-    cmdOK = Named<QPushButton>("cmdOK", QStringLiteral("OK"));
+    cmdOK = Named(new QPushButton(QStringLiteral("OK")), "cmdOK");
     cmdOK->setDefault(true);
-    cmdCancel = Named<QPushButton>("cmdCancel", QStringLiteral("Cancel"));
+    cmdCancel = Named(new QPushButton(QStringLiteral("Cancel")), "cmdCancel");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
@@ -115,11 +98,11 @@ frmClockProps::frmClockProps(const Platform& platform, ProgramState& state, Cloc
 
 QGroupBox* frmClockProps::BuildGeneral()
 {
-    auto* frame = Named<QGroupBox>("Frame2", QStringLiteral("General"));
+    auto* frame = Named(new QGroupBox(QStringLiteral("General")), "Frame2");
     auto* grid = new QGridLayout(frame);
 
-    Check1 = Named<QCheckBox>("Check1", QStringLiteral("Audible Alarm"));
-    chkWinStart = Named<QCheckBox>("chkWinStart");
+    Check1 = Named(new QCheckBox(QStringLiteral("Audible Alarm")), "Check1");
+    chkWinStart = Named(new QCheckBox, "chkWinStart");
     chkWinStart->setToolTip(QStringLiteral("Check if you want Veltrane to start automatically"));
     auto* label12 = Caption("Label12", "Start with Windows");
     label12->setBuddy(chkWinStart);
@@ -130,20 +113,20 @@ QGroupBox* frmClockProps::BuildGeneral()
     grid->addWidget(Check1, 0, 0, 1, 2);
     grid->addLayout(winStart, 0, 2, 1, 2);
 
-    Text1 = Named<QLineEdit>("Text1");
+    Text1 = Named(new QLineEdit, "Text1");
     Text1->setReadOnly(true);
     Text1->setMinimumWidth(170);
-    cmdBrowse = Named<QPushButton>("cmdBrowse", QStringLiteral("Browse..."));
+    cmdBrowse = Named(new QPushButton(QStringLiteral("Browse...")), "cmdBrowse");
     grid->addWidget(Caption("Label5", "Default Sound Clip"), 1, 0, 1, 4);
     grid->addWidget(Text1, 2, 0, 1, 3);
     grid->addWidget(cmdBrowse, 2, 3);
 
     auto* coordinates = new QGridLayout;
-    edtLat = NumberField("edtLat", "99", 34);
-    edtLatMinutes = NumberField("edtLatMinutes", "99", 34);
+    edtLat = MaskedNumberField("edtLat", "99", 34);
+    edtLatMinutes = MaskedNumberField("edtLatMinutes", "99", 34);
     edtLatMinutes->setToolTip(QStringLiteral("Enter minutes 0-59"));
-    edtLong = NumberField("edtLong", "999", 42);
-    edtLongMinutes = NumberField("edtLongMinutes", "99", 34);
+    edtLong = MaskedNumberField("edtLong", "999", 42);
+    edtLongMinutes = MaskedNumberField("edtLongMinutes", "99", 34);
     coordinates->addWidget(Caption("Label6", "Lat."), 0, 0);
     coordinates->addWidget(edtLat, 0, 1);
     coordinates->addWidget(Caption("Label8", "Deg."), 0, 2);
@@ -158,7 +141,7 @@ QGroupBox* frmClockProps::BuildGeneral()
     grid->addWidget(Caption("lbl22", "Location Coordinates for Sunrise/Sunset   "), 3, 0, 1, 4);
     grid->addLayout(coordinates, 4, 0, 1, 4);
 
-    edtDefault = Named<TimeField>("edtDefault");
+    edtDefault = Named(new TimeField, "edtDefault");
     QFont twelve = edtDefault->font();
     twelve.setPointSize(12);
     edtDefault->setFont(twelve);
@@ -171,20 +154,20 @@ QGroupBox* frmClockProps::BuildGeneral()
 
 QGroupBox* frmClockProps::BuildClock()
 {
-    auto* frame = Named<QGroupBox>("Frame1", QStringLiteral("Clock"));
+    auto* frame = Named(new QGroupBox(QStringLiteral("Clock")), "Frame1");
     auto* grid = new QGridLayout(frame);
 
     cboTimeZone = Combo("cboTimeZone", false);
-    chkDayLight = Named<QCheckBox>("chkDayLight", QStringLiteral("Daylight Time"));
+    chkDayLight = Named(new QCheckBox(QStringLiteral("Daylight Time")), "chkDayLight");
     chkDayLight->setToolTip(QStringLiteral("Check if you are currently under daylight time"));
     grid->addWidget(Caption("Label2", "Local Time Zone"), 0, 0);
     grid->addWidget(cboTimeZone, 0, 1, 1, 2);
     grid->addWidget(chkDayLight, 0, 3);
-    chkUTCRule =
-        Named<QCheckBox>("chkUTCRule", QStringLiteral("Turn off UTC clock if not synchronized to an Internet clock "));
+    chkUTCRule = Named(new QCheckBox(QStringLiteral("Turn off UTC clock if not synchronized to an Internet clock ")),
+                       "chkUTCRule");
     grid->addWidget(chkUTCRule, 1, 0, 1, 4);
 
-    lblSet = Named<QLabel>("lblSet");
+    lblSet = Named(new QLabel, "lblSet");
     lblSet->setAlignment(Qt::AlignCenter);
     lblSet->setMinimumSize(120, 44);
     lblSet->setFrameShape(QFrame::Panel);
@@ -194,7 +177,7 @@ QGroupBox* frmClockProps::BuildClock()
 
     txtBack = Swatch("txtBack");
     txtFore = Swatch("txtFore");
-    cmdFont = Named<QPushButton>("cmdFont", QStringLiteral("Clock Font"));
+    cmdFont = Named(new QPushButton(QStringLiteral("Clock Font")), "cmdFont");
     grid->addWidget(Caption("Label3", "Background Color"), 3, 1);
     grid->addWidget(txtBack, 3, 2);
     grid->addWidget(Caption("Label4", "Font Color"), 4, 1);
@@ -212,9 +195,9 @@ QGroupBox* frmClockProps::BuildClock()
     grid->addWidget(Caption("Label16", "Connection"), 8, 1);
     grid->addWidget(cboConnection, 8, 2, 1, 2);
 
-    cmdSync = Named<QPushButton>("cmdSync", QStringLiteral("Set Computer's Clock to Internet Clock"));
+    cmdSync = Named(new QPushButton(QStringLiteral("Set Computer's Clock to Internet Clock")), "cmdSync");
     cmdSync->setToolTip(QStringLiteral("Set your computer clock to a master Internet clock"));
-    lblOffset = Named<QLabel>("lblOffset");
+    lblOffset = Named(new QLabel, "lblOffset");
     grid->addWidget(cmdSync, 9, 0);
     grid->addWidget(lblOffset, 9, 1, 1, 3);
     return frame;
@@ -222,11 +205,11 @@ QGroupBox* frmClockProps::BuildClock()
 
 QGroupBox* frmClockProps::BuildTimeSource()
 {
-    auto* frame = Named<QGroupBox>("Frame3", QStringLiteral("Time Source"));
-    optPC = Named<QRadioButton>("optPC", QStringLiteral("Use Computer's Clock"));
-    optInternet = Named<QRadioButton>("optInternet", QStringLiteral("Use Internet Clock"));
+    auto* frame = Named(new QGroupBox(QStringLiteral("Time Source")), "Frame3");
+    optPC = Named(new QRadioButton(QStringLiteral("Use Computer's Clock")), "optPC");
+    optInternet = Named(new QRadioButton(QStringLiteral("Use Internet Clock")), "optInternet");
     optInternet->setToolTip(QStringLiteral("Requires Internet Connection"));
-    cmdSetInet = Named<QPushButton>("cmdSetInet", QStringLiteral("Sync Now"));
+    cmdSetInet = Named(new QPushButton(QStringLiteral("Sync Now")), "cmdSetInet");
     auto* column = new QVBoxLayout(frame);
     column->addWidget(optPC);
     column->addWidget(optInternet);

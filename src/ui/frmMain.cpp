@@ -17,6 +17,7 @@
 #include "sync/SyncSchedule.h"
 #include "ui/AlarmPanel.h"
 #include "ui/CalcPanel.h"
+#include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/ImageButton.h"
 #include "ui/KeyedStatusBar.h"
@@ -55,11 +56,6 @@ constexpr int LogPanelHeight = 3240;
 constexpr int ClosedHeight = ClockPanelHeight + StatusBarHeight + FrameTwips;
 constexpr int SyncGreen = 12648384;
 constexpr int SyncRed = 255;
-
-QString ControlName(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
 
 QString NextSyncTip(const SettingsValues& settings)
 {
@@ -106,8 +102,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     BuildStatusBar();
     layout->addWidget(stsBar);
 
-    tmrMain = new QTimer(this);
-    tmrMain->setObjectName(QStringLiteral("tmrMain"));
+    tmrMain = Named(new QTimer(this), "tmrMain");
     tmrMain->setTimerType(Qt::PreciseTimer);
     tmrMain->setSingleShot(true);
     connect(tmrMain, &QTimer::timeout, this, [this] {
@@ -121,8 +116,7 @@ frmMain::~frmMain() = default;
 
 void frmMain::BuildStatusBar()
 {
-    stsBar = new KeyedStatusBar(this);
-    stsBar->setObjectName(QStringLiteral("stsBar"));
+    stsBar = Named(new KeyedStatusBar(this), "stsBar");
     stsBar->setFixedHeight(Px(StatusBarHeight));
     stsBar->setSizeGripEnabled(false);
     stsBar->AddIconPanel(QStringLiteral("Calc"), QPixmap(QStringLiteral(":/icons/calc.png")),
@@ -141,8 +135,7 @@ void frmMain::BuildStatusBar()
 
 void frmMain::BuildClockPanel()
 {
-    picMain = new QWidget(this);
-    picMain->setObjectName(QStringLiteral("picMain"));
+    picMain = Named(new QWidget(this), "picMain");
     picMain->setFixedSize(Px(ClientWidth), Px(ClockPanelHeight));
 
     const int clockWidth = Px(1005);
@@ -161,16 +154,13 @@ void frmMain::BuildClockPanel()
         lblClock1[i]->setGeometry(left + i * clockWidth, clockTop, clockWidth, clockHeight);
     }
     const int secondsLeft = left + ZoneCount * clockWidth;
-    txtSeconds = new QLineEdit(picMain);
-    txtSeconds->setObjectName(QStringLiteral("txtSeconds"));
-    txtSeconds->setGeometry(secondsLeft, clockTop, Px(435), clockHeight);
+    txtSeconds = Named(new QLineEdit(picMain), "txtSeconds", QRect(secondsLeft, clockTop, Px(435), clockHeight));
     txtSeconds->setAlignment(Qt::AlignCenter);
     txtSeconds->setReadOnly(true); // typed characters are discarded
     txtSeconds->setFrame(false);
 
-    cmdSync = new QPushButton(QStringLiteral("Clock Sync"), picMain);
-    cmdSync->setObjectName(QStringLiteral("cmdSync"));
-    cmdSync->setGeometry(Px(ClientWidth) - Px(1215) - 2, 2, Px(1215), Px(225));
+    cmdSync = Named(new QPushButton(QStringLiteral("Clock Sync"), picMain), "cmdSync",
+                    QRect(Px(ClientWidth) - Px(1215) - 2, 2, Px(1215), Px(225)));
     QFont syncFont(QStringLiteral("MS Serif"));
     syncFont.setPointSizeF(6.75);
     cmdSync->setFont(syncFont);
@@ -182,22 +172,19 @@ void frmMain::BuildClockPanel()
     connect(this, &frmMain::CheckSyncRequested, this, &frmMain::CheckSync);
 
     const int iconTop = clockTop + (clockHeight - 20) / 2;
-    Image3 = new ImageButton(picMain);
-    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3 = Named(new ImageButton(picMain), "Image3");
     Image3->setPixmap(HelpIcon());
     Image3->setToolTip(QStringLiteral("Help"));
     Image3->setGeometry(secondsLeft + Px(435) + 6, iconTop, 20, 20);
     connect(Image3, &ImageButton::clicked, this, &frmMain::ShowHelp);
 
-    imgOnTop = new ImageButton(picMain);
-    imgOnTop->setObjectName(QStringLiteral("imgOnTop"));
+    imgOnTop = Named(new ImageButton(picMain), "imgOnTop");
     imgOnTop->setPixmap(PinIcon(false));
     imgOnTop->setToolTip(QStringLiteral("Stay on Top"));
     imgOnTop->setGeometry(Image3->geometry().right() + 5, iconTop, 20, 20);
     connect(imgOnTop, &ImageButton::clicked, this, [this] { SetStayOnTop(true); });
 
-    imgNotTop = new ImageButton(picMain);
-    imgNotTop->setObjectName(QStringLiteral("imgNotTop"));
+    imgNotTop = Named(new ImageButton(picMain), "imgNotTop");
     imgNotTop->setPixmap(PinIcon(true));
     imgNotTop->setToolTip(QStringLiteral("Don't stay on top"));
     imgNotTop->setGeometry(imgOnTop->geometry());

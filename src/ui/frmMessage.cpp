@@ -1,6 +1,7 @@
 #include "ui/frmMessage.h"
 
 #include "platform/MessageBoxes.h"
+#include "ui/Controls.h"
 #include "ui/WindowOps.h"
 
 #include <QEvent>
@@ -14,17 +15,14 @@ frmMessage::frmMessage(MessageBoxes& messages, QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(ProgramTitle());
 
-    auto* Label1 = new QLabel(QStringLiteral("Warning - Unable to Synchronize"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    auto* Label1 = Named(new QLabel(QStringLiteral("Warning - Unable to Synchronize"), this), "Label1");
     QFont heading = Label1->font();
     heading.setBold(true);
     Label1->setFont(heading);
-    lblMessage = new QLabel(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage = Named(new QLabel(this), "lblMessage");
     lblMessage->setWordWrap(true);
     lblMessage->setMinimumWidth(320);
-    auto* cmdOk = new QPushButton(QStringLiteral("Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    auto* cmdOk = Named(new QPushButton(QStringLiteral("Ok"), this), "cmdOk");
     cmdOk->setDefault(true);
     connect(cmdOk, &QPushButton::clicked, this, &QWidget::close);
 

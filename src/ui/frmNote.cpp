@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmTable.h"
 #include "logbook/LogbookWriter.h"
+#include "ui/Controls.h"
 #include "ui/TimeField.h"
 
 #include <QFormLayout>
@@ -18,26 +19,20 @@ frmNote::frmNote(LogbookWriter& writer, std::function<const AlarmRecord&()> sele
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Write a note to the Logbook (Max. 60 characters)"));
 
-    auto* lblAlarm = new QLabel(selectedAlarm_().Message, this);
-    lblAlarm->setObjectName(QStringLiteral("lblAlarm"));
+    auto* lblAlarm = Named(new QLabel(selectedAlarm_().Message, this), "lblAlarm");
     QFont bold = lblAlarm->font();
     bold.setBold(true);
     lblAlarm->setFont(bold);
-    txtNote = new QLineEdit(this);
-    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote = Named(new QLineEdit(this), "txtNote");
     txtNote->setMaxLength(60);
     txtNote->setMinimumWidth(360);
-    auto* Label1 = new QLabel(QStringLiteral("Time for Note"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    edtTime = new TimeField(this);
-    edtTime->setObjectName(QStringLiteral("edtTime"));
+    auto* Label1 = Named(new QLabel(QStringLiteral("Time for Note"), this), "Label1");
+    edtTime = Named(new TimeField(this), "edtTime");
     edtTime->SetValue(clockTime);
     edtTime->setFixedWidth(60);
-    auto* cmdOK = new QPushButton(QStringLiteral("Record in Logbook"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    auto* cmdOK = Named(new QPushButton(QStringLiteral("Record in Logbook"), this), "cmdOK");
     cmdOK->setDefault(true);
-    auto* cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
     connect(cmdOK, &QPushButton::clicked, this, &frmNote::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(txtNote, &QLineEdit::returnPressed, cmdOK, &QPushButton::click);

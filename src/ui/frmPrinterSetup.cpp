@@ -1,5 +1,6 @@
 #include "ui/frmPrinterSetup.h"
 
+#include "ui/Controls.h"
 #include "ui/WindowOps.h"
 
 #include <QComboBox>
@@ -14,8 +15,7 @@ namespace {
 
 QListWidget* HiddenList(QWidget* parent, const char* name)
 {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QLatin1String(name));
+    auto* list = Named(new QListWidget(parent), name);
     list->hide();
     return list;
 }
@@ -30,12 +30,9 @@ frmPrinterSetup::frmPrinterSetup(const QList<PrinterDescription>& printers, cons
     setWindowTitle(QStringLiteral("Select Printer"));
     setModal(true);
 
-    auto* lblPrinter = new QGroupBox(QStringLiteral("Printer:"), this);
-    lblPrinter->setObjectName(QStringLiteral("lblPrinter"));
-    auto* lblName = new QLabel(QStringLiteral("&Name:"), lblPrinter);
-    lblName->setObjectName(QStringLiteral("lblName"));
-    cmbPrinters = new QComboBox(lblPrinter);
-    cmbPrinters->setObjectName(QStringLiteral("cmbPrinters"));
+    auto* lblPrinter = Named(new QGroupBox(QStringLiteral("Printer:"), this), "lblPrinter");
+    auto* lblName = Named(new QLabel(QStringLiteral("&Name:"), lblPrinter), "lblName");
+    cmbPrinters = Named(new QComboBox(lblPrinter), "cmbPrinters");
     cmbPrinters->setPlaceholderText(QStringLiteral("Printers Available"));
     cmbPrinters->setMinimumWidth(260);
     // No item is chosen at first: OK then keeps the current printer, so say which that is.
@@ -52,11 +49,9 @@ frmPrinterSetup::frmPrinterSetup(const QList<PrinterDescription>& printers, cons
     }
     cmbPrinters->setCurrentIndex(-1);
 
-    auto* cmdOK = new QPushButton(QStringLiteral("O&K"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    auto* cmdOK = Named(new QPushButton(QStringLiteral("O&K"), this), "cmdOK");
     cmdOK->setDefault(true);
-    auto* cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* cmdCancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
     connect(cmdOK, &QPushButton::clicked, this, &frmPrinterSetup::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPrinterSetup::cmdCancel_Click);
 

@@ -5,6 +5,7 @@
 #include "platform/MessageBoxes.h"
 #include "sun/SunLine.h"
 #include "sun/SunTimes.h"
+#include "ui/Controls.h"
 #include "ui/WindowOps.h"
 #include "ui/frmView.h"
 
@@ -24,18 +25,6 @@ namespace {
 
 const QString TableFile = QStringLiteral("VeltraneTable.rtf");
 
-QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QString& text)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), field));
-    field->setMaxLength(digits);
-    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QString(digits + 2, u'0')) + 8);
-    field->setText(text);
-    return field;
-}
-
 } // namespace
 
 frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const SettingsValues& settings, QWidget* parent)
@@ -44,25 +33,21 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
     setObjectName(QStringLiteral("frmSSTables"));
     setWindowTitle(QStringLiteral("Sunrise/Sunset Tables"));
 
-    txtLabel = new QLineEdit(QStringLiteral("Local"), this);
-    txtLabel->setObjectName(QStringLiteral("txtLabel"));
+    txtLabel = Named(new QLineEdit(QStringLiteral("Local"), this), "txtLabel");
     edtLat = NumberField(this, "edtLat", 2, settings.LatDeg);
     edtLatMinutes = NumberField(this, "edtLatMinutes", 2, settings.LatMin);
     edtLatMinutes->setToolTip(QStringLiteral("Enter minutes 0-59"));
     edtLong = NumberField(this, "edtLong", 3, settings.LongDeg);
     edtLongMinutes = NumberField(this, "edtLongMinutes", 2, settings.LongMin);
 
-    cboTimeZone = new QComboBox(this);
-    cboTimeZone->setObjectName(QStringLiteral("cboTimeZone"));
+    cboTimeZone = Named(new QComboBox(this), "cboTimeZone");
     for (const ZoneRow& zone : ZoneTable)
         cboTimeZone->addItem(QLatin1String(zone.tableText), zone.offset);
     cboTimeZone->setCurrentIndex(IsZoneIndex(settings.Zone) ? settings.Zone : -1);
-    chkDayLight = new QCheckBox(QStringLiteral("Daylight Time"), this);
-    chkDayLight->setObjectName(QStringLiteral("chkDayLight"));
+    chkDayLight = Named(new QCheckBox(QStringLiteral("Daylight Time"), this), "chkDayLight");
     chkDayLight->setChecked(settings.DayLight != 0);
 
-    cboYear = new QComboBox(this);
-    cboYear->setObjectName(QStringLiteral("cboYear"));
+    cboYear = Named(new QComboBox(this), "cboYear");
     cboYear->setEditable(true);
     cboYear->setInsertPolicy(QComboBox::NoInsert);
     cboYear->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), cboYear));
@@ -70,11 +55,9 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
         cboYear->addItem(QString::number(year), year);
     cboYear->setCurrentIndex(0);
 
-    auto* cmdCalculate = new QPushButton(QStringLiteral("Calculate"), this);
-    cmdCalculate->setObjectName(QStringLiteral("cmdCalculate"));
+    auto* cmdCalculate = Named(new QPushButton(QStringLiteral("Calculate"), this), "cmdCalculate");
     cmdCalculate->setDefault(true);
-    auto* cmdClose = new QPushButton(QStringLiteral("Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     connect(cmdCalculate, &QPushButton::clicked, this, &frmSSTables::cmdCalculate_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 

@@ -1,6 +1,7 @@
 #include "ui/frmSplash.h"
 
 #include "core/Colours.h"
+#include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/Painting.h"
 #include "ui/Twips.h"
@@ -36,30 +37,24 @@ frmSplash::frmSplash(std::function<void()> showMainWindow, QWidget* parent)
     setFixedSize(Px(5400), Px(2700));
     SetBackColor(this, Green);
 
-    auto* Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(6, 6, width() - 12, height() - 12);
+    auto* Shape1 = Named(new QFrame(this), "Shape1", QRect(6, 6, width() - 12, height() - 12));
     Shape1->setStyleSheet(QStringLiteral("border: 2px solid #80ff80; border-radius: 6px;"));
 
-    auto* Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    auto* Image1 = Named(new QLabel(this), "Image1");
     Image1->setPixmap(ClockLogo(96));
     Image1->setGeometry(24, (height() - 96) / 2, 96, 96);
 
-    lblProductName = new QLabel(QStringLiteral("Veltrane"), this);
-    lblProductName->setObjectName(QStringLiteral("lblProductName"));
+    lblProductName = Named(new QLabel(QStringLiteral("Veltrane"), this), "lblProductName");
     lblProductName->setFont(ArialBold(21.75));
     SetForeColor(lblProductName, LightGreen);
     lblProductName->setGeometry(140, 40, width() - 160, 50);
 
-    lblRev = new QLabel(this);
-    lblRev->setObjectName(QStringLiteral("lblRev"));
+    lblRev = Named(new QLabel(this), "lblRev");
     lblRev->setFont(ArialBold(11.25));
     SetForeColor(lblRev, White);
     lblRev->setGeometry(140, 100, width() - 160, 30);
 
-    tmrSplash = new QTimer(this);
-    tmrSplash->setObjectName(QStringLiteral("tmrSplash"));
+    tmrSplash = Named(new QTimer(this), "tmrSplash");
     tmrSplash->setInterval(2000);
     tmrSplash->setSingleShot(true);
     connect(tmrSplash, &QTimer::timeout, this, &frmSplash::EndSplash);

@@ -3,6 +3,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Printer.h"
 #include "platform/RtfReader.h"
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 #include "ui/WindowOps.h"
 #include "ui/frmPrinterSetup.h"
@@ -32,13 +33,10 @@ frmView::frmView(QWidget* parent, MessageBoxes& messages, Printer& printer)
     setWindowTitle(QStringLiteral("Sunrise/Sunset Table"));
     resize(Px(7200), Px(7800));
 
-    rtxtView = new QTextBrowser(this);
-    rtxtView->setObjectName(QStringLiteral("rtxtView"));
+    rtxtView = Named(new QTextBrowser(this), "rtxtView");
     rtxtView->setFont(QFont(QStringLiteral("Arial")));
-    cmdPrint = new QPushButton(QStringLiteral("Print"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    auto* cmdClose = new QPushButton(QStringLiteral("Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdPrint = Named(new QPushButton(QStringLiteral("Print"), this), "cmdPrint");
+    auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdPrint, &QPushButton::clicked, this, &frmView::cmdPrint_Click);
 

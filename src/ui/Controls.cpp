@@ -1,0 +1,37 @@
+#include "ui/Controls.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+QString ControlName(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& toolTip, QRect geometry)
+{
+    auto* button = Named(new QPushButton(text, parent), name, geometry);
+    button->setToolTip(toolTip);
+    return button;
+}
+
+QLineEdit* MaskedNumberField(const char* name, const char* mask, int width)
+{
+    auto* field = Named(new QLineEdit, name);
+    field->setInputMask(QLatin1String(mask) + QStringLiteral("; "));
+    field->setFixedWidth(width);
+    field->setAlignment(Qt::AlignRight);
+    return field;
+}
+
+QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QString& text)
+{
+    auto* field = Named(new QLineEdit(parent), name);
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), field));
+    field->setMaxLength(digits);
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QString(digits + 2, u'0')) + 8);
+    field->setText(text);
+    return field;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The windows' controls carry the names the program gives them: the tests find them by name.
+template <typename Control>
+Control* Named(Control* control, const char* name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+// A named control at its place on its parent.
+template <typename Control>
+Control* Named(Control* control, const char* name, QRect geometry)
+{
+    Named(control, name)->setGeometry(geometry);
+    return control;
+}
+
+// The name of one control of a row of them: "lblClock(3)".
+QString ControlName(const char* name, int index);
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& toolTip, QRect geometry);
+
+// A number field with a digit in each place of mask ("99"), blanks where none is typed.
+QLineEdit* MaskedNumberField(const char* name, const char* mask, int width);
+
+// A number field of up to `digits` digits, as wide as they need.
+QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QString& text);
