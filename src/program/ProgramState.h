@@ -3,6 +3,18 @@
 #include "alarms/AlarmTable.h"
 #include "core/SettingsValues.h"
 
+#include <QDate>
+
+#include <algorithm>
+
+// The main window's work panels: at most one open, and the day the logbook panel shows.
+struct PanelState {
+    bool CalcOpen = false;
+    bool AlarmOpen = false;
+    bool LogOpen = false;
+    QDate LogBookDate;
+};
+
 // The program-wide values that live for the whole run. main creates one; tests
 // create a fresh one per test.
 struct ProgramState {
@@ -14,4 +26,10 @@ struct ProgramState {
     bool CoordinatesValid = false;
     AlarmTableState alarms;
     int SetAlarmCount = 0; // the alarms that are set
+    int SelectedAlarm = 0; // the alarm in the alarm panel's editor; 0 when there is none
+    PanelState panels;
+
+    // The alarm of SelectedAlarm, slot 1 while there is none.
+    AlarmRecord& Selected() { return alarms.Alarm(std::clamp(SelectedAlarm, 1, MaxAlarms)); }
+    const AlarmRecord& Selected() const { return alarms.Alarm(std::clamp(SelectedAlarm, 1, MaxAlarms)); }
 };

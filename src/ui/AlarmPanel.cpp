@@ -122,7 +122,7 @@ void AlarmPanel::BuildEditor()
     optNamed->installEventFilter(this);
     connect(optDefault, &QRadioButton::toggled, this, [this](bool on) {
         if (on && HasRows())
-            Selected().AudioPath.clear();
+            state_.Selected().AudioPath.clear();
     });
 
     const int buttons = height() - 30;
@@ -160,8 +160,6 @@ bool AlarmPanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-AlarmRecord& AlarmPanel::Selected() { return state_.alarms.Alarm(std::clamp(SelectedAlarm, 1, MaxAlarms)); }
-
 bool AlarmPanel::HasRows() const { return rows_->rowCount() > 0; }
 
 void AlarmPanel::SetRowText(int column, const QString& text)
@@ -198,16 +196,16 @@ void AlarmPanel::RefreshAlarmList()
     }
     state_.SetAlarmCount = CountSetAlarms(alarms);
     hooks_.showCaptionAndStatus();
-    if (SelectedAlarm > alarms.AlarmCount)
-        SelectedAlarm = alarms.AlarmCount;
-    if (SelectedAlarm > 0)
+    if (state_.SelectedAlarm > alarms.AlarmCount)
+        state_.SelectedAlarm = alarms.AlarmCount;
+    if (state_.SelectedAlarm > 0)
         SetSelectedAlarm();
 }
 
 void AlarmPanel::SetSelectedAlarm()
 {
     for (int row = 0; row < rows_->rowCount(); ++row) {
-        if (rows_->item(row, MessageColumn)->data(TagRole).toString().trimmed().toInt() != SelectedAlarm)
+        if (rows_->item(row, MessageColumn)->data(TagRole).toString().trimmed().toInt() != state_.SelectedAlarm)
             continue;
         const QModelIndex index = rows_->index(row, MessageColumn);
         reportView_->selectionModel()->setCurrentIndex(index,
@@ -224,8 +222,8 @@ void AlarmPanel::SelectRow(int row)
 {
     EditorUpdating = true;
     SelectedRow = row + 1;
-    SelectedAlarm = rows_->item(row, MessageColumn)->data(TagRole).toString().trimmed().toInt();
-    const AlarmRecord& a = Selected();
+    state_.SelectedAlarm = rows_->item(row, MessageColumn)->data(TagRole).toString().trimmed().toInt();
+    const AlarmRecord& a = state_.Selected();
     txtMessage->setText(a.Message);
     txtMessage->setEnabled(true);
     if (!a.TypeTimer) {
@@ -260,7 +258,7 @@ void AlarmPanel::SelectRow(int row)
 
 void AlarmPanel::ShowSoundChoice()
 {
-    const QString& path = Selected().AudioPath;
+    const QString& path = state_.Selected().AudioPath;
     if (path.isEmpty()) {
         optDefault->setChecked(true);
         optNamed->setToolTip(QStringLiteral("Default sound will be used"));
@@ -296,9 +294,9 @@ void AlarmPanel::cmdNew_Click()
         return;
     }
     alarms.AlarmCount += 1;
-    SelectedAlarm = SelectedRow = alarms.AlarmCount;
+    state_.SelectedAlarm = SelectedRow = alarms.AlarmCount;
     RefreshAlarmList();
-    AlarmRecord& a = Selected();
+    AlarmRecord& a = state_.Selected();
     a.TypeTimer = false;
     optClock->setChecked(true);
     txtMessage->setText(QStringLiteral("<NEW>"));
@@ -319,7 +317,7 @@ void AlarmPanel::cmdSet_Click()
 {
     if (state_.alarms.AlarmCount == 0)
         return;
-    AlarmRecord& a = Selected();
+    AlarmRecord& a = state_.Selected();
     if (a.AlarmSet) {
         a.Expire = QStringLiteral("00:00");
         SetRowText(ExpiresColumn, a.Expire);
@@ -340,9 +338,9 @@ void AlarmPanel::cmdSet_Click()
 
 void AlarmPanel::edtExpire_KeyPress()
 {
-    if (state_.alarms.AlarmCount == 0 || !Selected().AlarmSet)
+    if (state_.alarms.AlarmCount == 0 || !state_.Selected().AlarmSet)
         return;
-    Selected().AlarmSet = false;
+    state_.Selected().AlarmSet = false;
     cmdSet->setText(QStringLiteral(" Set Alarm"));
     cmdSet->setDefault(true);
     SetRowText(StatusColumn, QStringLiteral("   "));
@@ -350,7 +348,7 @@ void AlarmPanel::edtExpire_KeyPress()
 
 void AlarmPanel::edtExpire_Change()
 {
-    if (EditorUpdating || SelectedAlarm == 0)
+    if (EditorUpdating || state_.SelectedAlarm == 0)
         return;
     TakeTypedTime();
 }
@@ -359,22 +357,22 @@ void AlarmPanel::TakeTypedTime()
 {
     // The clock time of an alarm, or the interval of a timer with its new expiry.
     // A time that cannot be read is kept as typed.
-    AlarmRecord& a = Selected();
+    AlarmRecord& a = state_.Selected();
     const QString typed = edtExpire->Value();
     if (!a.TypeTimer) {
         a.Expire = FormatAsTime(typed).value_or(typed);
         SetRowText(ExpiresColumn, typed);
     } else {
         a.Interval = FormatAsTime(typed).value_or(typed);
-        CalcExpire(typed, SelectedAlarm);
+        CalcExpire(typed, state_.SelectedAlarm);
     }
 }
 
 void AlarmPanel::txtMessage_Change()
 {
-    if (EditorUpdating || SelectedAlarm == 0)
+    if (EditorUpdating || state_.SelectedAlarm == 0)
         return;
-    Selected().Message = txtMessage->text();
+    state_.Selected().Message = txtMessage->text();
     SetRowText(MessageColumn, txtMessage->text());
 }
 
@@ -382,7 +380,7 @@ void AlarmPanel::optClock_Click()
 {
     if (!HasRows())
         return;
-    Selected().TypeTimer = false;
+    state_.Selected().TypeTimer = false;
     if (!EditorUpdating)
         edtExpire->setFocus();
 }
@@ -391,7 +389,7 @@ void AlarmPanel::optTimer_Click()
 {
     if (EditorUpdating || state_.alarms.AlarmCount == 0)
         return;
-    Selected().TypeTimer = true;
+    state_.Selected().TypeTimer = true;
     edtExpire->setFocus();
 }
 
@@ -399,7 +397,7 @@ void AlarmPanel::chkRepeat_Click()
 {
     if (!HasRows() || EditorUpdating)
         return;
-    Selected().Repeat = chkRepeat->isChecked() ? 1 : 0;
+    state_.Selected().Repeat = chkRepeat->isChecked() ? 1 : 0;
     if (!chkRepeat->isChecked())
         chkSafety->setChecked(false);
 }
@@ -408,7 +406,7 @@ void AlarmPanel::chkSafety_Click()
 {
     if (!HasRows() || EditorUpdating)
         return;
-    Selected().Safety = chkSafety->isChecked() ? 1 : 0;
+    state_.Selected().Safety = chkSafety->isChecked() ? 1 : 0;
     if (chkSafety->isChecked()) {
         cmdCheckIn->setEnabled(true);
         chkRepeat->setChecked(true);
@@ -426,7 +424,7 @@ void AlarmPanel::optNamed_MouseDown()
 {
     if (!HasRows())
         return;
-    AlarmRecord& a = Selected();
+    AlarmRecord& a = state_.Selected();
     if (const std::optional<QString> chosen =
             platform_.dialogs.OpenFile(QStringLiteral("Alarm"), QStringLiteral("Wave (*.Wav)|*.Wav"), a.AudioPath))
         a.AudioPath = *chosen;
@@ -436,17 +434,17 @@ void AlarmPanel::optNamed_MouseDown()
 void AlarmPanel::cmdDelete_Click()
 {
     if (state_.alarms.AlarmCount > 0)
-        DeleteAlarm(SelectedAlarm);
+        DeleteAlarm(state_.SelectedAlarm);
 }
 
 void AlarmPanel::cmdCheckIn_Click()
 {
     if (!HasRows() || !chkSafety->isChecked())
         return;
-    Selected().AlarmSet = false;
+    state_.Selected().AlarmSet = false;
     EditorUpdating = true;
     SetSelectedAlarm();
-    emit CheckInRequested(SelectedAlarm);
+    emit CheckInRequested(state_.SelectedAlarm);
     RefreshAlarmList();
 }
 
@@ -472,8 +470,6 @@ void AlarmPanel::cmdNote_Click()
 {
     if (!HasRows())
         return;
-    auto* note = new frmNote(
-        writer_, [this]() -> const AlarmRecord& { return Selected(); },
-        ClockTimeText(platform_.clock, state_.settings.InetMinOffset), window());
+    auto* note = new frmNote(writer_, state_, ClockTimeText(platform_.clock, state_.settings.InetMinOffset), window());
     note->show();
 }

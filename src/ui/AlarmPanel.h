@@ -39,7 +39,6 @@ public:
     void DeleteAlarm(int n);
     void EnableSoundOptions(bool enabled);
 
-    int SelectedAlarm = 0;
     int SelectedRow = 0;
     bool EditorUpdating = false;
     QPushButton* cmdCloseAlarm = nullptr;
@@ -56,7 +55,6 @@ protected:
 private:
     void BuildList();
     void BuildEditor();
-    AlarmRecord& Selected();
     bool HasRows() const;
     void SelectRow(int row);
     void SetRowText(int column, const QString& text);

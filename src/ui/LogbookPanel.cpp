@@ -9,6 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Printer.h"
 #include "platform/RtfReader.h"
+#include "program/ProgramState.h"
 #include "ui/Controls.h"
 #include "ui/LogCalendar.h"
 #include "ui/Twips.h"
@@ -47,9 +48,9 @@ FileFailure PrinterFailure(const Printer& printer)
 
 } // namespace
 
-LogbookPanel::LogbookPanel(const Platform& platform, LogbookWriter& writer, std::function<void()> showStatus,
-                           QWidget* parent)
-    : QWidget(parent), platform_(platform), writer_(writer), showStatus_(std::move(showStatus))
+LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer,
+                           std::function<void()> showStatus, QWidget* parent)
+    : QWidget(parent), platform_(platform), panels_(state.panels), writer_(writer), showStatus_(std::move(showStatus))
 {
     setObjectName(QStringLiteral("picLog"));
     setFixedSize(Px(7260), Px(3240));
@@ -76,7 +77,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, LogbookWriter& writer, std:
                          QRect(column, 130, 98, 24));
     connect(cmdCalendar, &QPushButton::clicked, this, &LogbookPanel::cmdCalendar_Click);
     connect(cmdReset, &QPushButton::clicked, this, &LogbookPanel::cmdReset_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintLogbook(LogBookDate); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintLogbook(panels_.LogBookDate); });
 
     hscDate = Named(new QScrollBar(Qt::Horizontal, this), "hscDate");
     hscDate->setRange(-365, 365);
@@ -106,7 +107,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, LogbookWriter& writer, std:
 
 DotCalendar* LogbookPanel::Calendar() const { return calDate->calendar(); }
 
-void LogbookPanel::ShowLogBookDate() { txtDate->setText(QLocale().toString(LogBookDate, QLocale::LongFormat)); }
+void LogbookPanel::ShowLogBookDate() { txtDate->setText(QLocale().toString(panels_.LogBookDate, QLocale::LongFormat)); }
 
 void LogbookPanel::EnableLoggingChoices()
 {
@@ -275,7 +276,7 @@ void LogbookPanel::cmdCalendar_Click()
         cmdCalendar->setText(QStringLiteral("Close Calendar"));
         calDate->show();
         calDate->raise();
-        Calendar()->setSelectedDate(LogBookDate);
+        Calendar()->setSelectedDate(panels_.LogBookDate);
         Calendar()->setFocus();
     } else {
         cmdCalendar->setText(QStringLiteral("Calendar..."));
@@ -286,16 +287,16 @@ void LogbookPanel::cmdCalendar_Click()
 void LogbookPanel::calDate_Click(QDate day)
 {
     if (day.isValid())
-        LogBookDate = day;
+        panels_.LogBookDate = day;
     ShowLogBookDate();
-    RefreshLogbook(LogBookDate);
+    RefreshLogbook(panels_.LogBookDate);
     cmdCalendar_Click();
 }
 
 void LogbookPanel::cmdReset_Click()
 {
-    LogBookDate = platform_.clock.Now().date();
-    RefreshLogbook(LogBookDate);
+    panels_.LogBookDate = platform_.clock.Now().date();
+    RefreshLogbook(panels_.LogBookDate);
     ShowLogBookDate();
 }
 
@@ -303,8 +304,8 @@ void LogbookPanel::hscDate_Change(int days)
 {
     if (days == 0)
         return;
-    LogBookDate = LogBookDate.addDays(days);
+    panels_.LogBookDate = panels_.LogBookDate.addDays(days);
     ShowLogBookDate();
     hscDate->setValue(0);
-    RefreshLogbook(LogBookDate);
+    RefreshLogbook(panels_.LogBookDate);
 }

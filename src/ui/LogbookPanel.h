@@ -19,13 +19,15 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QPlainTextEdit;
+struct PanelState;
+struct ProgramState;
 
 // The logbook panel of the main window: one day's logbook, the day chooser
 // with its calendar, and the logging switches.
 class LogbookPanel final : public QWidget {
     Q_OBJECT
 public:
-    LogbookPanel(const Platform& platform, LogbookWriter& writer, std::function<void()> showStatus,
+    LogbookPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, std::function<void()> showStatus,
                  QWidget* parent = nullptr);
 
     void RefreshLogbook(QDate date);
@@ -42,7 +44,6 @@ public:
 
     DotCalendar* Calendar() const;
 
-    QDate LogBookDate;
     QCheckBox* chkLog = nullptr;
     QRadioButton* optSafetyOnly = nullptr;
     QRadioButton* optAll = nullptr;
@@ -59,6 +60,7 @@ private:
     void hscDate_Change(int days);
 
     const Platform& platform_;
+    PanelState& panels_;
     LogbookWriter& writer_;
     std::function<void()> showStatus_;
     QFile reading_;

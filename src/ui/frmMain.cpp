@@ -92,7 +92,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(picAlarm, &AlarmPanel::CheckInRequested, this, [this](int n) { OpenAlarmWindow(n, true); });
     connect(picAlarm, &AlarmPanel::AlarmDeleted, this, &frmMain::RebindAlarmWindows);
     picLog = new LogbookPanel(
-        platform_, writer_, [this] { ShowStatus(); }, this);
+        platform_, state_, writer_, [this] { ShowStatus(); }, this);
     picLog->hide();
     connect(picLog->cmdCloseLog, &QPushButton::clicked, this, &frmMain::cmdCloseLog_Click);
     for (QWidget* panel :
@@ -212,12 +212,12 @@ void frmMain::Form_Load()
     // The clock font starts as the platform's default font.
     settings_.ClockFont = {font().family(), font().pointSizeF(), font().italic(), font().bold()};
 
-    LogOpen = CalcOpen = AlarmOpen = false;
+    state_.panels.LogOpen = state_.panels.CalcOpen = state_.panels.AlarmOpen = false;
     picAlarm->hide();
     picCalc->hide();
     picLog->hide();
 
-    picLog->LogBookDate = platform_.clock.Now().date();
+    state_.panels.LogBookDate = platform_.clock.Now().date();
     picLog->ShowLogBookDate();
 
     setWindowTitle(QStringLiteral("Veltrane"));
@@ -238,7 +238,7 @@ void frmMain::Form_Load()
     LoadAlarms(platform_.store, platform_.messages, state_.alarms);
     storesLoaded_ = true;
     picAlarm->RefreshAlarmList();
-    picAlarm->SelectedAlarm = 1;
+    state_.SelectedAlarm = 1;
     if (state_.alarms.AlarmCount > 0)
         picAlarm->SetSelectedAlarm();
     state_.CoordinatesValid =
@@ -396,7 +396,7 @@ void frmMain::NewDay()
 {
     writer_.CloseTodayLog();
     writer_.OpenTodayLog();
-    picLog->RefreshLogbook(picLog->LogBookDate);
+    picLog->RefreshLogbook(state_.panels.LogBookDate);
 }
 
 void frmMain::DayCheck()
@@ -504,7 +504,7 @@ void frmMain::RebindAlarmWindows(int deleted)
 void frmMain::CalcExpire(const QString& etime, int ptr) { picAlarm->CalcExpire(etime, ptr); }
 void frmMain::DeleteAlarm(int n) { picAlarm->DeleteAlarm(n); }
 void frmMain::RefreshAlarmList() { picAlarm->RefreshAlarmList(); }
-void frmMain::RefreshShownLogbook() { picLog->RefreshLogbook(picLog->LogBookDate); }
+void frmMain::RefreshShownLogbook() { picLog->RefreshLogbook(state_.panels.LogBookDate); }
 
 void frmMain::FlashWindow()
 {
@@ -707,11 +707,11 @@ void frmMain::stsBar_PanelClick(const QString& key)
 
 void frmMain::CloseOtherPanels(const QWidget* keep)
 {
-    if (CalcOpen && keep != picCalc)
+    if (state_.panels.CalcOpen && keep != picCalc)
         cmdCloseCalc_Click();
-    if (AlarmOpen && keep != picAlarm)
+    if (state_.panels.AlarmOpen && keep != picAlarm)
         cmdCloseAlarm_Click();
-    if (LogOpen && keep != picLog)
+    if (state_.panels.LogOpen && keep != picLog)
         cmdCloseLog_Click();
 }
 
@@ -733,43 +733,43 @@ void frmMain::ClosePanel(QWidget* panel, bool& open)
 void frmMain::OpenCalc()
 {
     CloseOtherPanels(picCalc);
-    if (CalcOpen) {
+    if (state_.panels.CalcOpen) {
         cmdCloseCalc_Click();
         return;
     }
     picCalc->InitBoxes();
     ShowPanel(picCalc, CalcPanelHeight);
-    CalcOpen = true;
+    state_.panels.CalcOpen = true;
     RefreshSunLine();
 }
 
 void frmMain::OpenAlarm()
 {
     CloseOtherPanels(picAlarm);
-    if (AlarmOpen) {
+    if (state_.panels.AlarmOpen) {
         cmdCloseAlarm_Click();
         return;
     }
     ShowPanel(picAlarm, AlarmPanelHeight);
-    AlarmOpen = true;
+    state_.panels.AlarmOpen = true;
 }
 
 void frmMain::OpenLog()
 {
     CloseOtherPanels(picLog);
-    if (LogOpen) {
+    if (state_.panels.LogOpen) {
         cmdCloseLog_Click();
     } else {
-        picLog->RefreshLogbook(picLog->LogBookDate);
+        picLog->RefreshLogbook(state_.panels.LogBookDate);
         ShowPanel(picLog, LogPanelHeight);
-        LogOpen = true;
+        state_.panels.LogOpen = true;
     }
     picLog->EnableLoggingChoices();
 }
 
-void frmMain::cmdCloseCalc_Click() { ClosePanel(picCalc, CalcOpen); }
-void frmMain::cmdCloseAlarm_Click() { ClosePanel(picAlarm, AlarmOpen); }
-void frmMain::cmdCloseLog_Click() { ClosePanel(picLog, LogOpen); }
+void frmMain::cmdCloseCalc_Click() { ClosePanel(picCalc, state_.panels.CalcOpen); }
+void frmMain::cmdCloseAlarm_Click() { ClosePanel(picAlarm, state_.panels.AlarmOpen); }
+void frmMain::cmdCloseLog_Click() { ClosePanel(picLog, state_.panels.LogOpen); }
 
 void frmMain::RefreshSunLine()
 {

@@ -92,10 +92,6 @@ public:
 
     LogbookWriter& Logbook() { return writer_; }
 
-    bool CalcOpen = false;
-    bool AlarmOpen = false;
-    bool LogOpen = false;
-
     // SettingsControls
     int LogOn() const override;
     void SetLogOn(int value) override;

@@ -1,7 +1,7 @@
 #include "ui/frmNote.h"
 
-#include "alarms/AlarmTable.h"
 #include "logbook/LogbookWriter.h"
+#include "program/ProgramState.h"
 #include "ui/Controls.h"
 #include "ui/TimeField.h"
 
@@ -11,15 +11,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmNote::frmNote(LogbookWriter& writer, std::function<const AlarmRecord&()> selectedAlarm, const QString& clockTime,
-                 QWidget* parent)
-    : QWidget(parent, Qt::Window), writer_(writer), selectedAlarm_(std::move(selectedAlarm))
+frmNote::frmNote(LogbookWriter& writer, const ProgramState& state, const QString& clockTime, QWidget* parent)
+    : QWidget(parent, Qt::Window), writer_(writer), state_(state)
 {
     setObjectName(QStringLiteral("frmNote"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Write a note to the Logbook (Max. 60 characters)"));
 
-    auto* lblAlarm = Named(new QLabel(selectedAlarm_().Message, this), "lblAlarm");
+    auto* lblAlarm = Named(new QLabel(state_.Selected().Message, this), "lblAlarm");
     QFont bold = lblAlarm->font();
     bold.setBold(true);
     lblAlarm->setFont(bold);
@@ -52,7 +51,7 @@ frmNote::frmNote(LogbookWriter& writer, std::function<const AlarmRecord&()> sele
 
 void frmNote::cmdOK_Click()
 {
-    const AlarmRecord& alarm = selectedAlarm_();
+    const AlarmRecord& alarm = state_.Selected();
     writer_.WriteLogEntry(QStringLiteral("NT"), alarm.Safety, alarm.Message + QStringLiteral(": "), txtNote->text(),
                           QStringLiteral(" (") + edtTime->Value() + QLatin1Char(')'));
     close();

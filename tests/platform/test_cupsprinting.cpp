@@ -179,8 +179,8 @@ private slots:
         auto window = env.LoadMainWindow();
         ClickPanel(window.get(), "Log");
         auto* panel = Control<LogbookPanel>(window.get(), "picLog");
-        panel->LogBookDate = QDate(2004, 2, 4);
-        panel->RefreshLogbook(panel->LogBookDate);
+        env.state.panels.LogBookDate = QDate(2004, 2, 4);
+        panel->RefreshLogbook(env.state.panels.LogBookDate);
 
         AnswerPrinterSetup(SecondQueue, true);
         Click(window.get(), "cmdPrint");

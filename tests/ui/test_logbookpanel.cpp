@@ -80,9 +80,9 @@ private slots:
                 ClickPanel(window.get(), click);
         }
         QCOMPARE(window->height(), Px(outerTwips - FrameTwips));
-        QCOMPARE(window->CalcOpen, openPanel == "picCalc");
-        QCOMPARE(window->AlarmOpen, openPanel == "picAlarm");
-        QCOMPARE(window->LogOpen, openPanel == "picLog");
+        QCOMPARE(env.state.panels.CalcOpen, openPanel == "picCalc");
+        QCOMPARE(env.state.panels.AlarmOpen, openPanel == "picAlarm");
+        QCOMPARE(env.state.panels.LogOpen, openPanel == "picLog");
         for (const char* panel : {"picCalc", "picAlarm", "picLog"})
             QCOMPARE(Control(window.get(), panel)->isVisible(), openPanel == panel);
         // The open panel sits between the clock panel and the status bar.

@@ -66,7 +66,7 @@ std::unique_ptr<frmMain> ShowDay(TestEnvironment& env, QDate day)
     env.clock.Set(QDateTime(Today, QTime(9, 30)));
     auto window = env.LoadMainWindow();
     ClickPanel(window.get(), "Log");
-    Panel(window.get())->LogBookDate = day;
+    env.state.panels.LogBookDate = day;
     Panel(window.get())->RefreshLogbook(day);
     return window;
 }
