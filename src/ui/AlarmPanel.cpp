@@ -218,6 +218,12 @@ void AlarmPanel::SetSelectedAlarm()
     }
 }
 
+void AlarmPanel::ShowSelectedAlarmAgain()
+{
+    EditorUpdating = true;
+    SetSelectedAlarm();
+}
+
 void AlarmPanel::SelectRow(int row)
 {
     EditorUpdating = true;
@@ -442,8 +448,7 @@ void AlarmPanel::cmdCheckIn_Click()
     if (!HasRows() || !chkSafety->isChecked())
         return;
     state_.Selected().AlarmSet = false;
-    EditorUpdating = true;
-    SetSelectedAlarm();
+    ShowSelectedAlarmAgain();
     emit CheckInRequested(state_.SelectedAlarm);
     RefreshAlarmList();
 }

@@ -35,6 +35,8 @@ public:
 
     void RefreshAlarmList();
     void SetSelectedAlarm();
+    // The editor shows the selected alarm again, its handlers quiet meanwhile.
+    void ShowSelectedAlarmAgain();
     void CalcExpire(const QString& etime, int ptr);
     void DeleteAlarm(int n);
     void EnableSoundOptions(bool enabled);

@@ -5,7 +5,6 @@
 #include "logbook/LogbookWriter.h"
 #include "platform/WavePlayer.h"
 #include "program/ProgramState.h"
-#include "ui/AlarmWindowHost.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/Painting.h"
@@ -24,11 +23,10 @@ constexpr int Red = 255;
 
 } // namespace
 
-frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter& writer, AlarmWindowHost& host,
-                   QWidget* parent)
+frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent)
     // No close box: the window waits for Reset or Stop, or the alarm would stay ringing.
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), platform_(platform), state_(state),
-      writer_(writer), host_(host)
+      writer_(writer)
 {
     setObjectName(QStringLiteral("frmAlarm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -139,7 +137,7 @@ void frmAlarm::tmrFlash_Timer()
     if (CheckIn)
         return;
     PlaySound();
-    host_.FlashWindow();
+    emit FlashRequested();
 }
 
 void frmAlarm::PlaySound()
@@ -157,13 +155,13 @@ void frmAlarm::cmdReset_Click()
     a.AlarmSet = true;
     a.Ringing = false;
     if (a.TypeTimer)
-        host_.CalcExpire(a.Interval, ExpirePtr);
+        emit ExpiryToCalculate(a.Interval, ExpirePtr);
     QString tail = QStringLiteral(", expires at ") + a.Expire;
     if (a.Safety == 1)
         tail += QStringLiteral(", ") + txtLocation->text();
     writer_.WriteLogEntry(QStringLiteral("SA"), a.Safety, QStringLiteral("Alarm acknowleged, reset for "), a.Message,
                           tail);
-    Answered();
+    CloseAnswered();
 }
 
 void frmAlarm::cmdStop_Click()
@@ -177,20 +175,19 @@ void frmAlarm::cmdStop_Click()
         a.AlarmSet = false;
     } else {
         alarmGone_ = true;
-        host_.DeleteAlarm(ExpirePtr);
+        emit DeleteRequested(ExpirePtr);
     }
     writer_.WriteLogEntry(QStringLiteral("SA"), safety, QStringLiteral("Alarm acknowledged, terminated for  "), message,
                           safety == 1 ? QStringLiteral(", ") + txtLocation->text() : QString());
-    Answered();
+    CloseAnswered();
 }
 
-void frmAlarm::Answered()
+void frmAlarm::CloseAnswered()
 {
     answered_ = true;
-    host_.RefreshAlarmList();
+    emit AlarmListChanged();
     SetTag(QString());
-    host_.ArrangeAlarmWindows();
-    host_.RefreshShownLogbook();
+    emit Answered();
     close();
 }
 
@@ -215,6 +212,6 @@ void frmAlarm::closeEvent(QCloseEvent* event)
     if (!alarmGone_ && ExpirePtr >= 1 && ExpirePtr <= state_.alarms.AlarmCount && Alarm().Safety == 1)
         Alarm().LastPosition =
             ClockTimeText(platform_.clock, state_.settings.InetMinOffset) + QLatin1Char(' ') + txtLocation->text();
-    host_.RefreshAlarmList();
+    emit AlarmListChanged();
     event->accept();
 }

@@ -6,7 +6,6 @@
 
 #include <array>
 
-class AlarmWindowHost;
 class LogbookWriter;
 class QLabel;
 class QLineEdit;
@@ -20,8 +19,7 @@ struct ProgramState;
 class frmAlarm final : public QWidget {
     Q_OBJECT
 public:
-    frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter& writer, AlarmWindowHost& host,
-             QWidget* parent = nullptr);
+    frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent = nullptr);
 
     // Fills the window for ExpirePtr and CheckIn, set before.
     void Form_Load();
@@ -35,6 +33,18 @@ public:
     QString Tag() const { return property("Tag").toString(); }
     void SetTag(const QString& tag) { setProperty("Tag", tag); }
 
+signals:
+    // A timer reset: its new expiry is the interval from now.
+    void ExpiryToCalculate(const QString& interval, int alarm);
+    // A stopped alarm that is not retained goes from the table.
+    void DeleteRequested(int alarm);
+    // The alarm's row is to show what the answer or the closing changed.
+    void AlarmListChanged();
+    // Reset or Stop: the other ringing windows close up and the logbook shows the answer.
+    void Answered();
+    // Every two seconds while the alarm rings.
+    void FlashRequested();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -45,12 +55,11 @@ private:
     void PlaySound();
     void cmdReset_Click();
     void cmdStop_Click();
-    void Answered();
+    void CloseAnswered();
 
     const Platform& platform_;
     ProgramState& state_;
     LogbookWriter& writer_;
-    AlarmWindowHost& host_;
     bool blink_ = false;
     bool alarmGone_ = false;
     bool answered_ = false;

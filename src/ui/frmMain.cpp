@@ -23,9 +23,9 @@
 #include "ui/KeyedStatusBar.h"
 #include "ui/LogbookPanel.h"
 #include "ui/Painting.h"
+#include "ui/RingingWindows.h"
 #include "ui/Twips.h"
 #include "ui/WindowOps.h"
-#include "ui/frmAlarm.h"
 #include "ui/frmAutoSync.h"
 #include "ui/frmClockProps.h"
 #include "ui/frmMessage.h"
@@ -89,8 +89,6 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
                               this);
     picAlarm->hide();
     connect(picAlarm->cmdCloseAlarm, &QPushButton::clicked, this, &frmMain::cmdCloseAlarm_Click);
-    connect(picAlarm, &AlarmPanel::CheckInRequested, this, [this](int n) { OpenAlarmWindow(n, true); });
-    connect(picAlarm, &AlarmPanel::AlarmDeleted, this, &frmMain::RebindAlarmWindows);
     picLog = new LogbookPanel(
         platform_, state_, writer_, [this] { ShowStatus(); }, this);
     picLog->hide();
@@ -101,6 +99,16 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     layout->addStretch();
     BuildStatusBar();
     layout->addWidget(stsBar);
+
+    ringing_ = new RingingWindows(platform_, state_, writer_, *this);
+    connect(ringing_, &RingingWindows::SelectionToShow, picAlarm, &AlarmPanel::ShowSelectedAlarmAgain);
+    connect(ringing_, &RingingWindows::ExpiryToCalculate, picAlarm, &AlarmPanel::CalcExpire);
+    connect(ringing_, &RingingWindows::DeleteRequested, picAlarm, &AlarmPanel::DeleteAlarm);
+    connect(ringing_, &RingingWindows::AlarmListChanged, picAlarm, &AlarmPanel::RefreshAlarmList);
+    connect(ringing_, &RingingWindows::LogbookChanged, this, &frmMain::RefreshShownLogbook);
+    connect(ringing_, &RingingWindows::FlashChanged, this, &frmMain::SetFlash);
+    connect(picAlarm, &AlarmPanel::CheckInRequested, ringing_, &RingingWindows::OpenCheckIn);
+    connect(picAlarm, &AlarmPanel::AlarmDeleted, ringing_, &RingingWindows::RebindAlarmWindows);
 
     tmrMain = Named(new QTimer(this), "tmrMain");
     tmrMain->setTimerType(Qt::PreciseTimer);
@@ -419,15 +427,15 @@ void frmMain::CheckAlarms(int hour, int minute)
         AlarmRecord& a = state_.alarms.Alarm(n);
         if (!ExpiresAt(a, hour, minute))
             continue;
-        ShowAlarm(n);
+        ringing_->ShowAlarm(n);
         a.Ringing = true;
         writer_.WriteLogEntry(QStringLiteral("EA"), a.Safety, QStringLiteral("Alarm Expired for "), a.Message,
                               QString());
         expired = true;
     }
     if (expired) {
-        ArrangeAlarmWindows();
-        RefreshAlarmList();
+        ringing_->ArrangeAlarmWindows();
+        picAlarm->RefreshAlarmList();
         RefreshShownLogbook();
     }
     if (settings_.AutoSync != 0)
@@ -438,89 +446,12 @@ void frmMain::CheckAlarms(int hour, int minute)
     ShowCaption();
 }
 
-frmAlarm* frmMain::OpenAlarmWindow(int n, bool checkIn)
-{
-    auto* window = new frmAlarm(platform_, state_, writer_, *this, this);
-    window->ExpirePtr = n;
-    window->CheckIn = checkIn;
-    window->Form_Load();
-    window->show();
-    alarmWindowsOpened_.append(window);
-    return window;
-}
-
-void frmMain::ShowAlarm(int n)
-{
-    picAlarm->EditorUpdating = true;
-    picAlarm->SetSelectedAlarm();
-    frmAlarm* window = OpenAlarmWindow(n, false);
-    AlarmWindows[n] = window;
-    window->SetTag(QStringLiteral("Alarm") + QString::number(n));
-    RefreshAlarmList();
-}
-
-void frmMain::ArrangeAlarmWindows()
-{
-    alarmWindowsOpened_.removeAll(nullptr);
-    const QPoint origin = screen() ? screen()->availableGeometry().topLeft() : QPoint();
-    int k = 0;
-    for (const QPointer<frmAlarm>& opened : std::as_const(alarmWindowsOpened_)) {
-        if (!opened->Tag().startsWith(QLatin1String("Alarm")))
-            continue;
-        k += 1;
-        const int number = opened->Tag().mid(5).toInt();
-        frmAlarm* window = number >= 1 && number <= MaxAlarms ? AlarmWindows[number].data() : nullptr;
-        if (!window)
-            continue;
-        const int c = (k - 1) % 6;
-        const QSize size = window->frameGeometry().size();
-        window->move(origin + QPoint((c % 2) * size.width(), (c / 2) * size.height()));
-    }
-    if (k == 0)
-        SetFlash(false); // the last ringing window is answered: back to the normal look
-}
-
-void frmMain::RebindAlarmWindows(int deleted)
-{
-    // Keep each window with its alarm as the later alarms move down one number.
-    for (const QPointer<frmAlarm>& window : std::as_const(alarmWindowsOpened_)) {
-        if (!window)
-            continue;
-        const int n = window->ExpirePtr;
-        const bool tagged = window->Tag().startsWith(QLatin1String("Alarm"));
-        if (n == deleted) {
-            window->Rebind(0);
-        } else if (n > deleted) {
-            window->Rebind(n - 1);
-            if (tagged)
-                window->SetTag(QStringLiteral("Alarm") + QString::number(n - 1));
-        }
-    }
-    for (int n = deleted; n < MaxAlarms; ++n)
-        AlarmWindows[n] = AlarmWindows[n + 1];
-    AlarmWindows[MaxAlarms] = nullptr;
-}
-
-void frmMain::CalcExpire(const QString& etime, int ptr) { picAlarm->CalcExpire(etime, ptr); }
-void frmMain::DeleteAlarm(int n) { picAlarm->DeleteAlarm(n); }
-void frmMain::RefreshAlarmList() { picAlarm->RefreshAlarmList(); }
 void frmMain::RefreshShownLogbook() { picLog->RefreshLogbook(state_.panels.LogBookDate); }
-
-void frmMain::FlashWindow()
-{
-    // Several ringing windows tick together: one change a beat, or two windows
-    // would undo each other's.
-    if (lastFlash_.isValid() && lastFlash_.elapsed() < 1000)
-        return;
-    lastFlash_.start();
-    SetFlash(!flashOn_);
-}
 
 void frmMain::SetFlash(bool on)
 {
     // The window manager's attention hint, and a change that shows on any
     // desktop: the status bar turns red.
-    flashOn_ = on;
     QPalette bar = palette();
     if (on)
         bar.setColor(QPalette::Window, ColourFromNumber(SyncRed));

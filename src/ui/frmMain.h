@@ -5,12 +5,9 @@
 #include "core/ZoneTable.h"
 #include "logbook/LogbookWriter.h"
 #include "program/Platform.h"
-#include "ui/AlarmWindowHost.h"
 #include "ui/ClockPropsHost.h"
 
 #include <QDate>
-#include <QElapsedTimer>
-#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,8 +25,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class RingingWindows;
 class SystemEvents;
-class frmAlarm;
 class frmAutoSync;
 class frmClockProps;
 class frmSSTables;
@@ -38,7 +35,7 @@ struct ProgramState;
 
 // The main window: six zone clocks with the seconds, the work panels below
 // them and the status bar.
-class frmMain final : public QWidget, public SettingsControls, public AlarmWindowHost, public ClockPropsHost {
+class frmMain final : public QWidget, public SettingsControls, public ClockPropsHost {
     Q_OBJECT
 public:
     frmMain(Platform platform, ProgramState& state, QWidget* parent = nullptr);
@@ -55,7 +52,6 @@ public:
     void ApplyUTCRule() override;
     void NewDay();
     void CheckAlarms(int hour, int minute);
-    void ShowAlarm(int n);
     void ShowStatus() override;
 
     // ClockPropsHost
@@ -79,18 +75,8 @@ public:
     void PostponeSync(int minutes);
     bool DialUpActive() const;
 
-    // AlarmWindowHost
-    void CalcExpire(const QString& etime, int ptr) override;
-    void DeleteAlarm(int n) override;
-    void RefreshAlarmList() override;
-    void ArrangeAlarmWindows() override;
-    void RefreshShownLogbook() override;
-    void FlashWindow() override;
-
-    // The ringing window most recently opened for each alarm, by number (0 unused).
-    std::array<QPointer<frmAlarm>, MaxAlarms + 1> AlarmWindows{};
-
     LogbookWriter& Logbook() { return writer_; }
+    RingingWindows& Ringing() { return *ringing_; }
 
     // SettingsControls
     int LogOn() const override;
@@ -138,8 +124,7 @@ private:
     void SysInfo1_TimeChanged();
     void SysInfo1_SleepComing();
     bool SaveAlarmTable();
-    frmAlarm* OpenAlarmWindow(int n, bool checkIn);
-    void RebindAlarmWindows(int deleted);
+    void RefreshShownLogbook();
     void DayCheck();
     void SetFlash(bool on);
     void cmdSync_Click();
@@ -168,6 +153,7 @@ private:
     frmAutoSync* autoSync_ = nullptr; // created for the first attempt
     frmMessage* syncMessage_ = nullptr;
     LogbookWriter writer_;
+    RingingWindows* ringing_ = nullptr;
 
     // What the minute check saw last: nothing yet at start.
     QDate lastDateSeen_;
@@ -177,10 +163,6 @@ private:
     std::optional<int> minuteShown_;
     qint64 minuteLookedAt_ = -1; // the computer's minute, counted from 1970, at the last look
     QString offsetLookedAt_;
-    // Every ringing and check-in window, in the order they opened.
-    QList<QPointer<frmAlarm>> alarmWindowsOpened_;
-    bool flashOn_ = false;
-    QElapsedTimer lastFlash_;
     bool storesLoaded_ = false; // settings and alarm table read: they may be written back
     bool unloaded_ = false;
     bool sessionEnding_ = false; // no one to ask before the end

@@ -1,4 +1,5 @@
 #include "support/TestEnvironment.h"
+#include "ui/RingingWindows.h"
 #include "ui/TimeField.h"
 #include "ui/frmAlarm.h"
 #include "ui/frmMain.h"
@@ -190,13 +191,13 @@ private slots:
         QCOMPARE(AlarmWindows(window.get()).size(), 7);
         const QPoint origin = window->screen()->availableGeometry().topLeft();
         for (int n = 1; n <= 7; ++n) {
-            frmAlarm* w = window->AlarmWindows[n];
+            frmAlarm* w = window->Ringing().AlarmWindow(n);
             QVERIFY(w);
             const QSize size = w->frameGeometry().size();
             const int c = (n - 1) % 6;
             QCOMPARE(w->pos(), origin + QPoint((c % 2) * size.width(), (c / 2) * size.height()));
         }
-        QCOMPARE(window->AlarmWindows[7]->pos(), window->AlarmWindows[1]->pos());
+        QCOMPARE(window->Ringing().AlarmWindow(7)->pos(), window->Ringing().AlarmWindow(1)->pos());
     }
 
     void whenAnAlarmRings_data()

@@ -1,5 +1,6 @@
 #include "platform/FakeSystemEvents.h"
 #include "support/TestEnvironment.h"
+#include "ui/RingingWindows.h"
 #include "ui/frmAlarm.h"
 #include "ui/frmClockProps.h"
 #include "ui/frmMain.h"
@@ -88,9 +89,9 @@ private slots:
     {
         TestEnvironment env;
         auto window = Start(env, TwoSet);
-        window->ShowAlarm(1);
-        window->ShowAlarm(2);
-        window->ShowAlarm(3);
+        window->Ringing().ShowAlarm(1);
+        window->Ringing().ShowAlarm(2);
+        window->Ringing().ShowAlarm(3);
         QList<QPointer<frmAlarm>> ringing;
         for (frmAlarm* w : window->findChildren<frmAlarm*>())
             ringing << w;

@@ -1,0 +1,102 @@
+#include "ui/RingingWindows.h"
+
+#include "ui/frmAlarm.h"
+
+#include <QScreen>
+
+RingingWindows::RingingWindows(const Platform& platform, ProgramState& state, LogbookWriter& writer,
+                               QWidget& mainWindow)
+    : QObject(&mainWindow), platform_(platform), state_(state), writer_(writer), mainWindow_(mainWindow)
+{
+}
+
+frmAlarm* RingingWindows::OpenAlarmWindow(int n, bool checkIn)
+{
+    auto* window = new frmAlarm(platform_, state_, writer_, &mainWindow_);
+    connect(window, &frmAlarm::ExpiryToCalculate, this, &RingingWindows::ExpiryToCalculate);
+    connect(window, &frmAlarm::DeleteRequested, this, &RingingWindows::DeleteRequested);
+    connect(window, &frmAlarm::AlarmListChanged, this, &RingingWindows::AlarmListChanged);
+    connect(window, &frmAlarm::Answered, this, [this] {
+        ArrangeAlarmWindows();
+        emit LogbookChanged();
+    });
+    connect(window, &frmAlarm::FlashRequested, this, &RingingWindows::FlashWindow);
+    window->ExpirePtr = n;
+    window->CheckIn = checkIn;
+    window->Form_Load();
+    window->show();
+    opened_.append(window);
+    return window;
+}
+
+void RingingWindows::OpenCheckIn(int n) { OpenAlarmWindow(n, true); }
+
+frmAlarm* RingingWindows::AlarmWindow(int n) const { return AlarmWindows.at(n); }
+
+void RingingWindows::ShowAlarm(int n)
+{
+    emit SelectionToShow();
+    frmAlarm* window = OpenAlarmWindow(n, false);
+    AlarmWindows[n] = window;
+    window->SetTag(QStringLiteral("Alarm") + QString::number(n));
+    emit AlarmListChanged();
+}
+
+void RingingWindows::ArrangeAlarmWindows()
+{
+    opened_.removeAll(nullptr);
+    const QScreen* screen = mainWindow_.screen();
+    const QPoint origin = screen ? screen->availableGeometry().topLeft() : QPoint();
+    int k = 0;
+    for (const QPointer<frmAlarm>& opened : std::as_const(opened_)) {
+        if (!opened->Tag().startsWith(QLatin1String("Alarm")))
+            continue;
+        k += 1;
+        const int number = opened->Tag().mid(5).toInt();
+        frmAlarm* window = number >= 1 && number <= MaxAlarms ? AlarmWindows[number].data() : nullptr;
+        if (!window)
+            continue;
+        const int c = (k - 1) % 6;
+        const QSize size = window->frameGeometry().size();
+        window->move(origin + QPoint((c % 2) * size.width(), (c / 2) * size.height()));
+    }
+    if (k == 0)
+        SetFlash(false); // the last ringing window is answered: back to the normal look
+}
+
+void RingingWindows::RebindAlarmWindows(int deleted)
+{
+    // Keep each window with its alarm as the later alarms move down one number.
+    for (const QPointer<frmAlarm>& window : std::as_const(opened_)) {
+        if (!window)
+            continue;
+        const int n = window->ExpirePtr;
+        const bool tagged = window->Tag().startsWith(QLatin1String("Alarm"));
+        if (n == deleted) {
+            window->Rebind(0);
+        } else if (n > deleted) {
+            window->Rebind(n - 1);
+            if (tagged)
+                window->SetTag(QStringLiteral("Alarm") + QString::number(n - 1));
+        }
+    }
+    for (int n = deleted; n < MaxAlarms; ++n)
+        AlarmWindows[n] = AlarmWindows[n + 1];
+    AlarmWindows[MaxAlarms] = nullptr;
+}
+
+void RingingWindows::FlashWindow()
+{
+    // Several ringing windows tick together: one change a beat, or two windows
+    // would undo each other's.
+    if (lastFlash_.isValid() && lastFlash_.elapsed() < 1000)
+        return;
+    lastFlash_.start();
+    SetFlash(!flashOn_);
+}
+
+void RingingWindows::SetFlash(bool on)
+{
+    flashOn_ = on;
+    emit FlashChanged(on);
+}

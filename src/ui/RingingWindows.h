@@ -1,0 +1,64 @@
+#pragma once
+
+#include "alarms/AlarmTable.h"
+#include "program/Platform.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
+class LogbookWriter;
+class QWidget;
+class frmAlarm;
+struct ProgramState;
+
+// The main window's ringing windows: opening them, their places on the screen,
+// keeping each with its alarm when an earlier alarm is deleted, and the flashing
+// of the main window while they ring.
+class RingingWindows final : public QObject {
+    Q_OBJECT
+public:
+    // The windows belong to mainWindow and open on its screen.
+    RingingWindows(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget& mainWindow);
+
+    // The ringing window of alarm n, whose minute has come.
+    void ShowAlarm(int n);
+    // The silent window of a safety check-in for alarm n.
+    void OpenCheckIn(int n);
+    void ArrangeAlarmWindows();
+    // Alarm n is gone; the alarms after it have moved down one number.
+    void RebindAlarmWindows(int deleted);
+
+    // The window most recently opened for alarm n by the expiry check.
+    frmAlarm* AlarmWindow(int n) const;
+
+signals:
+    // The alarm panel's editor is to show the selected alarm again.
+    void SelectionToShow();
+    void ExpiryToCalculate(const QString& interval, int alarm);
+    void DeleteRequested(int alarm);
+    void AlarmListChanged();
+    // An answer was written to the logbook.
+    void LogbookChanged();
+    // The main window's flashing look, on or off.
+    void FlashChanged(bool on);
+
+private:
+    frmAlarm* OpenAlarmWindow(int n, bool checkIn);
+    void FlashWindow();
+    void SetFlash(bool on);
+
+    const Platform& platform_;
+    ProgramState& state_;
+    LogbookWriter& writer_;
+    QWidget& mainWindow_;
+    // The ringing window most recently opened for each alarm, by number (0 unused).
+    std::array<QPointer<frmAlarm>, MaxAlarms + 1> AlarmWindows{};
+    // Every ringing and check-in window, in the order they opened.
+    QList<QPointer<frmAlarm>> opened_;
+    bool flashOn_ = false;
+    QElapsedTimer lastFlash_;
+};
