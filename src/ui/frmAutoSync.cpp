@@ -1,34 +1,19 @@
 #include "ui/frmAutoSync.h"
 
-#include "core/DateTexts.h"
-#include "platform/ClockSetter.h"
-#include "platform/ComputerClock.h"
-#include "platform/MessageBoxes.h"
-#include "platform/TimeClient.h"
 #include "program/ProgramState.h"
-#include "sync/SyncSchedule.h"
+#include "sync/SyncAttempt.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/WindowOps.h"
-#include "ui/frmMessage.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
-namespace {
-
-constexpr int TimeoutTickMs = 60000;
-
-} // namespace
-
-frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, frmMessage& message, Calls calls,
-                         QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), platform_(platform), state_(state), message_(message),
-      calls_(std::move(calls))
+frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), state_(state),
+      attempt_(new SyncAttempt(platform, state, this))
 {
     setObjectName(QStringLiteral("frmAutoSync"));
     setWindowTitle(QStringLiteral(" "));
@@ -48,10 +33,14 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, frmMessa
     layout->addWidget(lblStatus, 1, 1);
     layout->addWidget(cmdCancel, 2, 0, 1, 2, Qt::AlignHCenter);
 
-    Timer1 = Named(new QTimer(this), "Timer1");
-    connect(Timer1, &QTimer::timeout, this, &frmAutoSync::Timer1_Timer);
-    connect(&platform_.timeClient, &TimeClient::Done, this, &frmAutoSync::Time1_Done);
-    connect(&platform_.timeClient, &TimeClient::StartFailed, this, &frmAutoSync::Time1_StartFailed);
+    connect(attempt_, &SyncAttempt::PostponeRequested, this, &frmAutoSync::PostponeRequested);
+    connect(attempt_, &SyncAttempt::OffsetChanged, this, &frmAutoSync::OffsetChanged);
+    connect(attempt_, &SyncAttempt::Failed, this, &frmAutoSync::Failed);
+    connect(attempt_, &SyncAttempt::TimeSet, this, [this] { lblStatus->setText(QStringLiteral("Time set")); });
+    connect(attempt_, &SyncAttempt::Ended, this, [this] {
+        emit AttemptEnded();
+        hide();
+    });
     CentreOnScreen(this);
 }
 
@@ -68,7 +57,7 @@ bool frmAutoSync::event(QEvent* event)
         // a later one (the operator comes back to the window) starts a new attempt.
         if (shownNotActive_)
             shownNotActive_ = false;
-        else if (!answering_)
+        else if (!attempt_->Answering())
             Form_Activate();
         break;
     case QEvent::Hide:
@@ -82,130 +71,22 @@ bool frmAutoSync::event(QEvent* event)
 
 void frmAutoSync::Form_Activate()
 {
-    const SettingsValues& settings = state_.settings;
-    lblMessage->setText(QStringLiteral("Veltrane - now synchronizing clock with: ") + settings.SyncSite);
+    lblMessage->setText(QStringLiteral("Veltrane - now synchronizing clock with: ") + state_.settings.SyncSite);
     lblStatus->setText(QStringLiteral("Connecting ..."));
     StayOnTop(this);
-    state_.SyncOk = false;
-    state_.SyncBusy = true;
-    ticks_ = 0; // every attempt has its own timeout
-    Timer1->start(TimeoutTickMs);
-    running_ = true;
-
-    TimeClient& Time1 = platform_.timeClient;
-    Time1.SetServer(settings.SyncSite);
-    if (const std::optional<QString> error = Time1.Start())
-        Time1_StartFailed(*error);
-}
-
-void frmAutoSync::Time1_StartFailed(const QString& error)
-{
-    if (!running_) // the lookup of a request that was cancelled or timed out
-        return;
-    const SettingsValues& settings = state_.settings;
-    running_ = false;
-    message_.ShowMessage(QStringLiteral("Syncronization not completed because of the following error: ") +
-                         QStringLiteral("\r\r") + error + QStringLiteral("\r\r") +
-                         QStringLiteral("Please check your Internet connection or clock site"));
-    if (settings.AutoSync != 0 && AutoUpdate)
-        calls_.PostponeSync(15);
-    Timer1->stop();
-    state_.SyncBusy = false;
-    calls_.CheckSync(0);
-    hide();
-}
-
-void frmAutoSync::Time1_Done()
-{
-    if (!running_) // the answer to a request that was cancelled or timed out
-        return;
-    running_ = false;
-    // The answer is here: no timeout may end the attempt while the operator is asked.
-    Timer1->stop();
-    answering_ = true;
-    const QDateTime t = platform_.timeClient.Received();
-    if (t.isValid())
-        ApplyAnswer(t);
-    answering_ = false;
-    EndAttempt();
-}
-
-void frmAutoSync::ApplyAnswer(const QDateTime& t)
-{
-    SettingsValues& settings = state_.settings;
-    if (settings.AutoSync != 0) {
-        state_.SettingTime = true;
-        // A refused change is not reported: the offset below still comes from the server.
-        platform_.clockSetter.SetTime(SecondsAligned(platform_.clock.Now(), t));
-        settings.InetMinOffset = QString::number(MinuteBoundaries(platform_.clock.Now(), t));
-        calls_.SetTimes();
-        QCoreApplication::processEvents();
-        state_.SettingTime = false;
-    } else {
-        const int d = MinuteBoundaries(platform_.clock.Now().time(), t.time());
-        if (d > 5 || d < -5) {
-            const MessageAnswer answer = platform_.messages.Show(
-                {ProgramTitle(),
-                 QStringLiteral("Time difference is greater than 5 minutes.") + QLatin1Char('\r') +
-                     QStringLiteral("Press OK to accept. If you are connected to") + QLatin1Char('\r') +
-                     QStringLiteral("network press Cancel to avoid potential connection") + QLatin1Char('\r') +
-                     QStringLiteral("problems."),
-                 MessageButtons::OkCancel, MessageIcon::Warning, MessageAnswer::Ok});
-            if (answer == MessageAnswer::Cancel) // declined: the attempt ends, not achieved
-                return;
-        }
-        platform_.clockSetter.SetTime(TimeOfDaySet(platform_.clock.Now(), t));
-    }
-    lblStatus->setText(QStringLiteral("Time set"));
-    state_.SyncOk = true;
-    settings.LastSync = GeneralDateText(t);
-}
-
-void frmAutoSync::Timer1_Timer()
-{
-    ticks_ += 1;
-    const SettingsValues& settings = state_.settings;
-    if (!((settings.Connection == 0 && ticks_ >= 1) || ticks_ >= 4))
-        return;
-    Timer1->stop();
-    running_ = false;
-    platform_.timeClient.Cancel();
-    state_.SyncOk = false;
-    QString text = QStringLiteral("Unable to connect to site.") + QLatin1Char('\r') +
-        QStringLiteral("Check site address or Intenet connection");
-    if (settings.AutoSync != 0 && AutoUpdate) {
-        calls_.PostponeSync(15);
-        text += QLatin1Char('\r') + QStringLiteral("Will try again at: ") +
-            DueTimeText(settings.LastSync, settings.AutoSyncHrs);
-    }
-    message_.ShowMessage(text);
-    state_.SyncBusy = false;
-    calls_.CheckSync(0);
-    hide();
+    attempt_->Start(AutoUpdate);
 }
 
 void frmAutoSync::cmdCancel_Click()
 {
-    state_.SyncBusy = false;
-    calls_.PostponeSync(15);
-    Timer1->stop();
-    running_ = false;
-    platform_.timeClient.Cancel();
+    attempt_->Cancel();
     hide();
 }
 
 void frmAutoSync::closeEvent(QCloseEvent* event)
 {
     // The close box is the Cancel button while an attempt runs.
-    if (running_)
+    if (attempt_->Running())
         cmdCancel_Click();
     event->accept();
-}
-
-void frmAutoSync::EndAttempt()
-{
-    calls_.CheckSync(0);
-    Timer1->stop();
-    state_.SyncBusy = false;
-    hide();
 }

@@ -4,34 +4,28 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
-class QTimer;
-class frmMessage;
+class SyncAttempt;
 struct ProgramState;
 
-// Carries out one synchronisation attempt each time it becomes the active
-// window; hidden, not destroyed, between attempts.
+// Shows one synchronisation attempt each time it becomes the active window;
+// hidden, not destroyed, between attempts.
 class frmAutoSync final : public QWidget {
     Q_OBJECT
 public:
-    // What the attempt asks of the main window.
-    struct Calls {
-        std::function<void(int mode)> CheckSync;
-        std::function<void(int minutes)> PostponeSync;
-        std::function<void()> SetTimes;
-    };
-
-    frmAutoSync(const Platform& platform, ProgramState& state, frmMessage& message, Calls calls,
-                QWidget* parent = nullptr);
+    frmAutoSync(const Platform& platform, ProgramState& state, QWidget* parent = nullptr);
 
     // True for the schedule and a change of the computer clock, false for the operator.
     bool AutoUpdate = false;
 
-    // One tick of the timeout; public so that tests need not wait a minute.
-    void Timer1_Timer();
+signals:
+    // What the attempt asks of the schedule and the clocks (see SyncAttempt).
+    void PostponeRequested(int minutes);
+    void OffsetChanged();
+    void Failed(const QString& message);
+    // The attempt is over; the window hides after the schedule has been shown.
+    void AttemptEnded();
 
 protected:
     bool event(QEvent* event) override;
@@ -39,25 +33,14 @@ protected:
 
 private:
     void Form_Activate();
-    void Time1_Done();
-    // The request could not be sent: the message, and the attempt ends.
-    void Time1_StartFailed(const QString& error);
-    void ApplyAnswer(const QDateTime& t);
     void cmdCancel_Click();
-    void EndAttempt();
 
-    const Platform& platform_;
-    ProgramState& state_;
-    frmMessage& message_;
-    Calls calls_;
+    const ProgramState& state_;
+    SyncAttempt* attempt_ = nullptr;
     QLabel* lblMessage = nullptr;
     QLabel* lblStatus = nullptr;
     QLabel* Image1 = nullptr;
     QPushButton* cmdCancel = nullptr;
-    QTimer* Timer1 = nullptr;
 
-    int ticks_ = 0;               // timeout ticks of the running attempt
-    bool running_ = false;        // an attempt is waiting for its answer
     bool shownNotActive_ = false; // shown and started, not activated since
-    bool answering_ = false;      // an answer is being applied (a question may be open)
 };

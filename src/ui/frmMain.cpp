@@ -7,14 +7,12 @@
 #include "core/Conversions.h"
 #include "core/Settings.h"
 #include "platform/ComputerClock.h"
-#include "platform/DialUpCheck.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SystemEvents.h"
 #include "program/ProgramState.h"
 #include "sun/SunLine.h"
 #include "sun/SunTimes.h"
-#include "sync/SyncSchedule.h"
 #include "ui/AlarmPanel.h"
 #include "ui/CalcPanel.h"
 #include "ui/Controls.h"
@@ -24,11 +22,10 @@
 #include "ui/LogbookPanel.h"
 #include "ui/Painting.h"
 #include "ui/RingingWindows.h"
+#include "ui/SyncController.h"
 #include "ui/Twips.h"
 #include "ui/WindowOps.h"
-#include "ui/frmAutoSync.h"
 #include "ui/frmClockProps.h"
-#include "ui/frmMessage.h"
 #include "ui/frmSSTables.h"
 
 #include <QApplication>
@@ -54,14 +51,6 @@ constexpr int CalcPanelHeight = 1305;
 constexpr int AlarmPanelHeight = 3825;
 constexpr int LogPanelHeight = 3240;
 constexpr int ClosedHeight = ClockPanelHeight + StatusBarHeight + FrameTwips;
-constexpr int SyncGreen = 12648384;
-constexpr int SyncRed = 255;
-
-QString NextSyncTip(const SettingsValues& settings)
-{
-    return QStringLiteral("Next Sync: ") + DueTimeText(settings.LastSync, settings.AutoSyncHrs);
-}
-
 } // namespace
 
 frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
@@ -175,9 +164,12 @@ void frmMain::BuildClockPanel()
     cmdSync->setFocusPolicy(Qt::NoFocus);
     SetBackColor(cmdSync, SyncGreen);
     connect(cmdSync, &QPushButton::clicked, this, &frmMain::cmdSync_Click);
+    sync_ = new SyncController(platform_, state_, *cmdSync, *this);
+    connect(sync_, &SyncController::SyncShown, this, &frmMain::ApplyUTCRule);
+    connect(sync_, &SyncController::OffsetChanged, this, &frmMain::SetTimes);
     // The properties dialog and the system events ask for these through signals.
-    connect(this, &frmMain::StartSyncRequested, this, &frmMain::StartSync);
-    connect(this, &frmMain::CheckSyncRequested, this, &frmMain::CheckSync);
+    connect(this, &frmMain::StartSyncRequested, sync_, &SyncController::StartSync);
+    connect(this, &frmMain::CheckSyncRequested, sync_, &SyncController::CheckSync);
 
     const int iconTop = clockTop + (clockHeight - 20) / 2;
     Image3 = Named(new ImageButton(picMain), "Image3");
@@ -264,8 +256,8 @@ void frmMain::Form_Load()
     state_.SyncBusy = false;
     state_.SyncOk = true;
     if (settings_.AutoSync != 0)
-        CheckSync(1);
-    CheckSync(0);
+        sync_->CheckSync(1);
+    sync_->CheckSync(0);
 
     SetTimes();
     // The minute in which start-up runs counts as seen.
@@ -439,7 +431,7 @@ void frmMain::CheckAlarms(int hour, int minute)
         RefreshShownLogbook();
     }
     if (settings_.AutoSync != 0)
-        CheckSync(1);
+        sync_->CheckSync(1);
     if (minute % 15 == 0)
         SaveAlarmTable();
     DayCheck();
@@ -724,90 +716,9 @@ bool frmMain::SaveAlarmTable()
     return !storesLoaded_ || SaveAlarms(state_.alarms, platform_.store);
 }
 
-void frmMain::CheckSync(int mode)
-{
-    switch (mode) {
-    case 0:
-        cmdSync->setText(QStringLiteral("Clock Sync"));
-        SetBackColor(cmdSync, state_.SyncOk ? SyncGreen : SyncRed);
-        if (!state_.SyncOk)
-            cmdSync->repaint();
-        cmdSync->setToolTip(NextSyncTip(settings_));
-        ApplyUTCRule();
-        break;
-    case 1: {
-        const std::optional<QDateTime> due = DueTime(settings_.LastSync, settings_.AutoSyncHrs);
-        const std::optional<QDateTime> now = ClockNow(platform_.clock, settings_.InetMinOffset);
-        if (due && now && *now >= *due)
-            StartSync(true);
-        break;
-    }
-    case 2:
-        StartSync(false);
-        break;
-    default:
-        break;
-    }
-}
-
-void frmMain::StartSync(bool automatic)
-{
-    if (state_.SyncBusy)
-        return;
-    const bool dialUp = DialUpActive();
-    if (settings_.Connection == 1 && !dialUp) {
-        if (state_.DialPromptOpen)
-            return;
-        state_.DialPromptOpen = true;
-        const MessageAnswer answer =
-            platform_.messages.Show({ProgramTitle(),
-                                     QStringLiteral("Internet Dial-Up connection not active.") + QLatin1Char('\r') +
-                                         QStringLiteral("Proceed to connect?"),
-                                     MessageButtons::YesNo, MessageIcon::Information, MessageAnswer::Yes});
-        state_.DialPromptOpen = false;
-        if (answer == MessageAnswer::No) {
-            if (settings_.AutoSync == 0)
-                return;
-            state_.SyncOk = false;
-            PostponeSync(15);
-            MessageWindow().ShowMessage(QStringLiteral("Will try again at: ") +
-                                        DueTimeText(settings_.LastSync, settings_.AutoSyncHrs));
-            CheckSync(0);
-            return;
-        }
-    }
-    if (!autoSync_)
-        autoSync_ = new frmAutoSync(
-            platform_, state_, MessageWindow(),
-            {[this](int m) { CheckSync(m); }, [this](int m) { PostponeSync(m); }, [this] { SetTimes(); }}, this);
-    autoSync_->AutoUpdate = automatic;
-    autoSync_->show();
-    autoSync_->raise();
-    autoSync_->activateWindow();
-    QCoreApplication::processEvents();
-}
-
-void frmMain::PostponeSync(int minutes)
-{
-    const std::optional<QDateTime> now = ClockNow(platform_.clock, settings_.InetMinOffset);
-    if (!now)
-        return;
-    settings_.LastSync = PostponedLastSync(*now, minutes);
-    cmdSync->setToolTip(NextSyncTip(settings_));
-}
-
-bool frmMain::DialUpActive() const { return platform_.dialUp.DialUpActive(); }
-
 void frmMain::cmdSync_Click()
 {
-    CheckSync(2);
+    sync_->CheckSync(2);
     cmdSync->setDefault(false);
     focusNextChild();
-}
-
-frmMessage& frmMain::MessageWindow()
-{
-    if (!syncMessage_)
-        syncMessage_ = new frmMessage(platform_.messages, this);
-    return *syncMessage_;
 }

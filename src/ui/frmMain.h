@@ -26,11 +26,10 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class RingingWindows;
+class SyncController;
 class SystemEvents;
-class frmAutoSync;
 class frmClockProps;
 class frmSSTables;
-class frmMessage;
 struct ProgramState;
 
 // The main window: six zone clocks with the seconds, the work panels below
@@ -64,19 +63,9 @@ public:
     // Log-off, shutdown or a termination signal: the orderly end, without a question.
     void EndSession();
 
-    // The synchronisation schedule: 0 paints cmdSync, 1 starts an attempt when
-    // one is due, 2 starts one now.
-    void CheckSync(int mode);
-    // One attempt at a time; automatic for the schedule and a change of the
-    // computer clock, not for the operator.
-    void StartSync(bool automatic);
-    // Moves LastSync so that the next attempt comes minutes - 60 minutes
-    // before the usual interval from now.
-    void PostponeSync(int minutes);
-    bool DialUpActive() const;
-
     LogbookWriter& Logbook() { return writer_; }
     RingingWindows& Ringing() { return *ringing_; }
+    SyncController& Sync() { return *sync_; }
 
     // SettingsControls
     int LogOn() const override;
@@ -128,7 +117,6 @@ private:
     void DayCheck();
     void SetFlash(bool on);
     void cmdSync_Click();
-    frmMessage& MessageWindow();
 
     Platform platform_;
     ProgramState& state_;
@@ -150,8 +138,7 @@ private:
     QPointer<frmClockProps> props_;
     SystemEvents* sysInfo_ = nullptr;
     QPointer<frmSSTables> tables_;
-    frmAutoSync* autoSync_ = nullptr; // created for the first attempt
-    frmMessage* syncMessage_ = nullptr;
+    SyncController* sync_ = nullptr;
     LogbookWriter writer_;
     RingingWindows* ringing_ = nullptr;
 

@@ -2,7 +2,9 @@
 #include "support/ChronyServer.h"
 #include "support/TestEnvironment.h"
 #include "sync/SntpClient.h"
+#include "sync/SyncAttempt.h"
 #include "ui/Painting.h"
+#include "ui/SyncController.h"
 #include "ui/frmAutoSync.h"
 #include "ui/frmMain.h"
 
@@ -149,7 +151,7 @@ private slots:
         QFETCH(QDateTime, set);
         TestEnvironment env;
         auto window = Start(env, computer, {});
-        window->StartSync(false);
+        window->Sync().StartSync(false);
         env.messages.Clear();
         env.timeClient.Answer(server);
         QCOMPARE(env.messages.Shown().size(), asked ? 1 : 0);
@@ -172,7 +174,7 @@ private slots:
     {
         TestEnvironment env;
         auto window = Start(env, At(6, 10, 0), {});
-        window->StartSync(false);
+        window->Sync().StartSync(false);
         env.messages.QueueAnswer(MessageAnswer::Cancel);
         env.timeClient.Answer(At(6, 10, 30));
         QVERIFY(env.clockSetter.requested.isEmpty());
@@ -228,14 +230,14 @@ private slots:
         // A second attempt counts its own ticks.
         for (int attempt = 0; attempt < 2; ++attempt) {
             env.state.settings.LastSync = synced;
-            window->StartSync(automatic);
+            window->Sync().StartSync(automatic);
             frmAutoSync* sync = SyncWindow(window.get());
             for (int tick = 1; tick < ticks; ++tick) {
-                sync->Timer1_Timer();
+                sync->findChild<SyncAttempt*>()->TimeoutTick();
                 QVERIFY(env.state.SyncBusy);
                 QVERIFY(!MessageShown(window.get()));
             }
-            sync->Timer1_Timer();
+            sync->findChild<SyncAttempt*>()->TimeoutTick();
             QVERIFY(!env.state.SyncBusy);
             QVERIFY(!env.state.SyncOk);
             QVERIFY(!sync->isVisible());
@@ -285,7 +287,7 @@ private slots:
             env.timeClient.startError = failure;
         auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}});
         const QString lastSync = env.state.settings.LastSync;
-        window->StartSync(automatic);
+        window->Sync().StartSync(automatic);
         if (foundByLookup) {
             QVERIFY(env.state.SyncBusy);
             env.timeClient.FailLookup(failure);
@@ -343,8 +345,8 @@ private slots:
             // The minute check keeps running behind the open question.
             if (main && env.state.DialPromptOpen) {
                 ++asks;
-                main->CheckSync(1);
-                main->CheckSync(2);
+                main->Sync().CheckSync(1);
+                main->Sync().CheckSync(2);
             }
         };
         auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"Connection", "1"}});
@@ -371,7 +373,7 @@ private slots:
         // The connection is still down: a later attempt asks again, and Yes goes on.
         env.messages.whileOpen = nullptr;
         env.messages.QueueAnswer(MessageAnswer::Yes);
-        window->StartSync(false);
+        window->Sync().StartSync(false);
         QCOMPARE(env.messages.Shown().size(), 2);
         QCOMPARE(env.timeClient.started.size(), 1);
     }
@@ -382,7 +384,7 @@ private slots:
         auto window = Start(env, At(6, 10, 0), {{"Connection", "1"}});
         const QString lastSync = env.state.settings.LastSync;
         env.messages.QueueAnswer(MessageAnswer::No);
-        window->StartSync(false);
+        window->Sync().StartSync(false);
         QCOMPARE(env.messages.Shown().size(), 1);
         QVERIFY(env.timeClient.started.isEmpty());
         QVERIFY(env.state.SyncOk);
@@ -404,7 +406,7 @@ private slots:
         TestEnvironment env;
         env.dialUp.active = dialUpUp;
         auto window = Start(env, At(6, 10, 0), {{"Connection", QString::number(connection)}});
-        window->StartSync(false);
+        window->Sync().StartSync(false);
         QVERIFY(env.messages.Shown().isEmpty());
         QCOMPARE(env.dialUp.asked, 1); // asked whatever the connection
         QCOMPARE(env.timeClient.started.size(), 1);
@@ -415,7 +417,7 @@ private slots:
         TestEnvironment env;
         auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"Connection", "1"}});
         env.messages.QueueAnswer(MessageAnswer::No);
-        window->StartSync(true);
+        window->Sync().StartSync(true);
         QWidget* message = MessageWindow(window.get());
         QCOMPARE(message->windowTitle(), QStringLiteral("Veltrane"));
         QCOMPARE(Text(message, "Label1"), QStringLiteral("Warning - Unable to Synchronize"));
@@ -426,7 +428,7 @@ private slots:
         // Shown again while open: the new text replaces the old.
         env.state.settings.AutoSyncHrs = 1;
         env.messages.QueueAnswer(MessageAnswer::No);
-        window->StartSync(true);
+        window->Sync().StartSync(true);
         QCOMPARE(Text(message, "lblMessage"), QStringLiteral("Will try again at: 10:15"));
         Click(message, "cmdOk");
         QVERIFY(!message->isVisible());
@@ -451,7 +453,7 @@ private slots:
         env.store.Write("General", "SyncSite", chrony.Address());
         frmMain window(withClient, env.state);
         window.Form_Load();
-        window.StartSync(false);
+        window.Sync().StartSync(false);
         QTRY_VERIFY(!env.state.SyncBusy);
         QVERIFY(env.state.SyncOk);
         QCOMPARE(env.clockSetter.requested.size(), 1);

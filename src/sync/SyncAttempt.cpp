@@ -1,0 +1,137 @@
+#include "sync/SyncAttempt.h"
+
+#include "core/DateTexts.h"
+#include "platform/ClockSetter.h"
+#include "platform/ComputerClock.h"
+#include "platform/MessageBoxes.h"
+#include "platform/TimeClient.h"
+#include "program/ProgramState.h"
+#include "sync/SyncSchedule.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+constexpr int TimeoutTickMs = 60000;
+
+} // namespace
+
+SyncAttempt::SyncAttempt(const Platform& platform, ProgramState& state, QObject* parent)
+    : QObject(parent), platform_(platform), state_(state), Timer1(new QTimer(this))
+{
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, &SyncAttempt::TimeoutTick);
+    connect(&platform_.timeClient, &TimeClient::Done, this, &SyncAttempt::Done);
+    connect(&platform_.timeClient, &TimeClient::StartFailed, this, &SyncAttempt::StartFailed);
+}
+
+void SyncAttempt::Start(bool automatic)
+{
+    automatic_ = automatic;
+    state_.SyncOk = false;
+    state_.SyncBusy = true;
+    ticks_ = 0;
+    Timer1->start(TimeoutTickMs);
+    running_ = true;
+
+    TimeClient& Time1 = platform_.timeClient;
+    Time1.SetServer(state_.settings.SyncSite);
+    if (const std::optional<QString> error = Time1.Start())
+        StartFailed(*error);
+}
+
+void SyncAttempt::StartFailed(const QString& error)
+{
+    if (!running_) // the lookup of a request that was cancelled or timed out
+        return;
+    running_ = false;
+    emit Failed(QStringLiteral("Syncronization not completed because of the following error: ") +
+                QStringLiteral("\r\r") + error + QStringLiteral("\r\r") +
+                QStringLiteral("Please check your Internet connection or clock site"));
+    if (state_.settings.AutoSync != 0 && automatic_)
+        emit PostponeRequested(15);
+    End();
+}
+
+void SyncAttempt::Done()
+{
+    if (!running_) // the answer to a request that was cancelled or timed out
+        return;
+    running_ = false;
+    // The answer is here: no timeout may end the attempt while the operator is asked.
+    Timer1->stop();
+    answering_ = true;
+    const QDateTime t = platform_.timeClient.Received();
+    if (t.isValid())
+        ApplyAnswer(t);
+    answering_ = false;
+    End();
+}
+
+void SyncAttempt::ApplyAnswer(const QDateTime& t)
+{
+    SettingsValues& settings = state_.settings;
+    if (settings.AutoSync != 0) {
+        state_.SettingTime = true;
+        // A refused change is not reported: the offset below still comes from the server.
+        platform_.clockSetter.SetTime(SecondsAligned(platform_.clock.Now(), t));
+        settings.InetMinOffset = QString::number(MinuteBoundaries(platform_.clock.Now(), t));
+        emit OffsetChanged();
+        QCoreApplication::processEvents();
+        state_.SettingTime = false;
+    } else {
+        const int d = MinuteBoundaries(platform_.clock.Now().time(), t.time());
+        if (d > 5 || d < -5) {
+            const MessageAnswer answer = platform_.messages.Show(
+                {ProgramTitle(),
+                 QStringLiteral("Time difference is greater than 5 minutes.") + QLatin1Char('\r') +
+                     QStringLiteral("Press OK to accept. If you are connected to") + QLatin1Char('\r') +
+                     QStringLiteral("network press Cancel to avoid potential connection") + QLatin1Char('\r') +
+                     QStringLiteral("problems."),
+                 MessageButtons::OkCancel, MessageIcon::Warning, MessageAnswer::Ok});
+            if (answer == MessageAnswer::Cancel) // declined: the attempt ends, not achieved
+                return;
+        }
+        platform_.clockSetter.SetTime(TimeOfDaySet(platform_.clock.Now(), t));
+    }
+    emit TimeSet();
+    state_.SyncOk = true;
+    settings.LastSync = GeneralDateText(t);
+}
+
+void SyncAttempt::TimeoutTick()
+{
+    ticks_ += 1;
+    const SettingsValues& settings = state_.settings;
+    if (!((settings.Connection == 0 && ticks_ >= 1) || ticks_ >= 4))
+        return;
+    running_ = false;
+    platform_.timeClient.Cancel();
+    state_.SyncOk = false;
+    QString text = QStringLiteral("Unable to connect to site.") + QLatin1Char('\r') +
+        QStringLiteral("Check site address or Intenet connection");
+    if (settings.AutoSync != 0 && automatic_) {
+        emit PostponeRequested(15);
+        text += QLatin1Char('\r') + QStringLiteral("Will try again at: ") +
+            DueTimeText(settings.LastSync, settings.AutoSyncHrs);
+    }
+    emit Failed(text);
+    End();
+}
+
+void SyncAttempt::Cancel()
+{
+    state_.SyncBusy = false;
+    emit PostponeRequested(15);
+    Timer1->stop();
+    running_ = false;
+    platform_.timeClient.Cancel();
+}
+
+void SyncAttempt::End()
+{
+    Timer1->stop();
+    state_.SyncBusy = false;
+    emit Ended();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "program/Platform.h"
+
+#include <QDateTime>
+#include <QObject>
+
+class QTimer;
+struct ProgramState;
+
+// One synchronisation attempt with the internet clock, from the request to its
+// end: the answer applied to the computer clock (or the offset kept), the
+// timeout, the cancel. The sync window shows it.
+class SyncAttempt final : public QObject {
+    Q_OBJECT
+public:
+    SyncAttempt(const Platform& platform, ProgramState& state, QObject* parent = nullptr);
+
+    // Sends the request; automatic for the schedule and a change of the
+    // computer clock, not for the operator. Every attempt has its own timeout.
+    void Start(bool automatic);
+    // The operator gives up: the next attempt comes in a quarter of an hour.
+    void Cancel();
+    // One tick of the timeout; public so that tests need not wait a minute.
+    void TimeoutTick();
+
+    // Waiting for the answer.
+    bool Running() const { return running_; }
+    // An answer is being applied (a question may be open).
+    bool Answering() const { return answering_; }
+
+signals:
+    // The schedule is to try again, the given minutes less an hour before the usual interval from now.
+    void PostponeRequested(int minutes);
+    // The internet clock's offset has changed: the clocks are to be drawn again.
+    void OffsetChanged();
+    // The answer has been applied.
+    void TimeSet();
+    // The attempt failed; the text says why, its lines joined by carriage returns.
+    void Failed(const QString& message);
+    // The attempt is over, achieved or not (not when cancelled).
+    void Ended();
+
+private:
+    void Done();
+    void StartFailed(const QString& error);
+    void ApplyAnswer(const QDateTime& t);
+    void End();
+
+    const Platform& platform_;
+    ProgramState& state_;
+    QTimer* Timer1 = nullptr;
+    bool automatic_ = false;
+    int ticks_ = 0;
+    bool running_ = false;
+    bool answering_ = false;
+};

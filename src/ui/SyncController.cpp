@@ -1,0 +1,114 @@
+#include "ui/SyncController.h"
+
+#include "core/ClockTime.h"
+#include "platform/DialUpCheck.h"
+#include "platform/MessageBoxes.h"
+#include "program/ProgramState.h"
+#include "sync/SyncSchedule.h"
+#include "ui/Painting.h"
+#include "ui/frmAutoSync.h"
+#include "ui/frmMessage.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+namespace {
+
+QString NextSyncTip(const SettingsValues& settings)
+{
+    return QStringLiteral("Next Sync: ") + DueTimeText(settings.LastSync, settings.AutoSyncHrs);
+}
+
+} // namespace
+
+SyncController::SyncController(const Platform& platform, ProgramState& state, QPushButton& cmdSync, QWidget& mainWindow)
+    : QObject(&mainWindow), platform_(platform), state_(state), cmdSync_(cmdSync), mainWindow_(mainWindow)
+{
+}
+
+void SyncController::CheckSync(int mode)
+{
+    const SettingsValues& settings = state_.settings;
+    switch (mode) {
+    case 0:
+        cmdSync_.setText(QStringLiteral("Clock Sync"));
+        SetBackColor(&cmdSync_, state_.SyncOk ? SyncGreen : SyncRed);
+        if (!state_.SyncOk)
+            cmdSync_.repaint();
+        cmdSync_.setToolTip(NextSyncTip(settings));
+        emit SyncShown();
+        break;
+    case 1: {
+        const std::optional<QDateTime> due = DueTime(settings.LastSync, settings.AutoSyncHrs);
+        const std::optional<QDateTime> now = ClockNow(platform_.clock, settings.InetMinOffset);
+        if (due && now && *now >= *due)
+            StartSync(true);
+        break;
+    }
+    case 2:
+        StartSync(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void SyncController::StartSync(bool automatic)
+{
+    if (state_.SyncBusy)
+        return;
+    const SettingsValues& settings = state_.settings;
+    const bool dialUp = DialUpActive();
+    if (settings.Connection == 1 && !dialUp) {
+        if (state_.DialPromptOpen)
+            return;
+        state_.DialPromptOpen = true;
+        const MessageAnswer answer =
+            platform_.messages.Show({ProgramTitle(),
+                                     QStringLiteral("Internet Dial-Up connection not active.") + QLatin1Char('\r') +
+                                         QStringLiteral("Proceed to connect?"),
+                                     MessageButtons::YesNo, MessageIcon::Information, MessageAnswer::Yes});
+        state_.DialPromptOpen = false;
+        if (answer == MessageAnswer::No) {
+            if (settings.AutoSync == 0)
+                return;
+            state_.SyncOk = false;
+            PostponeSync(15);
+            MessageWindow().ShowMessage(QStringLiteral("Will try again at: ") +
+                                        DueTimeText(settings.LastSync, settings.AutoSyncHrs));
+            CheckSync(0);
+            return;
+        }
+    }
+    if (!autoSync_) {
+        autoSync_ = new frmAutoSync(platform_, state_, &mainWindow_);
+        connect(autoSync_, &frmAutoSync::PostponeRequested, this, &SyncController::PostponeSync);
+        connect(autoSync_, &frmAutoSync::OffsetChanged, this, &SyncController::OffsetChanged);
+        connect(autoSync_, &frmAutoSync::Failed, this,
+                [this](const QString& message) { MessageWindow().ShowMessage(message); });
+        connect(autoSync_, &frmAutoSync::AttemptEnded, this, [this] { CheckSync(0); });
+    }
+    autoSync_->AutoUpdate = automatic;
+    autoSync_->show();
+    autoSync_->raise();
+    autoSync_->activateWindow();
+    QCoreApplication::processEvents();
+}
+
+void SyncController::PostponeSync(int minutes)
+{
+    const std::optional<QDateTime> now = ClockNow(platform_.clock, state_.settings.InetMinOffset);
+    if (!now)
+        return;
+    state_.settings.LastSync = PostponedLastSync(*now, minutes);
+    cmdSync_.setToolTip(NextSyncTip(state_.settings));
+}
+
+bool SyncController::DialUpActive() const { return platform_.dialUp.DialUpActive(); }
+
+frmMessage& SyncController::MessageWindow()
+{
+    if (!syncMessage_)
+        syncMessage_ = new frmMessage(platform_.messages, &mainWindow_);
+    return *syncMessage_;
+}
