@@ -68,7 +68,7 @@ int main(int argc, char* argv[])
     AllEvents switches;
     const Platform platform = quiet.For(store, clock);
     LogbookWriter writer(folder.path(), clock, state.settings, switches, quiet.messages);
-    LogbookPanel panel(platform, state, writer, [] {});
+    LogbookPanel panel(platform, state, writer);
 
     WriteDay(folder.path(), day, 10000);
     const Figures refresh = Measure(20, [&] { panel.RefreshLogbook(day); });

@@ -33,9 +33,8 @@ const QString RingingTip = QStringLiteral("This Alarm is ringing, acknowledge fi
 
 } // namespace
 
-AlarmPanel::AlarmPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, Hooks hooks,
-                       QWidget* parent)
-    : QWidget(parent), platform_(platform), state_(state), writer_(writer), hooks_(std::move(hooks))
+AlarmPanel::AlarmPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent)
+    : QWidget(parent), platform_(platform), state_(state), writer_(writer)
 {
     setObjectName(QStringLiteral("picAlarm"));
     setFixedSize(Px(7305), Px(3825));
@@ -92,7 +91,7 @@ void AlarmPanel::BuildEditor()
     connect(edtExpire, &TimeField::FocusGained, this, [this] { cmdSet->setDefault(true); });
     connect(edtExpire, &TimeField::KeyPressed, this, &AlarmPanel::edtExpire_KeyPress);
     connect(edtExpire, &QLineEdit::textChanged, this, &AlarmPanel::edtExpire_Change);
-    connect(edtExpire, &TimeField::FocusLost, this, [this] { hooks_.saveAlarms(); });
+    connect(edtExpire, &TimeField::FocusLost, this, &AlarmPanel::SaveRequested);
     connect(edtExpire, &QLineEdit::returnPressed, this, [this] {
         if (cmdSet->isDefault())
             cmdSet->click();
@@ -144,6 +143,7 @@ void AlarmPanel::BuildEditor()
     connect(cmdCheckIn, &QPushButton::clicked, this, &AlarmPanel::cmdCheckIn_Click);
     connect(cmdView, &QPushButton::clicked, this, &AlarmPanel::cmdView_Click);
     connect(cmdNote, &QPushButton::clicked, this, &AlarmPanel::cmdNote_Click);
+    connect(cmdCloseAlarm, &QPushButton::clicked, this, &AlarmPanel::CloseRequested);
 }
 
 bool AlarmPanel::eventFilter(QObject* watched, QEvent* event)
@@ -195,7 +195,7 @@ void AlarmPanel::RefreshAlarmList()
         rows_->appendRow({name, expires, status, new QStandardItem(a.LastPosition)});
     }
     state_.SetAlarmCount = CountSetAlarms(alarms);
-    hooks_.showCaptionAndStatus();
+    emit AlarmListRefreshed();
     if (state_.SelectedAlarm > alarms.AlarmCount)
         state_.SelectedAlarm = alarms.AlarmCount;
     if (state_.SelectedAlarm > 0)

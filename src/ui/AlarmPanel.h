@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class LogbookWriter;
 class QCheckBox;
 class QGroupBox;
@@ -25,13 +23,7 @@ struct ProgramState;
 class AlarmPanel final : public QWidget {
     Q_OBJECT
 public:
-    struct Hooks {
-        std::function<void()> showCaptionAndStatus;
-        std::function<bool()> saveAlarms;
-    };
-
-    AlarmPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, Hooks hooks,
-               QWidget* parent = nullptr);
+    AlarmPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent = nullptr);
 
     void RefreshAlarmList();
     void SetSelectedAlarm();
@@ -41,15 +33,17 @@ public:
     void DeleteAlarm(int n);
     void EnableSoundOptions(bool enabled);
 
-    int SelectedRow = 0;
-    bool EditorUpdating = false;
-    QPushButton* cmdCloseAlarm = nullptr;
-
 signals:
     // The operator checks in the selected safety-check alarm (opens its window).
     void CheckInRequested(int alarm);
     // Alarm n is gone; the alarms after it have moved down one number.
     void AlarmDeleted(int n);
+    // The list has been rebuilt and the set alarms counted.
+    void AlarmListRefreshed();
+    // The table is to be written to the store (the time field has lost the focus).
+    void SaveRequested();
+    // Close: the panel is to be closed.
+    void CloseRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,7 +76,8 @@ private:
     const Platform& platform_;
     ProgramState& state_;
     LogbookWriter& writer_;
-    Hooks hooks_;
+    int SelectedRow = 0;
+    bool EditorUpdating = false;
     bool sortDescending_ = true; // the first header click sorts ascending
 
     QStackedWidget* lstAlarms = nullptr;
@@ -104,4 +99,5 @@ private:
     QPushButton* cmdNew = nullptr;
     QPushButton* cmdCheckIn = nullptr;
     QPushButton* cmdNote = nullptr;
+    QPushButton* cmdCloseAlarm = nullptr;
 };

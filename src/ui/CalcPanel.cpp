@@ -82,6 +82,8 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
     connect(edtETA, &QLineEdit::textChanged, this, &CalcPanel::edtETA_Change);
     connect(edtElapsed, &QLineEdit::textChanged, this, &CalcPanel::edtElapsed_Change);
     connect(cboZone, &QComboBox::currentIndexChanged, this, &CalcPanel::cboZone_Click);
+    connect(cmdTables, &QPushButton::clicked, this, &CalcPanel::TablesRequested);
+    connect(cmdCloseCalc, &QPushButton::clicked, this, &CalcPanel::CloseRequested);
     for (TimeField* field : {edtETD, edtETA, edtElapsed}) {
         // Selecting at once would be undone by the click that gave the focus.
         connect(field, &TimeField::FocusGained, field,
@@ -173,6 +175,15 @@ void CalcPanel::cboZone_Click()
 {
     edtETD_Change();
     edtETA_Change();
+}
+
+void CalcPanel::FillZoneList()
+{
+    if (cboZone->count() > 0)
+        return;
+    for (const ZoneRow& row : ZoneTable)
+        cboZone->addItem(QLatin1String(row.name), row.offset);
+    cboZone->setCurrentIndex(cboZone->count() - 1);
 }
 
 void CalcPanel::ShowSunLine(const QString& text) { lblSun->setText(QString(text).replace(u'\r', u'\n')); }

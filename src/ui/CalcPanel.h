@@ -21,9 +21,30 @@ public:
     CalcPanel(const ComputerClock& clock, const SettingsValues& settings, QWidget* parent = nullptr);
 
     void InitBoxes();
-    void Solve();
     // Shows a text whose lines are joined by carriage returns.
     void ShowSunLine(const QString& text);
+    // The zones of cboZone in table order, UTC chosen; filled once.
+    void FillZoneList();
+
+signals:
+    // Tables: the sunrise/sunset tables dialog is wanted.
+    void TablesRequested();
+    // Close: the panel is to be closed.
+    void CloseRequested();
+
+private:
+    void Solve();
+    TimeCalculator::Unknown Selected() const;
+    TimeField* ResultField() const;
+    void edtETD_Change();
+    void edtETA_Change();
+    void edtElapsed_Change();
+    void cboZone_Click();
+    void Convert(const TimeField* from, TimeField* to);
+    TimeField* AddTimeField(const char* name, int x, int y);
+
+    const ComputerClock& clock_;
+    const SettingsValues& settings_;
 
     QRadioButton* optETD = nullptr;
     QRadioButton* optETA = nullptr;
@@ -37,17 +58,4 @@ public:
     QLabel* lblSun = nullptr;
     QPushButton* cmdTables = nullptr;
     QPushButton* cmdCloseCalc = nullptr;
-
-private:
-    TimeCalculator::Unknown Selected() const;
-    TimeField* ResultField() const;
-    void edtETD_Change();
-    void edtETA_Change();
-    void edtElapsed_Change();
-    void cboZone_Click();
-    void Convert(const TimeField* from, TimeField* to);
-    TimeField* AddTimeField(const char* name, int x, int y);
-
-    const ComputerClock& clock_;
-    const SettingsValues& settings_;
 };

@@ -48,9 +48,8 @@ FileFailure PrinterFailure(const Printer& printer)
 
 } // namespace
 
-LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer,
-                           std::function<void()> showStatus, QWidget* parent)
-    : QWidget(parent), platform_(platform), panels_(state.panels), writer_(writer), showStatus_(std::move(showStatus))
+LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent)
+    : QWidget(parent), platform_(platform), panels_(state.panels), writer_(writer)
 {
     setObjectName(QStringLiteral("picLog"));
     setFixedSize(Px(7260), Px(3240));
@@ -78,6 +77,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     connect(cmdCalendar, &QPushButton::clicked, this, &LogbookPanel::cmdCalendar_Click);
     connect(cmdReset, &QPushButton::clicked, this, &LogbookPanel::cmdReset_Click);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintLogbook(panels_.LogBookDate); });
+    connect(cmdCloseLog, &QPushButton::clicked, this, &LogbookPanel::CloseRequested);
 
     hscDate = Named(new QScrollBar(Qt::Horizontal, this), "hscDate");
     hscDate->setRange(-365, 365);
@@ -100,7 +100,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
         Named(new QRadioButton(QStringLiteral("Safety  Events Only"), this), "optSafetyOnly", QRect(140, 188, 160, 22));
     optAll = Named(new QRadioButton(QStringLiteral("All Events"), this), "optAll", QRect(304, 188, 110, 22));
     connect(chkLog, &QCheckBox::toggled, this, [this] {
-        showStatus_();
+        emit LoggingSwitched();
         EnableLoggingChoices();
     });
 }
@@ -113,6 +113,16 @@ void LogbookPanel::EnableLoggingChoices()
 {
     optAll->setEnabled(chkLog->isChecked());
     optSafetyOnly->setEnabled(chkLog->isChecked());
+}
+
+bool LogbookPanel::LoggingOn() const { return chkLog->isChecked(); }
+void LogbookPanel::SetLoggingOn(bool on) { chkLog->setChecked(on); }
+bool LogbookPanel::SafetyEventsOnly() const { return optSafetyOnly->isChecked(); }
+
+void LogbookPanel::SetSafetyEventsOnly(bool safetyOnly)
+{
+    optSafetyOnly->setChecked(safetyOnly);
+    optAll->setChecked(!safetyOnly);
 }
 
 bool LogbookPanel::OpenLogForReading(QDate date)

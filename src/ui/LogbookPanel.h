@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class DotCalendar;
@@ -27,8 +26,7 @@ struct ProgramState;
 class LogbookPanel final : public QWidget {
     Q_OBJECT
 public:
-    LogbookPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, std::function<void()> showStatus,
-                 QWidget* parent = nullptr);
+    LogbookPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent = nullptr);
 
     void RefreshLogbook(QDate date);
     // Opens the day's file for reading; false when there is none.
@@ -41,13 +39,19 @@ public:
     void ShowLogBookDate();
     // Enables the two logging choices while logging is on.
     void EnableLoggingChoices();
+    // The logging switches: chkLog, and optSafetyOnly against optAll.
+    bool LoggingOn() const;
+    void SetLoggingOn(bool on);
+    bool SafetyEventsOnly() const;
+    void SetSafetyEventsOnly(bool safetyOnly);
 
     DotCalendar* Calendar() const;
 
-    QCheckBox* chkLog = nullptr;
-    QRadioButton* optSafetyOnly = nullptr;
-    QRadioButton* optAll = nullptr;
-    QPushButton* cmdCloseLog = nullptr;
+signals:
+    // chkLog was switched.
+    void LoggingSwitched();
+    // Close: the panel is to be closed.
+    void CloseRequested();
 
 private:
     void FillScratchFile(QDate date);
@@ -62,7 +66,6 @@ private:
     const Platform& platform_;
     PanelState& panels_;
     LogbookWriter& writer_;
-    std::function<void()> showStatus_;
     QFile reading_;
 
     QPlainTextEdit* txtLog = nullptr;
@@ -72,4 +75,8 @@ private:
     LogCalendar* calDate = nullptr;
     QPushButton* cmdReset = nullptr;
     QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdCloseLog = nullptr;
+    QCheckBox* chkLog = nullptr;
+    QRadioButton* optSafetyOnly = nullptr;
+    QRadioButton* optAll = nullptr;
 };

@@ -11,7 +11,6 @@
 #include "properties/PropertiesRules.h"
 #include "properties/StartWithWindows.h"
 #include "sun/SunTimes.h"
-#include "ui/ClockPropsHost.h"
 #include "ui/Controls.h"
 #include "ui/Painting.h"
 #include "ui/TimeField.h"
@@ -71,8 +70,8 @@ void Select(QComboBox* combo, int index) { combo->setCurrentIndex(index >= 0 && 
 
 } // namespace
 
-frmClockProps::frmClockProps(const Platform& platform, ProgramState& state, ClockPropsHost& host, QWidget* parent)
-    : QDialog(parent), platform_(platform), state_(state), settings_(state.settings), host_(host)
+frmClockProps::frmClockProps(const Platform& platform, ProgramState& state, QWidget* parent)
+    : QDialog(parent), platform_(platform), state_(state), settings_(state.settings)
 {
     setObjectName(QStringLiteral("frmClockProps"));
     setWindowTitle(QStringLiteral("Clock Properties"));
@@ -223,8 +222,7 @@ void frmClockProps::Connect()
     connect(Check1, &QCheckBox::toggled, this, [this](bool on) { settings_.Audible = on ? 1 : 0; });
     connect(chkDayLight, &QCheckBox::toggled, this, [this](bool on) {
         settings_.DayLight = on ? 1 : 0;
-        host_.ShowCaption();
-        host_.SetTimes();
+        emit DayLightChanged();
     });
     connect(chkUTCRule, &QCheckBox::toggled, this, [this](bool on) { settings_.UTCRule = on ? 1 : 0; });
     connect(chkWinStart, &QCheckBox::toggled, this, [this](bool on) {
@@ -346,12 +344,12 @@ void frmClockProps::SetState()
         cboConnection->setEnabled(true);
         cmdSync->setEnabled(false);
         cmdSetInet->setEnabled(true);
-        host_.ShowSyncButton(true);
+        emit SyncButtonWanted(true);
         emit CheckSyncRequested();
         lblOffset->setVisible(true);
         lblOffset->setText(TimeDifferenceText(settings_.InetMinOffset));
     } else {
-        host_.ShowSyncButton(false);
+        emit SyncButtonWanted(false);
         cboSyncHours->setEnabled(false);
         cmdSync->setEnabled(true);
         cmdSetInet->setEnabled(false);
@@ -359,7 +357,7 @@ void frmClockProps::SetState()
         settings_.LastSync =
             HoursBefore(ClockTimeText(platform_.clock, settings_.InetMinOffset), settings_.AutoSyncHrs);
         state_.SyncOk = false;
-        host_.SetTimes();
+        emit ClocksToRedraw();
         lblOffset->setVisible(false);
     }
 }
@@ -447,19 +445,14 @@ void frmClockProps::cmdOK_Click()
 
     const QFont font = lblSet->font();
     settings_.ClockFont = {font.family(), font.pointSizeF(), font.italic(), font.bold()};
-    host_.SetTimes();
-    host_.EnableAlarmSoundOptions(settings_.Audible == 1);
-    host_.ApplyClockFont();
-    host_.RefreshSunLine();
-    host_.ShowStatus();
-    host_.ApplyUTCRule();
+    emit Applied();
     hide();
 }
 
 void frmClockProps::cmdCancel_Click()
 {
     DefaultSiteIfEmpty();
-    host_.ApplyUTCRule();
+    emit Cancelled();
     hide();
     emit Unloading();
     deleteLater();

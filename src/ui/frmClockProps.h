@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class ClockPropsHost;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -22,7 +21,7 @@ struct SettingsValues;
 class frmClockProps final : public QDialog {
     Q_OBJECT
 public:
-    frmClockProps(const Platform& platform, ProgramState& state, ClockPropsHost& host, QWidget* parent = nullptr);
+    frmClockProps(const Platform& platform, ProgramState& state, QWidget* parent = nullptr);
 
     // Fills every control from the settings; runs once per loading.
     void Form_Load();
@@ -30,9 +29,17 @@ public:
     // The zone list in table order, the entry Zone selected (nothing when out of range).
     void FillTimeZones();
 
-    QComboBox* cboTimeZone = nullptr;
-
 signals:
+    // Daylight time switched: the caption and the clocks follow.
+    void DayLightChanged();
+    // The main window's "Clock Sync" shows with the internet clock only.
+    void SyncButtonWanted(bool visible);
+    // The computer's clock chosen: the offset is gone and the clocks are drawn again.
+    void ClocksToRedraw();
+    // OK with good coordinates: the clocks, the font, the sun line, the sound choice and the status follow.
+    void Applied();
+    // Cancel: the UTC clock follows the settings as they stand.
+    void Cancelled();
     // An attempt with the internet clock started by the operator.
     void StartSyncRequested();
     // The synchronisation schedule is to be looked at (internet clock chosen).
@@ -65,8 +72,8 @@ private:
     const Platform& platform_;
     ProgramState& state_;
     SettingsValues& settings_;
-    ClockPropsHost& host_;
 
+    QComboBox* cboTimeZone = nullptr;
     QCheckBox* Check1 = nullptr;
     QCheckBox* chkWinStart = nullptr;
     QLineEdit* Text1 = nullptr;

@@ -55,7 +55,7 @@ constexpr int ClosedHeight = ClockPanelHeight + StatusBarHeight + FrameTwips;
 
 frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     : QWidget(parent), platform_(std::move(platform)), state_(state), settings_(state.settings),
-      writer_(platform_.programFolder, platform_.clock, settings_, *this, platform_.messages)
+      writer_(platform_.programFolder, platform_.clock, settings_, panelSettings_, platform_.messages)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(ClockLogo(64)));
@@ -67,21 +67,21 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     layout->addWidget(picMain);
     picCalc = new CalcPanel(platform_.clock, settings_, this);
     picCalc->hide();
-    connect(picCalc->cmdCloseCalc, &QPushButton::clicked, this, &frmMain::cmdCloseCalc_Click);
-    connect(picCalc->cmdTables, &QPushButton::clicked, this, &frmMain::cmdTables_Click);
-    picAlarm = new AlarmPanel(platform_, state_, writer_,
-                              {[this] {
-                                   ShowCaption();
-                                   ShowStatus();
-                               },
-                               [this] { return SaveAlarmTable(); }},
-                              this);
+    connect(picCalc, &CalcPanel::CloseRequested, this, &frmMain::cmdCloseCalc_Click);
+    connect(picCalc, &CalcPanel::TablesRequested, this, &frmMain::cmdTables_Click);
+    picAlarm = new AlarmPanel(platform_, state_, writer_, this);
     picAlarm->hide();
-    connect(picAlarm->cmdCloseAlarm, &QPushButton::clicked, this, &frmMain::cmdCloseAlarm_Click);
-    picLog = new LogbookPanel(
-        platform_, state_, writer_, [this] { ShowStatus(); }, this);
+    connect(picAlarm, &AlarmPanel::AlarmListRefreshed, this, [this] {
+        ShowCaption();
+        ShowStatus();
+    });
+    connect(picAlarm, &AlarmPanel::SaveRequested, this, &frmMain::SaveAlarmTable);
+    connect(picAlarm, &AlarmPanel::CloseRequested, this, &frmMain::cmdCloseAlarm_Click);
+    picLog = new LogbookPanel(platform_, state_, writer_, this);
     picLog->hide();
-    connect(picLog->cmdCloseLog, &QPushButton::clicked, this, &frmMain::cmdCloseLog_Click);
+    connect(picLog, &LogbookPanel::LoggingSwitched, this, &frmMain::ShowStatus);
+    connect(picLog, &LogbookPanel::CloseRequested, this, &frmMain::cmdCloseLog_Click);
+    panelSettings_.Attach(*picLog, *picAlarm);
     for (QWidget* panel :
          {static_cast<QWidget*>(picCalc), static_cast<QWidget*>(picAlarm), static_cast<QWidget*>(picLog)})
         layout->addWidget(panel, 0, Qt::AlignHCenter);
@@ -223,7 +223,7 @@ void frmMain::Form_Load()
     setWindowTitle(QStringLiteral("Veltrane"));
     SetOuterHeight(ClosedHeight);
 
-    SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, *this);
+    SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, panelSettings_);
     loader.LoadSettings(settings_);
 
     for (int i = 0; i < ZoneCount; ++i)
@@ -282,11 +282,29 @@ void frmMain::ApplyClockFont()
 
 void frmMain::LoadClockProps()
 {
-    props_ = new frmClockProps(platform_, state_, *this, this);
+    props_ = new frmClockProps(platform_, state_, this);
+    connect(props_, &frmClockProps::DayLightChanged, this, [this] {
+        ShowCaption();
+        SetTimes();
+    });
+    connect(props_, &frmClockProps::SyncButtonWanted, this, &frmMain::ShowSyncButton);
+    connect(props_, &frmClockProps::ClocksToRedraw, this, &frmMain::SetTimes);
+    connect(props_, &frmClockProps::Applied, this, &frmMain::ApplyProperties);
+    connect(props_, &frmClockProps::Cancelled, this, &frmMain::ApplyUTCRule);
     connect(props_, &frmClockProps::Unloading, this, [this] { props_ = nullptr; });
     connect(props_, &frmClockProps::StartSyncRequested, this, [this] { emit StartSyncRequested(false); });
     connect(props_, &frmClockProps::CheckSyncRequested, this, [this] { emit CheckSyncRequested(0); });
     props_->Form_Load();
+}
+
+void frmMain::ApplyProperties()
+{
+    SetTimes();
+    picAlarm->EnableSoundOptions(settings_.Audible == 1);
+    ApplyClockFont();
+    RefreshSunLine();
+    ShowStatus();
+    ApplyUTCRule();
 }
 
 void frmMain::Tick()
@@ -371,12 +389,7 @@ void frmMain::FillZoneLists()
 {
     if (props_)
         props_->FillTimeZones();
-    QComboBox* cboZone = picCalc->cboZone;
-    if (cboZone->count() == 0) {
-        for (const ZoneRow& row : ZoneTable)
-            cboZone->addItem(QLatin1String(row.name), row.offset);
-        cboZone->setCurrentIndex(cboZone->count() - 1);
-    }
+    picCalc->FillZoneList();
 }
 
 void frmMain::ShowCaption() { setWindowTitle(CaptionText(platform_.clock.Now().date(), settings_.DayLight)); }
@@ -533,7 +546,7 @@ void frmMain::StopProgram()
 {
     tmrMain->stop();
     if (storesLoaded_) {
-        const bool settingsSaved = SaveSettings(settings_, *this, platform_.store);
+        const bool settingsSaved = SaveSettings(settings_, panelSettings_, platform_.store);
         if (!SaveAlarmTable() || !settingsSaved)
             platform_.messages.Notice(
                 QStringLiteral("Error saving the settings") + QStringLiteral("\r\r") +
@@ -583,24 +596,12 @@ void frmMain::SysInfo1_SleepComing()
     SaveAlarmTable();
 }
 
-int frmMain::LogOn() const { return picLog->chkLog->isChecked() ? 1 : 0; }
-void frmMain::SetLogOn(int value) { picLog->chkLog->setChecked(value != 0); }
-bool frmMain::LogSafetyOnly() const { return picLog->optSafetyOnly->isChecked(); }
-
-void frmMain::SetLogSafetyOnly(bool safetyOnly)
-{
-    picLog->optSafetyOnly->setChecked(safetyOnly);
-    picLog->optAll->setChecked(!safetyOnly);
-}
-
-void frmMain::EnableAlarmSoundOptions(bool enabled) { picAlarm->EnableSoundOptions(enabled); }
-
 void frmMain::ShowStatus()
 {
     // The computer stays awake while the set count says alarms are waiting.
     if (sysInfo_)
         sysInfo_->KeepAwakeForAlarms(state_.SetAlarmCount > 0);
-    const bool loggingOn = LogOn() == 1;
+    const bool loggingOn = picLog->LoggingOn();
     stsBar->Panel(QStringLiteral("Status"))
         ->setText(QString::number(state_.alarms.AlarmCount) + QStringLiteral(" alarms, ") +
                   QString::number(state_.SetAlarmCount) +

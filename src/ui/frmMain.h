@@ -1,11 +1,9 @@
 #pragma once
 
-#include "alarms/AlarmTable.h"
-#include "core/SettingsValues.h"
 #include "core/ZoneTable.h"
 #include "logbook/LogbookWriter.h"
 #include "program/Platform.h"
-#include "ui/ClockPropsHost.h"
+#include "ui/PanelSettings.h"
 
 #include <QDate>
 #include <QPointer>
@@ -19,11 +17,9 @@ class CalcPanel;
 class ImageButton;
 class KeyedStatusBar;
 class LogbookPanel;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTimer;
 class RingingWindows;
 class SyncController;
@@ -31,10 +27,12 @@ class SystemEvents;
 class frmClockProps;
 class frmSSTables;
 struct ProgramState;
+struct SettingsValues;
 
 // The main window: six zone clocks with the seconds, the work panels below
-// them and the status bar.
-class frmMain final : public QWidget, public SettingsControls, public ClockPropsHost {
+// them and the status bar. The ringing windows and the synchronisation
+// schedule are units of its own.
+class frmMain final : public QWidget {
     Q_OBJECT
 public:
     frmMain(Platform platform, ProgramState& state, QWidget* parent = nullptr);
@@ -45,18 +43,8 @@ public:
     // One beat of tmrMain; public so that tests can drive it with a fake clock.
     void Tick();
 
-    void SetTimes() override;
-    void FillZoneLists();
-    void ShowCaption() override;
-    void ApplyUTCRule() override;
-    void NewDay();
-    void CheckAlarms(int hour, int minute);
-    void ShowStatus() override;
-
-    // ClockPropsHost
-    void ShowSyncButton(bool visible) override;
-    void ApplyClockFont() override;
-    void RefreshSunLine() override;
+    void SetTimes();
+    void ApplyUTCRule();
 
     // The desktop's events reach the window from here on.
     void AttachSysInfo(SystemEvents& SysInfo1);
@@ -66,13 +54,6 @@ public:
     LogbookWriter& Logbook() { return writer_; }
     RingingWindows& Ringing() { return *ringing_; }
     SyncController& Sync() { return *sync_; }
-
-    // SettingsControls
-    int LogOn() const override;
-    void SetLogOn(int value) override;
-    bool LogSafetyOnly() const override;
-    void SetLogSafetyOnly(bool safetyOnly) override;
-    void EnableAlarmSoundOptions(bool enabled) override;
 
 signals:
     // The window has unloaded; the program ends.
@@ -89,6 +70,14 @@ protected:
 private:
     void BuildClockPanel();
     void BuildStatusBar();
+    void FillZoneLists();
+    void ShowCaption();
+    void ShowStatus();
+    void ShowSyncButton(bool visible);
+    void ApplyClockFont();
+    void RefreshSunLine();
+    void NewDay();
+    void CheckAlarms(int hour, int minute);
     void Form_Activate();
     void stsBar_PanelClick(const QString& key);
     void CloseOtherPanels(const QWidget* keep);
@@ -110,6 +99,8 @@ private:
     void StopProgram();
     void UnloadOtherWindows();
     void LoadClockProps();
+    // OK in the properties dialog: the window takes the new properties.
+    void ApplyProperties();
     void SysInfo1_TimeChanged();
     void SysInfo1_SleepComing();
     bool SaveAlarmTable();
@@ -121,6 +112,7 @@ private:
     Platform platform_;
     ProgramState& state_;
     SettingsValues& settings_;
+    PanelSettings panelSettings_; // read by the writer: built before it
 
     QWidget* picMain = nullptr;
     CalcPanel* picCalc = nullptr;

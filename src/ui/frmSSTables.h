@@ -21,15 +21,6 @@ public:
     // The fields as they stand now, with the zone hours of the last Calculate.
     SunTableRequest CurrentRequest() const;
 
-    QLineEdit* txtLabel = nullptr;
-    QLineEdit* edtLat = nullptr;
-    QLineEdit* edtLatMinutes = nullptr;
-    QLineEdit* edtLong = nullptr;
-    QLineEdit* edtLongMinutes = nullptr;
-    QComboBox* cboTimeZone = nullptr;
-    QCheckBox* chkDayLight = nullptr;
-    QComboBox* cboYear = nullptr;
-
 private:
     void cmdCalculate_Click();
     // The message for the coordinate fields; empty when the table can be built.
@@ -40,4 +31,13 @@ private:
     MessageBoxes& messages_;
     Printer& printer_;
     int zoneHours_ = 0;
+
+    QLineEdit* txtLabel = nullptr;
+    QLineEdit* edtLat = nullptr;
+    QLineEdit* edtLatMinutes = nullptr;
+    QLineEdit* edtLong = nullptr;
+    QLineEdit* edtLongMinutes = nullptr;
+    QComboBox* cboTimeZone = nullptr;
+    QCheckBox* chkDayLight = nullptr;
+    QComboBox* cboYear = nullptr;
 };

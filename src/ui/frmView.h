@@ -21,9 +21,6 @@ public:
     // fields a print uses while it stays open.
     void ShowTable(const QString& fileName, const SunTableRequest& shown, frmSSTables* source);
 
-    QTextBrowser* rtxtView = nullptr;
-    QPushButton* cmdPrint = nullptr;
-
 private:
     void cmdPrint_Click();
     // Prints the table after the operator has chosen the printer.
@@ -33,4 +30,7 @@ private:
     Printer& printer_;
     QPointer<frmSSTables> source_;
     SunTableRequest shown_;
+
+    QTextBrowser* rtxtView = nullptr;
+    QPushButton* cmdPrint = nullptr;
 };

@@ -150,9 +150,9 @@ private slots:
         QCOMPARE(sites->count(), 6);
         QCOMPARE(sites->itemText(0), QStringLiteral("time.nist.gov"));
         QCOMPARE(sites->currentText(), QStringLiteral("ntp.example.net"));
-        QCOMPARE(props->cboTimeZone->count(), 6);
-        QCOMPARE(props->cboTimeZone->currentText(), QStringLiteral("Central Time (GMT -6 hrs)"));
-        QCOMPARE(props->cboTimeZone->itemData(5).toInt(), 0);
+        QCOMPARE(Control<QComboBox>(props, "cboTimeZone")->count(), 6);
+        QCOMPARE(Control<QComboBox>(props, "cboTimeZone")->currentText(), QStringLiteral("Central Time (GMT -6 hrs)"));
+        QCOMPARE(Control<QComboBox>(props, "cboTimeZone")->itemData(5).toInt(), 0);
         auto* connection = Control<QComboBox>(props, "cboConnection");
         QCOMPARE(connection->count(), 2);
         QCOMPARE(connection->currentText(), QStringLiteral("Dial-up Connection"));
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(s.Audible, 0);
         Control<QCheckBox>(props, "chkUTCRule")->setChecked(false);
         QCOMPARE(s.UTCRule, 0);
-        props->cboTimeZone->setCurrentIndex(4);
+        Control<QComboBox>(props, "cboTimeZone")->setCurrentIndex(4);
         QCOMPARE(s.Zone, 4);
         Control<QComboBox>(props, "cboSyncHours")->setCurrentIndex(47);
         QCOMPARE(s.AutoSyncHrs, 48);
@@ -283,7 +283,7 @@ private slots:
         TestEnvironment env;
         auto window = env.LoadMainWindow();
         QPointer<frmClockProps> props = OpenProps(window.get());
-        props->cboTimeZone->setCurrentIndex(4);
+        Control<QComboBox>(props, "cboTimeZone")->setCurrentIndex(4);
         Cancel(props);
         QVERIFY(!props->isVisible());
         QCOMPARE(env.state.settings.Zone, 4);
@@ -293,7 +293,7 @@ private slots:
 
         // The next showing loads it again, from the settings in memory.
         frmClockProps* again = OpenProps(window.get());
-        QCOMPARE(again->cboTimeZone->currentIndex(), 4);
+        QCOMPARE(Control<QComboBox>(again, "cboTimeZone")->currentIndex(), 4);
     }
 
     void closeBoxIsCancel()

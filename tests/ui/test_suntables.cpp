@@ -81,17 +81,18 @@ private slots:
         QVERIFY(t.dialog->isVisible());
         QVERIFY(t.dialog->windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(t.dialog->windowTitle(), QStringLiteral("Sunrise/Sunset Tables"));
-        QCOMPARE(t.dialog->txtLabel->text(), QStringLiteral("Local"));
-        QCOMPARE(t.dialog->edtLat->text(), QStringLiteral("45"));
-        QCOMPARE(t.dialog->edtLatMinutes->text(), QStringLiteral("30"));
-        QCOMPARE(t.dialog->edtLong->text(), QStringLiteral("95"));
-        QCOMPARE(t.dialog->edtLongMinutes->text(), QStringLiteral("15"));
-        QVERIFY(t.dialog->chkDayLight->isChecked());
-        QCOMPARE(t.dialog->cboTimeZone->count(), 6);
-        QCOMPARE(t.dialog->cboTimeZone->currentText(), QStringLiteral("(GMT -5 hrs) Eastern Time"));
-        QCOMPARE(t.dialog->cboYear->count(), 13);
-        QCOMPARE(t.dialog->cboYear->itemText(12), QStringLiteral("2010"));
-        QCOMPARE(t.dialog->cboYear->currentText(), QStringLiteral("1998"));
+        QCOMPARE(Control<QLineEdit>(t.dialog, "txtLabel")->text(), QStringLiteral("Local"));
+        QCOMPARE(Control<QLineEdit>(t.dialog, "edtLat")->text(), QStringLiteral("45"));
+        QCOMPARE(Control<QLineEdit>(t.dialog, "edtLatMinutes")->text(), QStringLiteral("30"));
+        QCOMPARE(Control<QLineEdit>(t.dialog, "edtLong")->text(), QStringLiteral("95"));
+        QCOMPARE(Control<QLineEdit>(t.dialog, "edtLongMinutes")->text(), QStringLiteral("15"));
+        QVERIFY(Control<QCheckBox>(t.dialog, "chkDayLight")->isChecked());
+        QCOMPARE(Control<QComboBox>(t.dialog, "cboTimeZone")->count(), 6);
+        QCOMPARE(Control<QComboBox>(t.dialog, "cboTimeZone")->currentText(),
+                 QStringLiteral("(GMT -5 hrs) Eastern Time"));
+        QCOMPARE(Control<QComboBox>(t.dialog, "cboYear")->count(), 13);
+        QCOMPARE(Control<QComboBox>(t.dialog, "cboYear")->itemText(12), QStringLiteral("2010"));
+        QCOMPARE(Control<QComboBox>(t.dialog, "cboYear")->currentText(), QStringLiteral("1998"));
     }
 
     void calculateWritesAndShowsTheTable_data()
@@ -113,16 +114,18 @@ private slots:
         QFETCH(bool, dayLight);
         QFETCH(QByteArray, yearLine);
         Tables t;
-        t.dialog->cboTimeZone->setCurrentIndex(zone);
-        t.dialog->chkDayLight->setChecked(dayLight);
+        Control<QComboBox>(t.dialog, "cboTimeZone")->setCurrentIndex(zone);
+        Control<QCheckBox>(t.dialog, "chkDayLight")->setChecked(dayLight);
         t.Calculate();
         QVERIFY(t.env.messages.Shown().isEmpty());
         QVERIFY(TableFileText().contains(yearLine));
         frmView* view = t.View();
         QVERIFY(view && view->isVisible());
         QVERIFY(view->windowFlags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(view->rtxtView->toPlainText().startsWith(QStringLiteral("Sunrise/Sunset Table for: Local")));
-        QVERIFY(view->rtxtView->toPlainText().contains(QStringLiteral("12/31")));
+        QVERIFY(Control<QTextBrowser>(view, "rtxtView")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Sunrise/Sunset Table for: Local")));
+        QVERIFY(Control<QTextBrowser>(view, "rtxtView")->toPlainText().contains(QStringLiteral("12/31")));
     }
 
     void refusesBadInput_data()
@@ -158,7 +161,7 @@ private slots:
         old.write("an earlier table");
         old.close();
         if (field == QLatin1String("cboYear"))
-            t.dialog->cboYear->setEditText(text);
+            Control<QComboBox>(t.dialog, "cboYear")->setEditText(text);
         else
             t.Set(field.toLatin1(), text);
         t.Calculate();
@@ -172,7 +175,7 @@ private slots:
     void aTypedYearIsAccepted()
     {
         Tables t;
-        t.dialog->cboYear->setEditText(QStringLiteral("2031"));
+        Control<QComboBox>(t.dialog, "cboYear")->setEditText(QStringLiteral("2031"));
         t.Calculate();
         QVERIFY(t.env.messages.Shown().isEmpty());
         QVERIFY(TableFileText().contains("\\par Year =  2031   All times are: EDT\r\n"));
@@ -187,7 +190,9 @@ private slots:
         t.Set("txtLabel", QStringLiteral("Depot {7}"));
         t.Calculate();
         QCOMPARE(t.window->findChildren<frmView*>().size(), 1);
-        QVERIFY(view->rtxtView->toPlainText().startsWith(QStringLiteral("Sunrise/Sunset Table for: Depot {7}")));
+        QVERIFY(Control<QTextBrowser>(view, "rtxtView")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Sunrise/Sunset Table for: Depot {7}")));
         Click(t.dialog, "cmdClose");
         QTRY_VERIFY(!t.window->findChild<frmSSTables*>());
         QVERIFY(view->isVisible());
@@ -209,7 +214,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(QString, lastRowFirstCell);
         Tables t;
-        t.dialog->cboYear->setCurrentText(year);
+        Control<QComboBox>(t.dialog, "cboYear")->setCurrentText(year);
         t.Calculate();
         Print(t);
         QVERIFY(t.env.messages.Shown().isEmpty());
@@ -283,8 +288,9 @@ private slots:
         Tables t;
         t.Calculate();
         t.Set("txtLabel", QStringLiteral("Depot 7"));
-        t.dialog->cboYear->setCurrentText(QStringLiteral("2003"));
-        t.dialog->cboTimeZone->setCurrentIndex(0); // not calculated: the zone stays Eastern daylight
+        Control<QComboBox>(t.dialog, "cboYear")->setCurrentText(QStringLiteral("2003"));
+        Control<QComboBox>(t.dialog, "cboTimeZone")
+            ->setCurrentIndex(0); // not calculated: the zone stays Eastern daylight
         Print(t);
         QCOMPARE(
             PrintedLines(t).value(1),
