@@ -1,5 +1,7 @@
 #include "ui/Controls.h"
 
+#include "ui/ImageButton.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -14,6 +16,15 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, cons
     auto* button = Named(new QPushButton(text, parent), name, geometry);
     button->setToolTip(toolTip);
     return button;
+}
+
+ImageButton* IconButton(QWidget* parent, const char* name, const QPixmap& picture, const QString& toolTip,
+                        QRect geometry)
+{
+    auto* icon = Named(new ImageButton(parent), name, geometry);
+    icon->setPixmap(picture);
+    icon->setToolTip(toolTip);
+    return icon;
 }
 
 QLineEdit* MaskedNumberField(const char* name, const char* mask, int width)

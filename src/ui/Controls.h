@@ -3,7 +3,9 @@
 #include <QRect>
 #include <QString>
 
+class ImageButton;
 class QLineEdit;
+class QPixmap;
 class QPushButton;
 class QWidget;
 
@@ -26,7 +28,19 @@ Control* Named(Control* control, const char* name, QRect geometry)
 // The name of one control of a row of them: "lblClock(3)".
 QString ControlName(const char* name, int index);
 
+// One control of a row of them, named and placed.
+template <typename Control>
+Control* Named(Control* control, const char* name, int index, QRect geometry)
+{
+    control->setObjectName(ControlName(name, index));
+    control->setGeometry(geometry);
+    return control;
+}
+
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& toolTip, QRect geometry);
+// A picture that answers a click.
+ImageButton* IconButton(QWidget* parent, const char* name, const QPixmap& picture, const QString& toolTip,
+                        QRect geometry);
 
 // A number field with a digit in each place of mask ("99"), blanks where none is typed.
 QLineEdit* MaskedNumberField(const char* name, const char* mask, int width);

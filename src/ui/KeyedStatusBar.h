@@ -5,7 +5,7 @@
 class QLabel;
 
 // A status bar of panels known by their keys; a click on a panel reports its key.
-class KeyedStatusBar final : public QStatusBar {
+class KeyedStatusBar : public QStatusBar {
     Q_OBJECT
 public:
     using QStatusBar::QStatusBar;

@@ -164,6 +164,15 @@ void LogbookPanel::RefreshLogbook(QDate date)
     FillScratchFile(date);
 }
 
+void LogbookPanel::RefreshShownDay() { RefreshLogbook(panels_.LogBookDate); }
+
+void LogbookPanel::NewDay()
+{
+    writer_.CloseTodayLog();
+    writer_.OpenTodayLog();
+    RefreshShownDay();
+}
+
 void LogbookPanel::FillScratchFile(QDate date)
 {
     const auto closeReading = qScopeGuard([this] { reading_.close(); });

@@ -29,6 +29,10 @@ public:
     LogbookPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent = nullptr);
 
     void RefreshLogbook(QDate date);
+    // The day shown, LogBookDate, read again.
+    void RefreshShownDay();
+    // A new day has begun: today's file is reopened and the day shown read again.
+    void NewDay();
     // Opens the day's file for reading; false when there is none.
     bool OpenLogForReading(QDate date);
     void MarkAvailableLogs();

@@ -1,5 +1,9 @@
 #include "ui/RingingWindows.h"
 
+#include "alarms/AlarmRules.h"
+#include "logbook/LogbookWriter.h"
+#include "platform/ComputerClock.h"
+#include "program/ProgramState.h"
 #include "ui/frmAlarm.h"
 
 #include <QScreen>
@@ -8,6 +12,42 @@ RingingWindows::RingingWindows(const Platform& platform, ProgramState& state, Lo
                                QWidget& mainWindow)
     : QObject(&mainWindow), platform_(platform), state_(state), writer_(writer), mainWindow_(mainWindow)
 {
+}
+
+void RingingWindows::DayCheck()
+{
+    const QDate today = platform_.clock.Now().date();
+    if (today != lastDateSeen_) {
+        lastDateSeen_ = today;
+        emit DayChanged();
+    }
+}
+
+void RingingWindows::CheckAlarms(int hour, int minute)
+{
+    DayCheck();
+    if (lastMinute_ == minute)
+        return;
+    lastMinute_ = minute;
+    bool expired = false;
+    for (int n = 1; n <= state_.alarms.AlarmCount; ++n) {
+        AlarmRecord& a = state_.alarms.Alarm(n);
+        if (!ExpiresAt(a, hour, minute))
+            continue;
+        ShowAlarm(n);
+        a.Ringing = true;
+        writer_.WriteLogEntry(QStringLiteral("EA"), a.Safety, QStringLiteral("Alarm Expired for "), a.Message,
+                              QString());
+        expired = true;
+    }
+    if (expired) {
+        ArrangeAlarmWindows();
+        emit AlarmListChanged();
+        emit LogbookChanged();
+    }
+    emit MinuteExamined(minute);
+    DayCheck();
+    emit CheckFinished();
 }
 
 frmAlarm* RingingWindows::OpenAlarmWindow(int n, bool checkIn)

@@ -3,27 +3,32 @@
 #include "alarms/AlarmTable.h"
 #include "program/Platform.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
 #include <array>
+#include <optional>
 
 class LogbookWriter;
 class QWidget;
 class frmAlarm;
 struct ProgramState;
 
-// The main window's ringing windows: opening them, their places on the screen,
-// keeping each with its alarm when an earlier alarm is deleted, and the flashing
-// of the main window while they ring.
+// The main window's expiry check and the ringing windows it opens: their places
+// on the screen, keeping each with its alarm when an earlier alarm is deleted,
+// and the flashing of the main window while they ring.
 class RingingWindows final : public QObject {
     Q_OBJECT
 public:
     // The windows belong to mainWindow and open on its screen.
     RingingWindows(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget& mainWindow);
 
+    // Once a minute, with the displayed clock's hour and minute: every set alarm
+    // of that minute rings, and the minute's housekeeping is asked for.
+    void CheckAlarms(int hour, int minute);
     // The ringing window of alarm n, whose minute has come.
     void ShowAlarm(int n);
     // The silent window of a safety check-in for alarm n.
@@ -36,6 +41,12 @@ public:
     frmAlarm* AlarmWindow(int n) const;
 
 signals:
+    // The computer's date differs from the one the last check saw.
+    void DayChanged();
+    // A new minute has been examined: the synchronisation check and the quarter-hourly save follow.
+    void MinuteExamined(int minute);
+    // The check of a new minute is over: the caption shows the date.
+    void CheckFinished();
     // The alarm panel's editor is to show the selected alarm again.
     void SelectionToShow();
     void ExpiryToCalculate(const QString& interval, int alarm);
@@ -48,6 +59,7 @@ signals:
 
 private:
     frmAlarm* OpenAlarmWindow(int n, bool checkIn);
+    void DayCheck();
     void FlashWindow();
     void SetFlash(bool on);
 
@@ -55,6 +67,9 @@ private:
     ProgramState& state_;
     LogbookWriter& writer_;
     QWidget& mainWindow_;
+    // What the check saw last: nothing yet at start.
+    QDate lastDateSeen_;
+    std::optional<int> lastMinute_;
     // The ringing window most recently opened for each alarm, by number (0 unused).
     std::array<QPointer<frmAlarm>, MaxAlarms + 1> AlarmWindows{};
     // Every ringing and check-in window, in the order they opened.

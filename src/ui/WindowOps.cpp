@@ -1,6 +1,7 @@
 #include "ui/WindowOps.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -39,5 +40,30 @@ void CentreOnScreen(QWidget* window)
     if (const QScreen* screen = window->screen()) {
         window->adjustSize();
         window->move(screen->availableGeometry().center() - window->rect().center());
+    }
+}
+
+void KeepInView(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!window->isVisible() || !screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int overflow = window->frameGeometry().bottom() - available.bottom();
+    if (overflow > 0)
+        window->move(window->x(), std::max(available.top(), window->y() - overflow));
+}
+
+void CloseOwnedWindows(QWidget* owner)
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* child : owner->findChildren<QWidget*>())
+        if (child->isWindow())
+            windows.append(child);
+    for (const QPointer<QWidget>& window : std::as_const(windows)) {
+        if (!window)
+            continue;
+        window->close();
+        window->deleteLater();
     }
 }

@@ -7,3 +7,7 @@ void StayOnTop(QWidget* window);
 void NotOnTop(QWidget* window);
 // Puts a window that has not been placed yet in the middle of its screen.
 void CentreOnScreen(QWidget* window);
+// A shown window that has grown below the bottom of its screen moves up to stay in view.
+void KeepInView(QWidget* window);
+// Every window that owner owns closes as it would when answered, and goes.
+void CloseOwnedWindows(QWidget* owner);

@@ -42,10 +42,8 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     lblCaption->setFont(heading);
 
     for (int i = 0; i < 2; ++i) {
-        Image1[i] = new QLabel(this);
-        Image1[i]->setObjectName(ControlName("Image1", i));
+        Image1[i] = Named(new QLabel(this), "Image1", i, QRect(10, 8, 40, 40));
         Image1[i]->setPixmap(RingingBellPicture(i));
-        Image1[i]->setGeometry(10, 8, 40, 40);
     }
     Image1[1]->hide();
 

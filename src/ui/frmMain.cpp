@@ -1,6 +1,5 @@
 #include "ui/frmMain.h"
 
-#include "alarms/AlarmRules.h"
 #include "alarms/AlarmTable.h"
 #include "core/ClockTime.h"
 #include "core/Colours.h"
@@ -18,8 +17,8 @@
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/ImageButton.h"
-#include "ui/KeyedStatusBar.h"
 #include "ui/LogbookPanel.h"
+#include "ui/MainStatusBar.h"
 #include "ui/Painting.h"
 #include "ui/RingingWindows.h"
 #include "ui/SyncController.h"
@@ -28,16 +27,13 @@
 #include "ui/frmClockProps.h"
 #include "ui/frmSSTables.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,11 +42,10 @@ namespace {
 
 constexpr int ClientWidth = 7395;
 constexpr int ClockPanelHeight = 885;
-constexpr int StatusBarHeight = 405;
 constexpr int CalcPanelHeight = 1305;
 constexpr int AlarmPanelHeight = 3825;
 constexpr int LogPanelHeight = 3240;
-constexpr int ClosedHeight = ClockPanelHeight + StatusBarHeight + FrameTwips;
+constexpr int ClosedHeight = ClockPanelHeight + MainStatusBar::HeightTwips + FrameTwips;
 } // namespace
 
 frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
@@ -67,7 +62,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     layout->addWidget(picMain);
     picCalc = new CalcPanel(platform_.clock, settings_, this);
     picCalc->hide();
-    connect(picCalc, &CalcPanel::CloseRequested, this, &frmMain::cmdCloseCalc_Click);
+    connect(picCalc, &CalcPanel::CloseRequested, this, [this] { ClosePanel(picCalc, state_.panels.CalcOpen); });
     connect(picCalc, &CalcPanel::TablesRequested, this, &frmMain::cmdTables_Click);
     picAlarm = new AlarmPanel(platform_, state_, writer_, this);
     picAlarm->hide();
@@ -76,17 +71,18 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
         ShowStatus();
     });
     connect(picAlarm, &AlarmPanel::SaveRequested, this, &frmMain::SaveAlarmTable);
-    connect(picAlarm, &AlarmPanel::CloseRequested, this, &frmMain::cmdCloseAlarm_Click);
+    connect(picAlarm, &AlarmPanel::CloseRequested, this, [this] { ClosePanel(picAlarm, state_.panels.AlarmOpen); });
     picLog = new LogbookPanel(platform_, state_, writer_, this);
     picLog->hide();
     connect(picLog, &LogbookPanel::LoggingSwitched, this, &frmMain::ShowStatus);
-    connect(picLog, &LogbookPanel::CloseRequested, this, &frmMain::cmdCloseLog_Click);
+    connect(picLog, &LogbookPanel::CloseRequested, this, [this] { ClosePanel(picLog, state_.panels.LogOpen); });
     panelSettings_.Attach(*picLog, *picAlarm);
     for (QWidget* panel :
          {static_cast<QWidget*>(picCalc), static_cast<QWidget*>(picAlarm), static_cast<QWidget*>(picLog)})
         layout->addWidget(panel, 0, Qt::AlignHCenter);
     layout->addStretch();
-    BuildStatusBar();
+    stsBar = new MainStatusBar(this);
+    connect(stsBar, &KeyedStatusBar::PanelClick, this, &frmMain::stsBar_PanelClick);
     layout->addWidget(stsBar);
 
     ringing_ = new RingingWindows(platform_, state_, writer_, *this);
@@ -94,8 +90,16 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(ringing_, &RingingWindows::ExpiryToCalculate, picAlarm, &AlarmPanel::CalcExpire);
     connect(ringing_, &RingingWindows::DeleteRequested, picAlarm, &AlarmPanel::DeleteAlarm);
     connect(ringing_, &RingingWindows::AlarmListChanged, picAlarm, &AlarmPanel::RefreshAlarmList);
-    connect(ringing_, &RingingWindows::LogbookChanged, this, &frmMain::RefreshShownLogbook);
-    connect(ringing_, &RingingWindows::FlashChanged, this, &frmMain::SetFlash);
+    connect(ringing_, &RingingWindows::LogbookChanged, picLog, &LogbookPanel::RefreshShownDay);
+    connect(ringing_, &RingingWindows::FlashChanged, stsBar, &MainStatusBar::SetFlash);
+    connect(ringing_, &RingingWindows::DayChanged, picLog, &LogbookPanel::NewDay);
+    connect(ringing_, &RingingWindows::MinuteExamined, this, [this](int minute) {
+        if (settings_.AutoSync != 0)
+            sync_->CheckSync(1);
+        if (minute % 15 == 0)
+            SaveAlarmTable();
+    });
+    connect(ringing_, &RingingWindows::CheckFinished, this, &frmMain::ShowCaption);
     connect(picAlarm, &AlarmPanel::CheckInRequested, ringing_, &RingingWindows::OpenCheckIn);
     connect(picAlarm, &AlarmPanel::AlarmDeleted, ringing_, &RingingWindows::RebindAlarmWindows);
 
@@ -111,25 +115,6 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
 
 frmMain::~frmMain() = default;
 
-void frmMain::BuildStatusBar()
-{
-    stsBar = Named(new KeyedStatusBar(this), "stsBar");
-    stsBar->setFixedHeight(Px(StatusBarHeight));
-    stsBar->setSizeGripEnabled(false);
-    stsBar->AddIconPanel(QStringLiteral("Calc"), QPixmap(QStringLiteral(":/icons/calc.png")),
-                         QStringLiteral("Calculate Times"), 38);
-    stsBar->AddIconPanel(QStringLiteral("Alarm"), QPixmap(QStringLiteral(":/icons/alarm.png")),
-                         QStringLiteral("Alarm Set"), 38);
-    stsBar->AddIconPanel(QStringLiteral("Props"), QPixmap(QStringLiteral(":/icons/props.png")),
-                         QStringLiteral("Set Clock Properties"), 38);
-    stsBar->AddIconPanel(QStringLiteral("Log"), QPixmap(QStringLiteral(":/icons/log.png")), QStringLiteral("Logbook"),
-                         38);
-    stsBar->AddTextPanel(QStringLiteral("Status"), 300);
-    stsBar->AddIconPanel(QStringLiteral("Exit"), QPixmap(QStringLiteral(":/icons/exit.png")), QStringLiteral("Exit "),
-                         33);
-    connect(stsBar, &KeyedStatusBar::PanelClick, this, &frmMain::stsBar_PanelClick);
-}
-
 void frmMain::BuildClockPanel()
 {
     picMain = Named(new QWidget(this), "picMain");
@@ -140,15 +125,12 @@ void frmMain::BuildClockPanel()
     const int left = 4;
     const int clockTop = 21;
     for (int i = 0; i < ZoneCount; ++i) {
-        lblClock[i] = new QLabel(QLatin1String(ZoneTable[i].name), picMain);
-        lblClock[i]->setObjectName(ControlName("lblClock", i));
-        lblClock[i]->setAlignment(Qt::AlignCenter);
-        lblClock[i]->setGeometry(left + i * clockWidth, 2, clockWidth, 17);
-
-        lblClock1[i] = new QLabel(picMain);
-        lblClock1[i]->setObjectName(ControlName("lblClock1", i));
-        lblClock1[i]->setAlignment(Qt::AlignCenter);
-        lblClock1[i]->setGeometry(left + i * clockWidth, clockTop, clockWidth, clockHeight);
+        lblClock[i] = Named(new QLabel(QLatin1String(ZoneTable[i].name), picMain), "lblClock", i,
+                            QRect(left + i * clockWidth, 2, clockWidth, 17));
+        lblClock1[i] =
+            Named(new QLabel(picMain), "lblClock1", i, QRect(left + i * clockWidth, clockTop, clockWidth, clockHeight));
+        for (QLabel* label : {lblClock[i], lblClock1[i]})
+            label->setAlignment(Qt::AlignCenter);
     }
     const int secondsLeft = left + ZoneCount * clockWidth;
     txtSeconds = Named(new QLineEdit(picMain), "txtSeconds", QRect(secondsLeft, clockTop, Px(435), clockHeight));
@@ -172,22 +154,16 @@ void frmMain::BuildClockPanel()
     connect(this, &frmMain::CheckSyncRequested, sync_, &SyncController::CheckSync);
 
     const int iconTop = clockTop + (clockHeight - 20) / 2;
-    Image3 = Named(new ImageButton(picMain), "Image3");
-    Image3->setPixmap(HelpIcon());
-    Image3->setToolTip(QStringLiteral("Help"));
-    Image3->setGeometry(secondsLeft + Px(435) + 6, iconTop, 20, 20);
+    Image3 = IconButton(picMain, "Image3", HelpIcon(), QStringLiteral("Help"),
+                        QRect(secondsLeft + Px(435) + 6, iconTop, 20, 20));
     connect(Image3, &ImageButton::clicked, this, &frmMain::ShowHelp);
 
-    imgOnTop = Named(new ImageButton(picMain), "imgOnTop");
-    imgOnTop->setPixmap(PinIcon(false));
-    imgOnTop->setToolTip(QStringLiteral("Stay on Top"));
-    imgOnTop->setGeometry(Image3->geometry().right() + 5, iconTop, 20, 20);
+    imgOnTop = IconButton(picMain, "imgOnTop", PinIcon(false), QStringLiteral("Stay on Top"),
+                          QRect(Image3->geometry().right() + 5, iconTop, 20, 20));
     connect(imgOnTop, &ImageButton::clicked, this, [this] { SetStayOnTop(true); });
 
-    imgNotTop = Named(new ImageButton(picMain), "imgNotTop");
-    imgNotTop->setPixmap(PinIcon(true));
-    imgNotTop->setToolTip(QStringLiteral("Don't stay on top"));
-    imgNotTop->setGeometry(imgOnTop->geometry());
+    imgNotTop =
+        IconButton(picMain, "imgNotTop", PinIcon(true), QStringLiteral("Don't stay on top"), imgOnTop->geometry());
     imgNotTop->hide();
     imgNotTop->setEnabled(false);
     connect(imgNotTop, &ImageButton::clicked, this, [this] { SetStayOnTop(false); });
@@ -197,14 +173,7 @@ void frmMain::SetOuterHeight(int twips)
 {
     setFixedSize(Px(ClientWidth), Px(twips - FrameTwips));
     layout()->activate();
-    // A window that grows below the bottom of the screen moves up to stay in view.
-    const QScreen* screen = this->screen();
-    if (!isVisible() || !screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    const int overflow = frameGeometry().bottom() - available.bottom();
-    if (overflow > 0)
-        move(x(), std::max(available.top(), y() - overflow));
+    KeepInView(this);
 }
 
 void frmMain::Form_Load()
@@ -250,7 +219,7 @@ void frmMain::Form_Load()
 
     writer_.WriteLogEntry(QStringLiteral("ST"), 0, QStringLiteral("Start program"), QString(), QString());
     LoadClockProps();
-    NewDay();
+    picLog->NewDay();
 
     // No attempt runs yet; one that the schedule starts here keeps its flag.
     state_.SyncBusy = false;
@@ -335,7 +304,7 @@ void frmMain::Tick()
     minuteShown_ = minute;
     SetTimes();
     if (const std::optional<QDateTime> t = ClockNow(now, settings_.InetMinOffset))
-        CheckAlarms(t->time().hour(), t->time().minute());
+        ringing_->CheckAlarms(t->time().hour(), t->time().minute());
 }
 
 void frmMain::ScheduleTick()
@@ -403,67 +372,6 @@ void frmMain::ApplyUTCRule()
         SetForeColor(utc, BackColorOf(lblClock1[1]));
     if (settings_.AutoSync == 0)
         SetForeColor(utc, BackColorOf(utc));
-}
-
-void frmMain::NewDay()
-{
-    writer_.CloseTodayLog();
-    writer_.OpenTodayLog();
-    picLog->RefreshLogbook(state_.panels.LogBookDate);
-}
-
-void frmMain::DayCheck()
-{
-    const QDate today = platform_.clock.Now().date();
-    if (today != lastDateSeen_) {
-        lastDateSeen_ = today;
-        NewDay();
-    }
-}
-
-void frmMain::CheckAlarms(int hour, int minute)
-{
-    DayCheck();
-    if (lastMinute_ == minute)
-        return;
-    lastMinute_ = minute;
-    bool expired = false;
-    for (int n = 1; n <= state_.alarms.AlarmCount; ++n) {
-        AlarmRecord& a = state_.alarms.Alarm(n);
-        if (!ExpiresAt(a, hour, minute))
-            continue;
-        ringing_->ShowAlarm(n);
-        a.Ringing = true;
-        writer_.WriteLogEntry(QStringLiteral("EA"), a.Safety, QStringLiteral("Alarm Expired for "), a.Message,
-                              QString());
-        expired = true;
-    }
-    if (expired) {
-        ringing_->ArrangeAlarmWindows();
-        picAlarm->RefreshAlarmList();
-        RefreshShownLogbook();
-    }
-    if (settings_.AutoSync != 0)
-        sync_->CheckSync(1);
-    if (minute % 15 == 0)
-        SaveAlarmTable();
-    DayCheck();
-    ShowCaption();
-}
-
-void frmMain::RefreshShownLogbook() { picLog->RefreshLogbook(state_.panels.LogBookDate); }
-
-void frmMain::SetFlash(bool on)
-{
-    // The window manager's attention hint, and a change that shows on any
-    // desktop: the status bar turns red.
-    QPalette bar = palette();
-    if (on)
-        bar.setColor(QPalette::Window, ColourFromNumber(SyncRed));
-    stsBar->setPalette(bar);
-    stsBar->setAutoFillBackground(on);
-    if (on)
-        QApplication::alert(this);
 }
 
 void frmMain::Form_Activate()
@@ -553,47 +461,24 @@ void frmMain::StopProgram()
                 QStringLiteral("The settings file could not be written; changes made in this run are lost."));
     }
     writer_.CloseTodayLog();
-    UnloadOtherWindows();
+    // The sync window, the hidden properties dialog, ringing windows, notes.
+    CloseOwnedWindows(this);
     emit Unloaded();
-}
-
-void frmMain::UnloadOtherWindows()
-{
-    // The sync window, the hidden properties dialog, ringing windows, notes:
-    // each closes as it would when answered, and goes.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* child : findChildren<QWidget*>())
-        if (child->isWindow())
-            windows.append(child);
-    for (const QPointer<QWidget>& window : std::as_const(windows)) {
-        if (!window)
-            continue;
-        window->close();
-        window->deleteLater();
-    }
 }
 
 void frmMain::AttachSysInfo(SystemEvents& SysInfo1)
 {
     sysInfo_ = &SysInfo1;
-    connect(&SysInfo1, &SystemEvents::ClockChanged, this, &frmMain::SysInfo1_TimeChanged);
-    connect(&SysInfo1, &SystemEvents::SleepComing, this, &frmMain::SysInfo1_SleepComing);
+    connect(&SysInfo1, &SystemEvents::ClockChanged, this, [this] {
+        // The program's own setting of the clock raises SettingTime meanwhile.
+        if (settings_.AutoSync != 0 && !state_.SettingTime)
+            emit StartSyncRequested(true);
+        QCoreApplication::processEvents();
+    });
+    // The computer cannot be refused its sleep; the table at least survives it.
+    connect(&SysInfo1, &SystemEvents::SleepComing, this, &frmMain::SaveAlarmTable);
     connect(&SysInfo1, &SystemEvents::SessionEnding, this, &frmMain::EndSession);
     SysInfo1.KeepAwakeForAlarms(state_.SetAlarmCount > 0);
-}
-
-void frmMain::SysInfo1_TimeChanged()
-{
-    // The program's own setting of the clock raises SettingTime meanwhile.
-    if (settings_.AutoSync != 0 && !state_.SettingTime)
-        emit StartSyncRequested(true);
-    QCoreApplication::processEvents();
-}
-
-void frmMain::SysInfo1_SleepComing()
-{
-    // The computer cannot be refused here; the table at least survives the sleep.
-    SaveAlarmTable();
 }
 
 void frmMain::ShowStatus()
@@ -601,12 +486,7 @@ void frmMain::ShowStatus()
     // The computer stays awake while the set count says alarms are waiting.
     if (sysInfo_)
         sysInfo_->KeepAwakeForAlarms(state_.SetAlarmCount > 0);
-    const bool loggingOn = picLog->LoggingOn();
-    stsBar->Panel(QStringLiteral("Status"))
-        ->setText(QString::number(state_.alarms.AlarmCount) + QStringLiteral(" alarms, ") +
-                  QString::number(state_.SetAlarmCount) +
-                  (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
-                  (settings_.AutoSync != 0 ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
+    stsBar->ShowStatus(state_.alarms.AlarmCount, state_.SetAlarmCount, picLog->LoggingOn(), settings_.AutoSync != 0);
 }
 
 void frmMain::stsBar_PanelClick(const QString& key)
@@ -629,20 +509,27 @@ void frmMain::stsBar_PanelClick(const QString& key)
     }
 }
 
-void frmMain::CloseOtherPanels(const QWidget* keep)
+// Opening a panel closes the others; a click on the open panel's icon closes it.
+// False when the panel is not to open.
+bool frmMain::PanelToOpen(QWidget* panel, bool& open)
 {
-    if (state_.panels.CalcOpen && keep != picCalc)
-        cmdCloseCalc_Click();
-    if (state_.panels.AlarmOpen && keep != picAlarm)
-        cmdCloseAlarm_Click();
-    if (state_.panels.LogOpen && keep != picLog)
-        cmdCloseLog_Click();
+    const std::pair<QWidget*, bool*> panels[] = {
+        {picCalc, &state_.panels.CalcOpen}, {picAlarm, &state_.panels.AlarmOpen}, {picLog, &state_.panels.LogOpen}};
+    for (const auto& [other, otherOpen] : panels) {
+        if (*otherOpen && other != panel)
+            ClosePanel(other, *otherOpen);
+    }
+    if (!open)
+        return true;
+    ClosePanel(panel, open);
+    return false;
 }
 
-void frmMain::ShowPanel(QWidget* panel, int panelTwips)
+void frmMain::ShowPanel(QWidget* panel, int panelTwips, bool& open)
 {
     panel->show();
-    SetOuterHeight(ClockPanelHeight + panelTwips + StatusBarHeight + FrameTwips);
+    SetOuterHeight(ClockPanelHeight + panelTwips + MainStatusBar::HeightTwips + FrameTwips);
+    open = true;
 }
 
 // A closed panel leaves the layout, which is where the status bar's new top
@@ -656,44 +543,27 @@ void frmMain::ClosePanel(QWidget* panel, bool& open)
 
 void frmMain::OpenCalc()
 {
-    CloseOtherPanels(picCalc);
-    if (state_.panels.CalcOpen) {
-        cmdCloseCalc_Click();
+    if (!PanelToOpen(picCalc, state_.panels.CalcOpen))
         return;
-    }
     picCalc->InitBoxes();
-    ShowPanel(picCalc, CalcPanelHeight);
-    state_.panels.CalcOpen = true;
+    ShowPanel(picCalc, CalcPanelHeight, state_.panels.CalcOpen);
     RefreshSunLine();
 }
 
 void frmMain::OpenAlarm()
 {
-    CloseOtherPanels(picAlarm);
-    if (state_.panels.AlarmOpen) {
-        cmdCloseAlarm_Click();
-        return;
-    }
-    ShowPanel(picAlarm, AlarmPanelHeight);
-    state_.panels.AlarmOpen = true;
+    if (PanelToOpen(picAlarm, state_.panels.AlarmOpen))
+        ShowPanel(picAlarm, AlarmPanelHeight, state_.panels.AlarmOpen);
 }
 
 void frmMain::OpenLog()
 {
-    CloseOtherPanels(picLog);
-    if (state_.panels.LogOpen) {
-        cmdCloseLog_Click();
-    } else {
-        picLog->RefreshLogbook(state_.panels.LogBookDate);
-        ShowPanel(picLog, LogPanelHeight);
-        state_.panels.LogOpen = true;
+    if (PanelToOpen(picLog, state_.panels.LogOpen)) {
+        picLog->RefreshShownDay();
+        ShowPanel(picLog, LogPanelHeight, state_.panels.LogOpen);
     }
     picLog->EnableLoggingChoices();
 }
-
-void frmMain::cmdCloseCalc_Click() { ClosePanel(picCalc, state_.panels.CalcOpen); }
-void frmMain::cmdCloseAlarm_Click() { ClosePanel(picAlarm, state_.panels.AlarmOpen); }
-void frmMain::cmdCloseLog_Click() { ClosePanel(picLog, state_.panels.LogOpen); }
 
 void frmMain::RefreshSunLine()
 {

@@ -15,7 +15,7 @@
 class AlarmPanel;
 class CalcPanel;
 class ImageButton;
-class KeyedStatusBar;
+class MainStatusBar;
 class LogbookPanel;
 class QLabel;
 class QLineEdit;
@@ -69,26 +69,20 @@ protected:
 
 private:
     void BuildClockPanel();
-    void BuildStatusBar();
     void FillZoneLists();
     void ShowCaption();
     void ShowStatus();
     void ShowSyncButton(bool visible);
     void ApplyClockFont();
     void RefreshSunLine();
-    void NewDay();
-    void CheckAlarms(int hour, int minute);
     void Form_Activate();
     void stsBar_PanelClick(const QString& key);
-    void CloseOtherPanels(const QWidget* keep);
-    void ShowPanel(QWidget* panel, int panelTwips);
+    bool PanelToOpen(QWidget* panel, bool& open);
+    void ShowPanel(QWidget* panel, int panelTwips, bool& open);
     void ClosePanel(QWidget* panel, bool& open);
     void OpenCalc();
     void OpenAlarm();
     void OpenLog();
-    void cmdCloseCalc_Click();
-    void cmdCloseAlarm_Click();
-    void cmdCloseLog_Click();
     void cmdTables_Click();
     void SetOuterHeight(int twips);
     void ScheduleTick();
@@ -97,16 +91,10 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
     void StopProgram();
-    void UnloadOtherWindows();
     void LoadClockProps();
     // OK in the properties dialog: the window takes the new properties.
     void ApplyProperties();
-    void SysInfo1_TimeChanged();
-    void SysInfo1_SleepComing();
     bool SaveAlarmTable();
-    void RefreshShownLogbook();
-    void DayCheck();
-    void SetFlash(bool on);
     void cmdSync_Click();
 
     Platform platform_;
@@ -118,7 +106,7 @@ private:
     CalcPanel* picCalc = nullptr;
     AlarmPanel* picAlarm = nullptr;
     LogbookPanel* picLog = nullptr;
-    KeyedStatusBar* stsBar = nullptr;
+    MainStatusBar* stsBar = nullptr;
     std::array<QLabel*, ZoneCount> lblClock{};
     std::array<QLabel*, ZoneCount> lblClock1{};
     QLineEdit* txtSeconds = nullptr;
@@ -134,9 +122,6 @@ private:
     LogbookWriter writer_;
     RingingWindows* ringing_ = nullptr;
 
-    // What the minute check saw last: nothing yet at start.
-    QDate lastDateSeen_;
-    std::optional<int> lastMinute_;
     // What the beat showed last: the computer's second, the displayed minute of the day.
     int secondShown_ = -1;
     std::optional<int> minuteShown_;

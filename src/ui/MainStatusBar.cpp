@@ -1,0 +1,44 @@
+#include "ui/MainStatusBar.h"
+
+#include "core/Colours.h"
+#include "ui/SyncController.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QLabel>
+
+MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
+{
+    setObjectName(QStringLiteral("stsBar"));
+    setFixedHeight(Px(HeightTwips));
+    setSizeGripEnabled(false);
+    AddIconPanel(QStringLiteral("Calc"), QPixmap(QStringLiteral(":/icons/calc.png")), QStringLiteral("Calculate Times"),
+                 38);
+    AddIconPanel(QStringLiteral("Alarm"), QPixmap(QStringLiteral(":/icons/alarm.png")), QStringLiteral("Alarm Set"),
+                 38);
+    AddIconPanel(QStringLiteral("Props"), QPixmap(QStringLiteral(":/icons/props.png")),
+                 QStringLiteral("Set Clock Properties"), 38);
+    AddIconPanel(QStringLiteral("Log"), QPixmap(QStringLiteral(":/icons/log.png")), QStringLiteral("Logbook"), 38);
+    AddTextPanel(QStringLiteral("Status"), 300);
+    AddIconPanel(QStringLiteral("Exit"), QPixmap(QStringLiteral(":/icons/exit.png")), QStringLiteral("Exit "), 33);
+}
+
+void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock)
+{
+    Panel(QStringLiteral("Status"))
+        ->setText(QString::number(alarmCount) + QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
+                  (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
+                  (internetClock ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
+}
+
+void MainStatusBar::SetFlash(bool on)
+{
+    // A change that shows on any desktop, and the window manager's attention hint.
+    QPalette bar = window()->palette();
+    if (on)
+        bar.setColor(QPalette::Window, ColourFromNumber(SyncRed));
+    setPalette(bar);
+    setAutoFillBackground(on);
+    if (on)
+        QApplication::alert(window());
+}

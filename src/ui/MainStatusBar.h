@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/KeyedStatusBar.h"
+
+// The main window's status bar: Calc, Alarm, Props and Log, the status text,
+// and Exit. It turns red while the main window flashes.
+class MainStatusBar final : public KeyedStatusBar {
+    Q_OBJECT
+public:
+    static constexpr int HeightTwips = 405;
+
+    explicit MainStatusBar(QWidget* parent);
+
+    void ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock);
+    // One side of the flashing: red with the window manager's attention hint, or the normal look.
+    void SetFlash(bool on);
+};
