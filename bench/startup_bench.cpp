@@ -275,7 +275,7 @@ int main(int argc, char* argv[])
     // The program shows its splash window before the main window is built, so
     // the first start here does too: the splash has loaded the fonts by then.
     {
-        frmSplash splash([] {});
+        frmSplash splash;
         splash.Form_Load();
         splash.show();
         QElapsedTimer guard;

@@ -49,7 +49,8 @@ int main(int argc, char* argv[])
 
     LinuxSystemEvents systemEvents(QDBusConnection::systemBus());
     std::unique_ptr<frmMain> mainWindow;
-    frmSplash splash([&] {
+    frmSplash splash;
+    QObject::connect(&splash, &frmSplash::Ended, &app, [&] {
         mainWindow = std::make_unique<frmMain>(platform, state);
         QObject::connect(mainWindow.get(), &frmMain::Unloaded, &app, &QCoreApplication::quit);
         mainWindow->Form_Load();

@@ -28,9 +28,7 @@ QFont ArialBold(double points)
 
 } // namespace
 
-frmSplash::frmSplash(std::function<void()> showMainWindow, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      showMainWindow_(std::move(showMainWindow))
+frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QString());
@@ -84,6 +82,6 @@ void frmSplash::EndSplash()
         return;
     ended_ = true;
     tmrSplash->stop();
-    showMainWindow_();
+    emit Ended();
     close();
 }

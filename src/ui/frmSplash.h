@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QTimer;
 
@@ -12,9 +10,13 @@ class QTimer;
 class frmSplash final : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSplash(std::function<void()> showMainWindow, QWidget* parent = nullptr);
+    explicit frmSplash(QWidget* parent = nullptr);
 
     void Form_Load();
+
+signals:
+    // The splash has ended: the main window is to be shown.
+    void Ended();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -22,7 +24,6 @@ protected:
 private:
     void EndSplash();
 
-    std::function<void()> showMainWindow_;
     QLabel* lblProductName = nullptr;
     QLabel* lblRev = nullptr;
     QTimer* tmrSplash = nullptr;

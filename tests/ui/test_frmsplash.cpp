@@ -11,7 +11,8 @@ private slots:
     void showsProductAndRelease()
     {
         int shown = 0;
-        frmSplash splash([&] { ++shown; });
+        frmSplash splash;
+        connect(&splash, &frmSplash::Ended, this, [&] { ++shown; });
         splash.Form_Load();
         QCOMPARE(splash.findChild<QLabel*>("lblProductName")->text(), QStringLiteral("Veltrane"));
         QCOMPARE(splash.findChild<QLabel*>("lblRev")->text(), QStringLiteral("Release 2.1.10"));
@@ -24,7 +25,8 @@ private slots:
     void timerOpensTheMainWindowOnce()
     {
         int shown = 0;
-        frmSplash splash([&] { ++shown; });
+        frmSplash splash;
+        connect(&splash, &frmSplash::Ended, this, [&] { ++shown; });
         splash.Form_Load();
         splash.show();
         auto* timer = splash.findChild<QTimer*>("tmrSplash");
@@ -36,7 +38,8 @@ private slots:
     void keyPressOpensTheMainWindowAtOnceAndOnlyOnce()
     {
         int shown = 0;
-        frmSplash splash([&] { ++shown; });
+        frmSplash splash;
+        connect(&splash, &frmSplash::Ended, this, [&] { ++shown; });
         splash.Form_Load();
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
