@@ -49,8 +49,6 @@ public:
     bool SafetyEventsOnly() const;
     void SetSafetyEventsOnly(bool safetyOnly);
 
-    DotCalendar* Calendar() const;
-
 signals:
     // chkLog was switched.
     void LoggingSwitched();
@@ -58,6 +56,7 @@ signals:
     void CloseRequested();
 
 private:
+    DotCalendar* Calendar() const;
     void FillScratchFile(QDate date);
     void ReportRefreshFailure(int error, const QString& description);
     // The printout up to sending it, while the day's file is read; the failure, if any.

@@ -49,10 +49,11 @@ signals:
     void CheckFinished();
     // The alarm panel's editor is to show the selected alarm again.
     void SelectionToShow();
+    // What the windows' answers ask of the alarm panel (see frmAlarm).
     void ExpiryToCalculate(const QString& interval, int alarm);
     void DeleteRequested(int alarm);
     void AlarmListChanged();
-    // An answer was written to the logbook.
+    // New entries in today's logbook: the logbook panel reads its day again.
     void LogbookChanged();
     // The main window's flashing look, on or off.
     void FlashChanged(bool on);

@@ -5,7 +5,6 @@
 #include "program/Platform.h"
 #include "ui/PanelSettings.h"
 
-#include <QDate>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,8 +14,8 @@
 class AlarmPanel;
 class CalcPanel;
 class ImageButton;
-class MainStatusBar;
 class LogbookPanel;
+class MainStatusBar;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,8 +29,8 @@ struct ProgramState;
 struct SettingsValues;
 
 // The main window: six zone clocks with the seconds, the work panels below
-// them and the status bar. The ringing windows and the synchronisation
-// schedule are units of its own.
+// them and the status bar. The expiry check with its ringing windows, and the
+// synchronisation schedule, are units of its own.
 class frmMain final : public QWidget {
     Q_OBJECT
 public:
