@@ -21,9 +21,8 @@ QDateTime MinuteOf(const QDateTime& moment)
 // The only fields of the alarm read here, besides its expiry.
 bool Waiting(const AlarmRecord& alarm) { return alarm.AlarmSet && !alarm.Ringing; }
 
-// A minute as the clock reads it. Comparing these needs none of the time
-// zone lookups that comparing local date-times does, which would cost far
-// more than the rest of the check.
+// A minute as the clock reads it, the way an expiry names one; comparing
+// these needs no time-zone lookup for each alarm.
 using ClockMinute = std::pair<QDate, QTime>;
 
 ClockMinute ClockMinuteOf(const QDateTime& moment)

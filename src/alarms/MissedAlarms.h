@@ -23,7 +23,7 @@ struct MissedAlarm {
 // minute `after` and at or before `until`, at most 24 hours before `until`;
 // each with the latest such minute. In the order they would have rung: by
 // due minute, then by number. Nothing when there is no `after`, or it is not
-// before `until`. Seconds are ignored.
+// before `until`. Local time as the clock reads it; seconds are ignored.
 // At start-up: `after` is the last recorded running minute, `until` the
 // displayed minute now (the minute of start-up counts as seen, so its alarms
 // are here too). After a jump of the displayed clock: the minute shown
@@ -34,7 +34,8 @@ QList<MissedAlarm> MissedAlarms(const AlarmTableState& alarms, const std::option
 // The minutes a forward jump of the displayed clock from `previous` to `now`
 // stepped over: after the one and before the other, the last 24 hours of them
 // at most. Nothing for a step of one minute, a backward jump or no previous
-// minute. Seconds are ignored.
+// minute. Seconds are ignored. (The alarms due in those minutes come far
+// cheaper from MissedAlarms than from the minute check run for each.)
 QList<QDateTime> UnseenMinutes(const QDateTime& previous, const QDateTime& now);
 
 enum class MissedWhile { NotRunning, Asleep };
