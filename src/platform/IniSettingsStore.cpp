@@ -1,23 +1,30 @@
 #include "platform/IniSettingsStore.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
-#include <QStringList>
 
-namespace {
-
-QString KeyPath(const QString& section, const QString& key)
+IniSettingsStore::IniSettingsStore(const QString& filePath) : path_(filePath)
 {
-    if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
-        return key;
-    return section + QLatin1Char('/') + key;
-}
-
-} // namespace
-
-IniSettingsStore::IniSettingsStore(const QString& filePath) : settings_(filePath, QSettings::IniFormat)
-{
-    settings_.setFallbacksEnabled(false);
+    const QFileInfo info(path_);
+    if (!info.exists()) {
+        if (info.isSymLink())
+            readError_ = QStringLiteral("it is a link to %1, which does not exist").arg(info.symLinkTarget());
+        return;
+    }
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        readError_ = file.errorString();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        readError_ = file.errorString();
+        return;
+    }
+    file_ = IniFile::FromBytes(bytes);
 }
 
 QString IniSettingsStore::UserFilePath()
@@ -28,28 +35,44 @@ QString IniSettingsStore::UserFilePath()
 
 bool IniSettingsStore::Contains(const QString& section, const QString& key) const
 {
-    return settings_.contains(KeyPath(section, key));
+    return file_.Value(section, key).has_value();
 }
 
 QString IniSettingsStore::Read(const QString& section, const QString& key, const QString& defaultText) const
 {
-    const QString path = KeyPath(section, key);
-    if (!settings_.contains(path))
-        return defaultText;
-    const QVariant value = settings_.value(path);
-    // A hand-edited value with an unquoted comma comes back as a list.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
+    return file_.Value(section, key).value_or(defaultText);
 }
 
 void IniSettingsStore::Write(const QString& section, const QString& key, const QString& text)
 {
-    settings_.setValue(KeyPath(section, key), text);
+    file_.SetValue(section, key, text);
+}
+
+QStringList IniSettingsStore::Problems() const
+{
+    if (!Readable())
+        return {QStringLiteral("The settings file %1 could not be read (%2); it is left as it is.")
+                    .arg(QDir::toNativeSeparators(path_), readError_)};
+    return file_.Problems();
 }
 
 bool IniSettingsStore::Flush()
 {
-    settings_.sync();
-    return settings_.status() == QSettings::NoError;
+    flushError_.clear();
+    if (!Readable()) {
+        flushError_ = QStringLiteral("it could not be read at start-up (%1), so it is left as it is").arg(readError_);
+        return false;
+    }
+    if (!file_.Modified())
+        return true;
+
+    // QSaveFile writes the target of a link and keeps the file's permissions.
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    QSaveFile file(path_);
+    if (file.open(QIODevice::WriteOnly) && file.write(file_.ToBytes()) >= 0 && file.commit()) {
+        file_.MarkSaved();
+        return true;
+    }
+    flushError_ = file.errorString();
+    return false;
 }
