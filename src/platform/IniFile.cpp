@@ -104,10 +104,11 @@ QString ValueText(const QString& value)
 
 QString KeyLine(const QString& key, const QString& value) { return key + u'=' + ValueText(value); }
 
-bool IsHex(QStringView digits)
+constexpr QStringView hexDigits = u"0123456789abcdefABCDEF";
+
+bool IsHex(QStringView text)
 {
-    return std::all_of(digits.begin(), digits.end(),
-                       [](QChar c) { return c.isDigit() || QStringView(u"abcdefABCDEF").contains(c); });
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return hexDigits.contains(c); });
 }
 
 // The earlier releases wrote names as QSettings does: %XX or %UXXXX for a
@@ -121,16 +122,6 @@ qsizetype PercentEscapeLength(QStringView text)
     return text.size() >= 3 && IsHex(text.mid(1, 2)) ? 3 : 0;
 }
 
-bool IsEarlierForm(QStringView name)
-{
-    if (name.compare(u"%General", Qt::CaseInsensitive) == 0)
-        return true;
-    for (qsizetype i = name.indexOf(u'%'); i >= 0; i = name.indexOf(u'%', i + 1))
-        if (PercentEscapeLength(name.mid(i)) > 0)
-            return true;
-    return false;
-}
-
 QString EarlierName(QStringView name)
 {
     if (name.compare(u"%General", Qt::CaseInsensitive) == 0)
@@ -142,7 +133,8 @@ QString EarlierName(QStringView name)
             decoded += name[i];
             continue;
         }
-        decoded += QChar(name.mid(i + length - (length == 6 ? 4 : 2), length == 6 ? 4 : 2).toUShort(nullptr, 16));
+        const qsizetype digits = length == 6 ? 4 : 2;
+        decoded += QChar(name.mid(i + length - digits, digits).toUShort(nullptr, 16));
         i += length - 1;
     }
     return decoded;
@@ -165,7 +157,7 @@ QString EarlierValueOf(QStringView raw)
         if (++i == raw.size())
             break;
         const bool hex = raw[i] == u'x';
-        const QStringView digits = hex ? u"0123456789abcdefABCDEF" : u"01234567";
+        const QStringView digits = hex ? hexDigits : hexDigits.left(8);
         const qsizetype first = hex ? i + 1 : i;
         qsizetype end = first;
         while (end < raw.size() && digits.contains(raw[end]))
@@ -194,9 +186,10 @@ IniFile IniFile::FromBytes(const QByteArray& bytes)
         if (line.endsWith(u'\r'))
             line.chop(1);
 
+    // One name in QSettings' encoding marks the whole file as written by an earlier release.
     const bool earlierForm = std::any_of(lines.begin(), lines.end(), [](QStringView line) {
         const Parts parts = Split(line);
-        return (parts.kind == Parts::Heading || parts.kind == Parts::Key) && IsEarlierForm(parts.name);
+        return (parts.kind == Parts::Heading || parts.kind == Parts::Key) && EarlierName(parts.name) != parts.name;
     });
     IniFile file;
     for (qsizetype i = 0; i < lines.size(); ++i)

@@ -3,10 +3,12 @@
 #include "platform/IniFile.h"
 #include "platform/SettingsStore.h"
 
+#include <QList>
 #include <QStringList>
 
-// The settings store as one INI file that a person may edit by hand, read once
-// when the store is made and rewritten whole, atomically, by Flush.
+// The settings store as one INI file that a person may edit by hand, read when
+// the store is made and rewritten, atomically, by Flush. Lines edited by hand
+// while the program runs are kept; the writes of the run go over them.
 class IniSettingsStore final : public SettingsStore {
 public:
     explicit IniSettingsStore(const QString& filePath);
@@ -30,8 +32,17 @@ public:
     QString FlushError() const { return flushError_; }
 
 private:
+    struct PendingWrite {
+        QString section;
+        QString key;
+        QString text;
+    };
+    bool Save(const QByteArray& bytes);
+
     QString path_;
     IniFile file_;
+    QByteArray seen_;             // the file as last read or written
+    QList<PendingWrite> unsaved_; // since the last flush
     QString readError_;
     QString flushError_;
 };

@@ -243,6 +243,20 @@ private slots:
         QCOMPARE(FileText(), text);
     }
 
+    void linesEditedDuringTheRunAreKept()
+    {
+        WriteFile("[General]\nZone=3\n");
+        IniSettingsStore store(Path());
+        store.Write("General", "Zone", "4");
+        QVERIFY(store.Flush());
+        QCOMPARE(FileText(), QByteArray("[General]\nZone=4\n"));
+        WriteFile("; my note\n[General]\nZone=9\nSound=bell.wav\n");
+        store.Write("General", "Zone", "5");
+        store.Write("Sun", "LatDeg", "47");
+        QVERIFY(store.Flush());
+        QCOMPARE(FileText(), QByteArray("; my note\n[General]\nZone=5\nSound=bell.wav\n\n[Sun]\nLatDeg=47\n"));
+    }
+
     // Written with the QSettings-based store of the current release, before it was replaced.
     void currentReleaseFileReadsTheSame()
     {
