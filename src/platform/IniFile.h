@@ -22,8 +22,9 @@ public:
     std::optional<QString> Value(const QString& section, const QString& key) const;
     void SetValue(const QString& section, const QString& key, const QString& text);
 
-    // Lines that are neither a section, a key, a comment nor blank, and keys
-    // that belong to no section, each with its line number. They are kept.
+    // Lines that are neither a section, a key, a comment nor blank, broken
+    // section headings and keys before any section, each with its line number.
+    // They are kept as they stand.
     const QStringList& Problems() const { return problems_; }
     // Whether the text differs from the bytes it was read from or last written as.
     bool Modified() const { return modified_; }
