@@ -180,7 +180,7 @@ void frmAutoSync::Timer1_Timer()
     if (settings.AutoSync != 0 && AutoUpdate) {
         calls_.PostponeSync(15);
         text += QLatin1Char('\r') + QStringLiteral("Will try again at: ") +
-            DueTimeText(settings.LastSync, settings.AutoSyncHrs);
+            DueTimeText(settings.LastSync, settings.AutoSyncHrs, platform_.clock, settings.InetMinOffset);
     }
     message_.ShowMessage(text);
     state_.SyncBusy = false;
