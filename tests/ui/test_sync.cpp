@@ -36,6 +36,7 @@ QString Tip(QWidget* window) { return Control(window, "cmdSync")->toolTip(); }
 bool MessageShown(QWidget* window) { return MessageWindow(window) && MessageWindow(window)->isVisible(); }
 
 const QString DialUpQuestion = QStringLiteral("Internet Dial-Up connection not active.\rProceed to connect?");
+const QString LeapAlarm = QStringLiteral("The server's clock is not synchronised (leap indicator 3)");
 const QString Unreachable = QStringLiteral("Unable to connect to site.\nCheck site address or Intenet connection");
 
 // Internet clock, last synchronised a day and a minute before 10:00 on 6 January.
@@ -207,6 +208,54 @@ private slots:
         QCOMPARE(ButtonColour(window.get()), Red);
         QVERIFY(!MessageShown(window.get()));
         QVERIFY(!SyncWindow(window.get())->isVisible());
+    }
+
+    void aRefusedReplyIsReportedAndPostponed_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("lastSync");
+        const QString refused = QStringLiteral("Reply from site refused.\n") + LeapAlarm;
+        QTest::newRow("automatic: postponed") << true << refused + "\nWill try again at: 1/7/2026 09:15"
+                                              << "1/6/2026 9:15:00 AM";
+        QTest::newRow("operator: not postponed") << false << refused << "1/6/2026 9:59:00 AM";
+    }
+    void aRefusedReplyIsReportedAndPostponed()
+    {
+        QFETCH(bool, automatic);
+        QFETCH(QString, message);
+        QFETCH(QString, lastSync);
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"LastSync", "1/6/2026 9:59:00 AM"}});
+        window->StartSync(automatic);
+        // Only a scheduled attempt asks again a server that sent a kiss-o'-death.
+        QCOMPARE(env.timeClient.releases, automatic ? 1 : 0);
+        env.timeClient.Refuse(LeapAlarm);
+        QVERIFY(env.clockSetter.requested.isEmpty());
+        QVERIFY(!env.state.SyncOk);
+        QVERIFY(!env.state.SyncBusy);
+        QVERIFY(!SyncWindow(window.get())->isVisible());
+        QVERIFY(!Control<QTimer>(SyncWindow(window.get()), "Timer1")->isActive());
+        QVERIFY(MessageShown(window.get()));
+        QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"), message);
+        QCOMPARE(env.state.settings.LastSync, lastSync);
+        QCOMPARE(ButtonColour(window.get()), Red);
+    }
+
+    void aRefusedScheduledAttemptWaitsForTheNextOne()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), DueInternetClock);
+        QCOMPARE(env.timeClient.started.size(), 1);
+        env.timeClient.Refuse(LeapAlarm);
+        for (int minute = 1; minute <= 3; ++minute) {
+            env.clock.Set(At(6, 10, minute));
+            window->Tick();
+        }
+        QCOMPARE(env.timeClient.started.size(), 1);
+        env.clock.Set(At(7, 9, 15));
+        window->Tick();
+        QCOMPARE(env.timeClient.started.size(), 2);
     }
 
     void timeoutReportsAndPostpones_data()
