@@ -1,5 +1,7 @@
+#include "logbook/LogFiles.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/LinuxSystemEvents.h"
+#include "platform/LocalSingleInstance.h"
 #include "platform/NetworkDialUpCheck.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtMessageBoxes.h"
@@ -30,6 +32,22 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Veltrane"));
     app.setQuitOnLastWindowClosed(false); // the main window's unloading ends the program
+
+    // One copy per settings file and logbook: a second start brings the running
+    // window forward and ends before it has shown or logged anything.
+    LocalSingleInstance instance(IniSettingsStore::UserFilePath(), LogsFolder(QCoreApplication::applicationDirPath()));
+    if (!instance.Claim())
+        return 0;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != QLatin1String("frmMain"))
+                continue;
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
+    });
 
     SystemClock clock;
     IniSettingsStore store(IniSettingsStore::UserFilePath());

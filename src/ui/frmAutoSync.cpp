@@ -97,6 +97,8 @@ void frmAutoSync::Form_Activate()
     running_ = true;
 
     TimeClient& Time1 = platform_.timeClient;
+    if (AutoUpdate) // a scheduled attempt asks again a server that sent a kiss-o'-death
+        Time1.ReleaseHoldOffs();
     Time1.SetServer(settings.SyncSite);
     if (const std::optional<QString> error = Time1.Start())
         Time1_StartFailed(*error);
@@ -119,10 +121,15 @@ void frmAutoSync::Time1_StartFailed(const QString& error)
     hide();
 }
 
-void frmAutoSync::Time1_Done()
+void frmAutoSync::Time1_Done(int errorCode)
 {
     if (!running_) // the answer to a request that was cancelled or timed out
         return;
+    if (errorCode == TimeClient::Refused) {
+        EndFailed(QStringLiteral("Reply from site refused.") + QLatin1Char('\r') +
+                  platform_.timeClient.RefusalReason());
+        return;
+    }
     running_ = false;
     // The answer is here: no timeout may end the attempt while the operator is asked.
     Timer1->stop();
@@ -171,16 +178,21 @@ void frmAutoSync::Timer1_Timer()
     const SettingsValues& settings = state_.settings;
     if (!((settings.Connection == 0 && ticks_ >= 1) || ticks_ >= 4))
         return;
+    platform_.timeClient.Cancel();
+    EndFailed(QStringLiteral("Unable to connect to site.") + QLatin1Char('\r') +
+              QStringLiteral("Check site address or Intenet connection"));
+}
+
+void frmAutoSync::EndFailed(QString text)
+{
+    const SettingsValues& settings = state_.settings;
     Timer1->stop();
     running_ = false;
-    platform_.timeClient.Cancel();
     state_.SyncOk = false;
-    QString text = QStringLiteral("Unable to connect to site.") + QLatin1Char('\r') +
-        QStringLiteral("Check site address or Intenet connection");
     if (settings.AutoSync != 0 && AutoUpdate) {
         calls_.PostponeSync(15);
         text += QLatin1Char('\r') + QStringLiteral("Will try again at: ") +
-            DueTimeText(settings.LastSync, settings.AutoSyncHrs);
+            DueTimeText(settings.LastSync, settings.AutoSyncHrs, platform_.clock, settings.InetMinOffset);
     }
     message_.ShowMessage(text);
     state_.SyncBusy = false;

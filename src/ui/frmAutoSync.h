@@ -39,12 +39,14 @@ protected:
 
 private:
     void Form_Activate();
-    void Time1_Done();
+    void Time1_Done(int errorCode);
     // The request could not be sent: the message, and the attempt ends.
     void Time1_StartFailed(const QString& error);
     void ApplyAnswer(const QDateTime& t);
     void cmdCancel_Click();
     void EndAttempt();
+    // No time came (timeout or a refused reply): an automatic attempt is postponed, the text shown.
+    void EndFailed(QString text);
 
     const Platform& platform_;
     ProgramState& state_;

@@ -61,9 +61,10 @@ QString ControlName(const char* name, int index)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
-QString NextSyncTip(const SettingsValues& settings)
+QString NextSyncTip(const SettingsValues& settings, const ComputerClock& clock)
 {
-    return QStringLiteral("Next Sync: ") + DueTimeText(settings.LastSync, settings.AutoSyncHrs);
+    return QStringLiteral("Next Sync: ") +
+        DueTimeText(settings.LastSync, settings.AutoSyncHrs, clock, settings.InetMinOffset);
 }
 
 } // namespace
@@ -814,13 +815,12 @@ void frmMain::CheckSync(int mode)
         SetBackColor(cmdSync, state_.SyncOk ? SyncGreen : SyncRed);
         if (!state_.SyncOk)
             cmdSync->repaint();
-        cmdSync->setToolTip(NextSyncTip(settings_));
+        cmdSync->setToolTip(NextSyncTip(settings_, platform_.clock));
         ApplyUTCRule();
         break;
     case 1: {
-        const std::optional<QDateTime> due = DueTime(settings_.LastSync, settings_.AutoSyncHrs);
         const std::optional<QDateTime> now = ClockNow(platform_.clock, settings_.InetMinOffset);
-        if (due && now && *now >= *due)
+        if (now && SyncDue(settings_.LastSync, settings_.AutoSyncHrs, *now))
             StartSync(true);
         break;
     }
@@ -852,8 +852,9 @@ void frmMain::StartSync(bool automatic)
                 return;
             state_.SyncOk = false;
             PostponeSync(15);
-            MessageWindow().ShowMessage(QStringLiteral("Will try again at: ") +
-                                        DueTimeText(settings_.LastSync, settings_.AutoSyncHrs));
+            MessageWindow().ShowMessage(
+                QStringLiteral("Will try again at: ") +
+                DueTimeText(settings_.LastSync, settings_.AutoSyncHrs, platform_.clock, settings_.InetMinOffset));
             CheckSync(0);
             return;
         }
@@ -875,7 +876,7 @@ void frmMain::PostponeSync(int minutes)
     if (!now)
         return;
     settings_.LastSync = PostponedLastSync(*now, minutes);
-    cmdSync->setToolTip(NextSyncTip(settings_));
+    cmdSync->setToolTip(NextSyncTip(settings_, platform_.clock));
 }
 
 bool frmMain::DialUpActive() const { return platform_.dialUp.DialUpActive(); }
