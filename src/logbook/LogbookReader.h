@@ -10,6 +10,9 @@ struct LogEntry;
 
 // Reads a logbook file entry by entry. Each entry whose date field is a valid
 // date is offered to dateSeen; the entries of the wanted day also to entryOfDay.
+// An entry is of the wanted day when its date field is that day in any short
+// date form, so a change of language hides no record; other dates are read in
+// the current form.
 // Lines that are not entries (garbage, cut short, missing fields, bad dates) are
 // passed over and never cost the lines after them.
 void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(const LogEntry&)>& entryOfDay,
