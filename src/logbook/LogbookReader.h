@@ -13,8 +13,9 @@ struct LogEntry;
 // An entry is of the wanted day when its date field is that day in any short
 // date form, so a change of language hides no record; other dates are read in
 // the current form.
-// Lines that are not entries (garbage, cut short, missing fields, bad dates) are
-// passed over and never cost the lines after them.
+// A line cut short shows the fields it holds. Lines that are not entries
+// (garbage, bad fields, bad dates) are passed over and never cost the lines
+// after them.
 void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(const LogEntry&)>& entryOfDay,
                     const std::function<void(QDate)>& dateSeen);
 

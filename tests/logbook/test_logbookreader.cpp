@@ -102,14 +102,15 @@ private slots:
         QByteArray file;
         file += "\"2/4/2004\",\"08:00\",\"ST\",0,\"Start program\",\"first\",\"\"\r\n";
         file += QByteArray("\x00\x01\xff\xfe\x80 binary junk", 17) + "\r\n";
-        file += "\"2/4/2004\",\"08:01\",\"ST\",0,\"Start pro\r\n";               // cut short
-        file += "\"2/4/2004\",\"08:02\",\"ST\",0,\"only one text\"\r\n";         // fields missing
+        file += "\"2/4/2004\",\"08:01\",\"NT\",0,\"a\",\"broken\r\n";            // a text with a line break,
+        file += "message\",\"\"\r\n";                                            // from an older release
+        file += "\"2/4/2004\",\"08:02\",\"ST\",x,\"a\",\"bad flag\",\"\"\r\n";   // not an entry
         file += "\"13/45/2004\",\"08:03\",\"ST\",0,\"a\",\"bad date\",\"\"\r\n"; // not a date
         file += "\"2/4/2004\",\"08:04\",\"NT\",0,\"a\",\"6\" pipe\",\"\"\r\n";   // quote inside
         file += "\n\n";
         file += "\"2/4/2004\",\"08:05\",\"ST\",0,\"Start program\",\"last, no line end\",\"\"";
         const Reading r = Read(file, QDate(2004, 2, 4));
-        QCOMPARE(r.shown, (QStringList{"08:00 first", "08:04 6\" pipe", "08:05 last, no line end"}));
+        QCOMPARE(r.shown, (QStringList{"08:00 first", "08:01 broken", "08:04 6\" pipe", "08:05 last, no line end"}));
     }
 
     void rtfTemplateIsExact()

@@ -364,7 +364,7 @@ private slots:
         env.clock.Set(QDateTime(QDate(2004, 2, 10), QTime(9, 0)));
         QByteArray file = Entry("2/4/2004", "08:00", "first");
         file += QByteArray("\x00\xff\xfe\x80\x81 junk \x00\x00", 13) + "\r\n";
-        file += "\"2/4/2004\",\"08:01\",\"NT\",0,\"cut\r\n";
+        file += "\"2/4/2004\",\"08:01\",\"NT\",0,\"cut\r\n"; // shown as far as it goes
         file += "\"2/30/2004\",\"08:02\",\"NT\",0,\"a\",\"bad date\",\"\"\r\n";
         file += "\"2/4/2004\",\"08:03\",\"NT\",0,\"Note: \",\"6\" pipe\",\"\"\r\n";
         file += Entry("2/4/2004", "08:04", "last");
@@ -374,7 +374,8 @@ private slots:
         ClickPanel(window.get(), "Log");
         Control<QScrollBar>(window.get(), "hscDate")->setValue(-6);
         QCOMPARE(ViewText(window.get()),
-                 QStringLiteral("\n08:00--Note: first (08:00)\n08:03--Note: 6\" pipe\n08:04--Note: last (08:04)\n"));
+                 QStringLiteral(
+                     "\n08:00--Note: first (08:00)\n08:01--cut\n08:03--Note: 6\" pipe\n08:04--Note: last (08:04)\n"));
         QVERIFY(env.messages.Shown().isEmpty());
     }
 
