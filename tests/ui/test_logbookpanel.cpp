@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -231,6 +232,26 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().endsWith("\"after the refresh\",\"\"\r\n"));
         QVERIFY(env.messages.Shown().isEmpty());
+    }
+
+    void aLinkAtTheScratchFileIsReplaced()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 10), QTime(9, 0)));
+        WriteLog(env, QDate(2004, 2, 10), Entry("2/10/2004", "08:00", "shown"));
+        const QString target = env.folder.filePath("elsewhere.txt");
+        QFile other(target);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("someone else's");
+        other.close();
+        QVERIFY(QFile::link(target, env.folder.filePath("LogBook.rtf")));
+        auto window = env.LoadMainWindow();
+        ClickPanel(window.get(), "Log");
+        QVERIFY(env.messages.Shown().isEmpty());
+        QCOMPARE(ViewText(window.get()), QStringLiteral("\n08:00--Note: shown (08:00)\n"));
+        QVERIFY(!QFileInfo(env.folder.filePath("LogBook.rtf")).isSymbolicLink());
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("someone else's"));
     }
 
     void dayWithoutFile()

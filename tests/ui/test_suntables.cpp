@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -167,6 +168,33 @@ private slots:
         QCOMPARE(t.env.messages.Shown().first().buttons, MessageButtons::Ok);
         QCOMPARE(TableFileText(), QByteArray("an earlier table"));
         QVERIFY(!t.View());
+    }
+
+    void aLinkAtTheTableFileIsReplaced_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("link to another file") << true;
+        QTest::newRow("link to nowhere") << false;
+    }
+    void aLinkAtTheTableFileIsReplaced()
+    {
+        QFETCH(bool, targetExists);
+        Tables t;
+        const QString target = t.env.folder.filePath(QStringLiteral("elsewhere.txt"));
+        if (targetExists) {
+            QFile other(target);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("someone else's");
+        }
+        QVERIFY(QFile::link(target, TableFile));
+        t.Calculate();
+        QVERIFY(t.env.messages.Shown().isEmpty());
+        QVERIFY(!QFileInfo(TableFile).isSymbolicLink());
+        QVERIFY(TableFileText().startsWith("{\\rtf1"));
+        QVERIFY(t.View()->rtxtView->toPlainText().startsWith(QStringLiteral("Sunrise/Sunset Table for: Local")));
+        QFile other(target);
+        QCOMPARE(other.open(QIODevice::ReadOnly) ? other.readAll() : QByteArray("<missing>"),
+                 targetExists ? QByteArray("someone else's") : QByteArray("<missing>"));
     }
 
     void aTypedYearIsAccepted()
