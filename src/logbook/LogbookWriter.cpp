@@ -42,7 +42,8 @@ void LogbookWriter::OpenTodayLog()
         return;
     }
     const QByteArray path = QFile::encodeName(LogFilePath(programFolder_, today));
-    fd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // A link left in the file's place fails like any file that cannot be opened.
+    fd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd_ < 0)
         Report(QStringLiteral("Error opening today's logbook"), errno);
 }

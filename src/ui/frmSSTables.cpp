@@ -65,6 +65,7 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
     cboYear->setObjectName(QStringLiteral("cboYear"));
     cboYear->setEditable(true);
     cboYear->setInsertPolicy(QComboBox::NoInsert);
+    cboYear->setCompleter(nullptr); // the year typed is the year used: "20" is not 2000
     cboYear->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), cboYear));
     for (int year = 1998; year <= 2010; ++year)
         cboYear->addItem(QString::number(year), year);
@@ -142,6 +143,10 @@ SunTableRequest frmSSTables::CurrentRequest() const
 
 void frmSSTables::cmdCalculate_Click()
 {
+    if (IsPlaceUnset(edtLat->text(), edtLatMinutes->text())) {
+        messages_.Notice(QStringLiteral("Please enter the coordinates of a place first."));
+        return;
+    }
     const QString errors = CoordinateErrors();
     if (!errors.isEmpty()) {
         messages_.Notice(QStringLiteral("There is an error in the coordinates you entered: \r\r") + errors);
