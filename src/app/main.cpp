@@ -1,3 +1,4 @@
+#include "core/Version.h"
 #include "logbook/LogFiles.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/LinuxSystemEvents.h"
@@ -31,6 +32,9 @@ int main(int argc, char* argv[])
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Veltrane"));
+    app.setApplicationVersion(QStringLiteral(VELTRANE_VERSION_TEXT));
+    // The name of the installed desktop entry, so the desktop ties the windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("veltrane"));
     app.setQuitOnLastWindowClosed(false); // the main window's unloading ends the program
 
     // One copy per settings file and logbook: a second start brings the running

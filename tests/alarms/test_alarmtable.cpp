@@ -1,6 +1,6 @@
 #include "alarms/AlarmTable.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "support/MemorySettingsStore.h"
+#include "support/ScriptedMessageBoxes.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "core/Settings.h"
 #include "core/TimeServers.h"
-#include "platform/FakeClock.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "support/FakeClock.h"
+#include "support/MemorySettingsStore.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "core/SettingsValues.h"
 #include "logbook/LogFiles.h"
 #include "logbook/LogbookWriter.h"
-#include "platform/FakeClock.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "support/FakeClock.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
