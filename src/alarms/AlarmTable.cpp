@@ -29,10 +29,10 @@ std::array<AlarmField, 9> AlarmFields(AlarmRecord& a)
         {"TypeTimer", QStringLiteral("False"), FormedValue{&a.TypeTimer, TrueFalse}},
         {"Expire", QString(), FormedValue{&a.Expire, AnyText}},
         {"Interval", QString(), FormedValue{&a.Interval, AnyText}},
-        {"Repeat", QStringLiteral("0"), FormedValue{&a.Repeat, Whole16}},
+        {"Repeat", QStringLiteral("0"), FormedValue{&a.Repeat, OneOrZero}},
         {"AlarmSet", QStringLiteral("False"), FormedValue{&a.AlarmSet, TrueFalse}},
         {"AudioPath", QString(), FormedValue{&a.AudioPath, AnyText}},
-        {"Safety", QStringLiteral("0"), FormedValue{&a.Safety, Whole16}},
+        {"Safety", QStringLiteral("0"), FormedValue{&a.Safety, OneOrZero}},
         {"LastPosition", QString(), FormedValue{&a.LastPosition, AnyText}},
     }};
 }

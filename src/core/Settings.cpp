@@ -37,14 +37,6 @@ std::optional<std::int32_t> ToZone(const QString& text)
     return zone;
 }
 
-std::optional<std::int16_t> ToCheckValue(const QString& text)
-{
-    const std::optional<std::int16_t> value = Conversions::ToInt16(text);
-    if (!value || (*value != 0 && *value != 1))
-        return std::nullopt;
-    return value;
-}
-
 bool IsColourOrEmpty(const QString& text) { return text.isEmpty() || ToColour(text).has_value(); }
 bool IsWholeMinutes(const QString& text) { return Conversions::ToInt32(text).has_value(); }
 bool IsDateTime(const QString& text) { return ReadDateTime(text).has_value(); }
@@ -61,13 +53,12 @@ constexpr ValueForm<QString> FaceName{[](const QString& text, QString& value) {
 using namespace ValueForms;
 constexpr ValueForm<std::int32_t> Colour = Number<std::int32_t, ToColour>;
 constexpr ValueForm<std::int32_t> ZoneIndex = Number<std::int32_t, ToZone>;
-constexpr ValueForm<std::int16_t> CheckValue = Number<std::int16_t, ToCheckValue>;
 
 // The values the keys are held in; the two logging values are the controls',
 // set from here after the keys are read and taken from them to be written.
 struct HeldValues {
     SettingsValues& values;
-    std::int16_t LogOn = 0;
+    bool LogOn = false;
     bool LogSafetyOnly = false;
 };
 
@@ -97,22 +88,22 @@ std::array<Setting, KeyCount> SettingsTable(HeldValues& h, const QString& startU
         {Font, "ForeColor", QStringLiteral("65535"), FormedValue{&v.ForeColor, CheckedText<IsColourOrEmpty>}, 1},
         {Font, "BackColor", QStringLiteral("1"), FormedValue{&v.BackColor, Colour}, 2},
         {General, "Sound", QStringLiteral("DefaultAlarm.Wav"), FormedValue{&v.Sound, AnyText}, 7},
-        {General, "Audible", QStringLiteral("1"), FormedValue{&v.Audible, Whole16}, 10},
-        {General, "AutoSync", QStringLiteral("0"), FormedValue{&v.AutoSync, Whole16}, 11},
+        {General, "Audible", QStringLiteral("1"), FormedValue{&v.Audible, OneOrZero}, 10},
+        {General, "AutoSync", QStringLiteral("0"), FormedValue{&v.AutoSync, MinusOneOrZero}, 11},
         {General, "AutoSyncHrs", QStringLiteral("24"), FormedValue{&v.AutoSyncHrs, Whole16}, 12},
-        {General, "UTCRule", QStringLiteral("1"), FormedValue{&v.UTCRule, Whole16}, 25},
+        {General, "UTCRule", QStringLiteral("1"), FormedValue{&v.UTCRule, OneOrZero}, 25},
         {General, "InetMinOffset", QStringLiteral("0"), FormedValue{&v.InetMinOffset, CheckedText<IsWholeMinutes>}, 15},
         {General, "SyncSite", TimeServers().first(), FormedValue{&v.SyncSite, AnyText}, 13},
         {General, "LastSync", startUpTime, FormedValue{&v.LastSync, CheckedText<IsDateTime>}, 14},
-        {General, "DayLight", QStringLiteral("0"), FormedValue{&v.DayLight, Whole16}, 16},
+        {General, "DayLight", QStringLiteral("0"), FormedValue{&v.DayLight, OneOrZero}, 16},
         {Sun, "LatDeg", QStringLiteral("00"), FormedValue{&v.LatDeg, AnyText}, 17},
         {Sun, "LatMin", QStringLiteral("00"), FormedValue{&v.LatMin, AnyText}, 18},
         {Sun, "LongDeg", QStringLiteral("000"), FormedValue{&v.LongDeg, AnyText}, 19},
         {Sun, "LongMin", QStringLiteral("00"), FormedValue{&v.LongMin, AnyText}, 20},
-        {General, "StartWithWindows", QStringLiteral("0"), FormedValue{&v.StartWithWindows, Whole16}, 8},
+        {General, "StartWithWindows", QStringLiteral("0"), FormedValue{&v.StartWithWindows, OneOrZero}, 8},
         {General, "DefaultInterval", QStringLiteral("00:15"), FormedValue{&v.DefaultInterval, CheckedText<IsTimeOfDay>},
          21},
-        {General, "LogOn", QStringLiteral("0"), FormedValue{&h.LogOn, CheckValue}, 22},
+        {General, "LogOn", QStringLiteral("0"), FormedValue{&h.LogOn, OneOrZero}, 22},
         {General, "LogSafetyOnly", QStringLiteral("True"), FormedValue{&h.LogSafetyOnly, TrueFalse}, 23},
         {General, "Connection", QStringLiteral("0"), FormedValue{&v.Connection, Whole16}, 24},
         {General, "Zone", QStringLiteral("1"), FormedValue{&v.Zone, ZoneIndex}, 9, ReadAt::AfterZoneLists},
@@ -162,13 +153,13 @@ void SettingsLoader::LoadSettings(SettingsValues& v)
 {
     const HeldValues held = ReadKeys(store_, GeneralDateText(clock_.Now()), v, ReadAt::StartUp, unreadable_);
     if (!QFileInfo(v.Sound).isFile()) {
-        v.Audible = 0;
+        v.Audible = false;
         messages_.Notice(QStringLiteral("Notice - Can not find sound file: ") + v.Sound + QLatin1Char('\r') +
                          QStringLiteral("Sound turned off. Select a new default sound file in Properties"));
     }
     controls_.SetLogOn(held.LogOn);
     controls_.SetLogSafetyOnly(held.LogSafetyOnly);
-    if (v.Audible != 1)
+    if (!v.Audible)
         controls_.EnableAlarmSoundOptions(false);
     if (v.ForeColor.isEmpty())
         v.ForeColor = QString::number(White);
@@ -190,7 +181,7 @@ void SettingsLoader::ReportUnreadable()
 bool SaveSettings(const SettingsValues& values, const SettingsControls& controls, SettingsStore& store)
 {
     SettingsValues written = values; // the table points at values it could fill
-    HeldValues held{written, static_cast<std::int16_t>(controls.LogOn()), controls.LogSafetyOnly()};
+    HeldValues held{written, controls.LogOn(), controls.LogSafetyOnly()};
     const std::array<Setting, KeyCount> table = SettingsTable(held, QString()); // writing needs no defaults
     std::array<const Setting*, KeyCount> inWriteOrder{};
     for (const Setting& s : table)

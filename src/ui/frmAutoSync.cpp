@@ -111,7 +111,7 @@ void frmAutoSync::Time1_StartFailed(const QString& error)
     message_.ShowMessage(QStringLiteral("Syncronization not completed because of the following error: ") +
                          QStringLiteral("\r\r") + error + QStringLiteral("\r\r") +
                          QStringLiteral("Please check your Internet connection or clock site"));
-    if (settings.AutoSync != 0 && AutoUpdate)
+    if (settings.AutoSync && AutoUpdate)
         calls_.PostponeSync(15);
     Timer1->stop();
     state_.SyncBusy = false;
@@ -137,7 +137,7 @@ void frmAutoSync::Time1_Done()
 void frmAutoSync::ApplyAnswer(const QDateTime& t)
 {
     SettingsValues& settings = state_.settings;
-    if (settings.AutoSync != 0) {
+    if (settings.AutoSync) {
         state_.SettingTime = true;
         // A refused change is not reported: the offset below still comes from the server.
         platform_.clockSetter.SetTime(SecondsAligned(platform_.clock.Now(), t));
@@ -177,7 +177,7 @@ void frmAutoSync::Timer1_Timer()
     state_.SyncOk = false;
     QString text = QStringLiteral("Unable to connect to site.") + QLatin1Char('\r') +
         QStringLiteral("Check site address or Intenet connection");
-    if (settings.AutoSync != 0 && AutoUpdate) {
+    if (settings.AutoSync && AutoUpdate) {
         calls_.PostponeSync(15);
         text += QLatin1Char('\r') + QStringLiteral("Will try again at: ") +
             DueTimeText(settings.LastSync, settings.AutoSyncHrs);

@@ -13,7 +13,7 @@ AlarmRecord Timer(const QString& message)
     a.TypeTimer = true;
     a.Expire = QStringLiteral("10:45");
     a.Interval = QStringLiteral("00:15");
-    a.Repeat = 1;
+    a.Repeat = true;
     a.AlarmSet = true;
     return a;
 }
@@ -23,8 +23,8 @@ AlarmRecord SafetyCheck(const QString& message)
     AlarmRecord a;
     a.Message = message;
     a.Expire = QStringLiteral(" ");
-    a.Safety = 1;
-    a.Repeat = 1;
+    a.Safety = true;
+    a.Repeat = true;
     a.LastPosition = QStringLiteral("14:05 Unit 7 at the north gate");
     a.AudioPath = QStringLiteral("/home/op/bell.wav");
     return a;
@@ -146,12 +146,12 @@ private slots:
         store.Write("Alarms", "Safety 2", "1");
         store.Write("Alarms", "AlarmSet 2", "maybe");
         AlarmTableState alarms;
-        alarms.Alarm(2).Repeat = 1; // the value it had
+        alarms.Alarm(2).Repeat = true; // the value it had
         LoadAlarms(store, messages, alarms);
         QCOMPARE(alarms.Alarm(2).Message, QStringLiteral("Unit 9"));
-        QCOMPARE(alarms.Alarm(2).Repeat, 1);
+        QCOMPARE(alarms.Alarm(2).Repeat, true);
         QCOMPARE(alarms.Alarm(2).AlarmSet, false);
-        QCOMPARE(alarms.Alarm(2).Safety, 1);
+        QCOMPARE(alarms.Alarm(2).Safety, true);
         QVERIFY(messages.Shown().isEmpty());
     }
 

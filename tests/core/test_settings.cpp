@@ -14,8 +14,8 @@ namespace {
 
 class FakeControls final : public SettingsControls {
 public:
-    int LogOn() const override { return logOn; }
-    void SetLogOn(int value) override { logOn = value; }
+    bool LogOn() const override { return logOn; }
+    void SetLogOn(bool on) override { logOn = on; }
     bool LogSafetyOnly() const override { return safetyOnly; }
     void SetLogSafetyOnly(bool value) override { safetyOnly = value; }
     void EnableAlarmSoundOptions(bool enabled) override { soundOptionsEnabled = enabled; }
@@ -101,19 +101,19 @@ private slots:
         QCOMPARE(values.ForeColor, QStringLiteral("65535"));
         QCOMPARE(values.BackColor, 1);
         QCOMPARE(values.Sound, QStringLiteral("DefaultAlarm.Wav"));
-        QCOMPARE(values.Audible, 1);
-        QCOMPARE(values.AutoSync, 0);
+        QCOMPARE(values.Audible, true);
+        QCOMPARE(values.AutoSync, false);
         QCOMPARE(values.AutoSyncHrs, 24);
-        QCOMPARE(values.UTCRule, 1);
+        QCOMPARE(values.UTCRule, true);
         QCOMPARE(values.InetMinOffset, QStringLiteral("0"));
         QCOMPARE(values.SyncSite, TimeServers().first());
         QCOMPARE(values.LastSync, QStringLiteral("12/18/2026 3:02:52 PM"));
-        QCOMPARE(values.DayLight, 0);
+        QCOMPARE(values.DayLight, false);
         QCOMPARE(values.LatDeg, QStringLiteral("00"));
         QCOMPARE(values.LatMin, QStringLiteral("00"));
         QCOMPARE(values.LongDeg, QStringLiteral("000"));
         QCOMPARE(values.LongMin, QStringLiteral("00"));
-        QCOMPARE(values.StartWithWindows, 0);
+        QCOMPARE(values.StartWithWindows, false);
         QCOMPARE(values.DefaultInterval, QStringLiteral("00:15"));
         QCOMPARE(controls.logOn, 0);
         QCOMPARE(controls.safetyOnly, true);
@@ -126,7 +126,7 @@ private slots:
     {
         store.Write("General", "Sound", "alarms/bell.wav");
         Load();
-        QCOMPARE(values.Audible, 0);
+        QCOMPARE(values.Audible, false);
         QVERIFY(!controls.soundOptionsEnabled);
         QCOMPARE(messages.Shown().size(), 1);
         const MessageBoxRequest& box = messages.Shown().first();
@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(values.ForeColor, QStringLiteral("65535"));
         QCOMPARE(values.BackColor, 1);
         QCOMPARE(values.AutoSyncHrs, 24);
-        QCOMPARE(values.UTCRule, 1);
+        QCOMPARE(values.UTCRule, true);
         QCOMPARE(values.InetMinOffset, QStringLiteral("0"));
         QCOMPARE(values.LastSync, QStringLiteral("12/18/2026 3:02:52 PM"));
         QCOMPARE(values.DefaultInterval, QStringLiteral("00:15"));
@@ -298,7 +298,7 @@ private slots:
         Load();
         QCOMPARE(values.ClockFont.Name, QStringLiteral("Platform Default"));
         QCOMPARE(values.ClockFont.Size, 20.0);
-        QCOMPARE(values.DayLight, 1);
+        QCOMPARE(values.DayLight, true);
         QVERIFY(messages.Shown().isEmpty());
     }
 };
