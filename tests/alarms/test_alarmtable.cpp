@@ -30,6 +30,11 @@ AlarmRecord SafetyCheck(const QString& message)
     return a;
 }
 
+// The nine keys of alarm 1 as saving writes them for an alarm with the empty values.
+const QStringList EmptyAlarmWritten = {"Alarms/Message 1=",   "Alarms/TypeTimer 1=False", "Alarms/Expire 1=",
+                                       "Alarms/Interval 1=",  "Alarms/Repeat 1=0",        "Alarms/AlarmSet 1=False",
+                                       "Alarms/AudioPath 1=", "Alarms/Safety 1=0",        "Alarms/LastPosition 1="};
+
 } // namespace
 
 class TestAlarmTable : public QObject {
@@ -136,6 +141,74 @@ private slots:
         MemorySettingsStore out;
         SaveAlarms(alarms, out);
         QCOMPARE(out.Read("Alarms", key, "<missing>"), written);
+    }
+
+    void eachFieldRoundTripsOnItsOwn_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("message") << "Message 1"
+                                 << "Unit 7";
+        QTest::newRow("timer") << "TypeTimer 1"
+                               << "True";
+        QTest::newRow("expiry") << "Expire 1"
+                                << "10:45";
+        QTest::newRow("interval") << "Interval 1"
+                                  << "00:15";
+        QTest::newRow("retained") << "Repeat 1"
+                                  << "1";
+        QTest::newRow("set") << "AlarmSet 1"
+                             << "True";
+        QTest::newRow("own sound") << "AudioPath 1"
+                                   << "/sounds/bell.wav";
+        QTest::newRow("safety check") << "Safety 1"
+                                      << "1";
+        QTest::newRow("last check-in") << "LastPosition 1"
+                                       << "14:05 Unit 7 at the north gate";
+    }
+    void eachFieldRoundTripsOnItsOwn()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        store.Write("Alarms", "Count", "1");
+        store.Write("Alarms", key, stored);
+        AlarmTableState alarms;
+        LoadAlarms(store, messages, alarms);
+        MemorySettingsStore out;
+        QVERIFY(SaveAlarms(alarms, out));
+
+        QStringList expected = QStringList{"Alarms/Count=1"} + EmptyAlarmWritten;
+        for (QString& line : expected)
+            if (line.startsWith("Alarms/" + key + '='))
+                line = "Alarms/" + key + '=' + stored;
+        QStringList written;
+        for (const QString& k : out.WriteOrder())
+            written.append(k + '=' + out.Read("Alarms", k.section('/', 1), "<missing>"));
+        QCOMPARE(written, expected);
+    }
+
+    void yesNoOutsideItsFormKeepsTheField_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("retained 2") << "Repeat 1"
+                                    << "2";
+        QTest::newRow("safety check -1") << "Safety 1"
+                                         << "-1";
+    }
+    void yesNoOutsideItsFormKeepsTheField()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        store.Write("Alarms", "Count", "1");
+        store.Write("Alarms", key, stored);
+        AlarmTableState alarms;
+        alarms.Alarm(1) = SafetyCheck("Unit 7"); // retained and a safety check before loading
+        LoadAlarms(store, messages, alarms);
+        MemorySettingsStore out;
+        QVERIFY(SaveAlarms(alarms, out));
+        QCOMPARE(out.Read("Alarms", key, "<missing>"), QStringLiteral("1"));
+        QVERIFY(messages.Shown().isEmpty());
     }
 
     void unreadableFieldKeepsItsValueAndTheRestLoads()

@@ -51,6 +51,33 @@ const QStringList SavedOrder = {"Font/ForeColor",
                                 "General/Connection",
                                 "General/UTCRule"};
 
+// What saving writes after an empty store was read: every default in its stored form.
+const QStringList WrittenDefaults = {"Font/ForeColor=65535",
+                                     "Font/BackColor=1",
+                                     "Font/Name=Arial",
+                                     "Font/Bold=True",
+                                     "Font/Size=16",
+                                     "Font/Italic=False",
+                                     "General/Sound=DefaultAlarm.Wav",
+                                     "General/StartWithWindows=0",
+                                     "General/Zone=1",
+                                     "General/Audible=1",
+                                     "General/AutoSync=0",
+                                     "General/AutoSyncHrs=24",
+                                     "General/SyncSite=" + TimeServers().first(),
+                                     "General/LastSync=12/18/2026 3:02:52 PM",
+                                     "General/InetMinOffset=0",
+                                     "General/DayLight=0",
+                                     "Sun/LatDeg=00",
+                                     "Sun/LatMin=00",
+                                     "Sun/LongDeg=000",
+                                     "Sun/LongMin=00",
+                                     "General/DefaultInterval=00:15",
+                                     "General/LogOn=0",
+                                     "General/LogSafetyOnly=True",
+                                     "General/Connection=0",
+                                     "General/UTCRule=1"};
+
 } // namespace
 
 class TestSettings : public QObject {
@@ -70,10 +97,21 @@ class TestSettings : public QObject {
         loader.LoadZone(values);
         loader.ReportUnreadable();
     }
-    void WithSoundFile()
+    void WithSoundFile(const QString& name = QStringLiteral("DefaultAlarm.Wav"))
     {
-        QFile sound(folder->filePath(QStringLiteral("DefaultAlarm.Wav")));
+        QFile sound(folder->filePath(name));
         QVERIFY(sound.open(QIODevice::WriteOnly));
+    }
+    // Every key as "Section/Key=text", in the order saving writes them.
+    QStringList Saved()
+    {
+        MemorySettingsStore written;
+        if (!SaveSettings(values, controls, written))
+            return {};
+        QStringList lines;
+        for (const QString& key : written.WriteOrder())
+            lines.append(key + '=' + written.Read(key.section('/', 0, 0), key.section('/', 1), "<missing>"));
+        return lines;
     }
 
 private slots:
@@ -207,6 +245,60 @@ private slots:
         QCOMPARE(store.Read(section, name, "<missing>"), written);
     }
 
+    void eachKeyRoundTripsOnItsOwn_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        const QList<std::array<const char*, 3>> rows = {
+            {"Font/Name", "Courier New", "Courier New"},
+            {"Font/Size", "9.75", "9.75"},
+            {"Font/Italic", "True", "True"},
+            {"Font/Bold", "False", "False"},
+            {"Font/ForeColor", "255", "255"},
+            {"Font/BackColor", "16777215", "16777215"},
+            {"General/Sound", "bell.wav", "bell.wav"},
+            {"General/Audible", "0", "0"},
+            {"General/AutoSync", "-1", "-1"},
+            {"General/AutoSync", "1", "-1"}, // any whole number but 0 is the internet clock
+            {"General/AutoSyncHrs", "2", "2"},
+            {"General/UTCRule", "0", "0"},
+            {"General/InetMinOffset", "-3", "-3"},
+            {"General/SyncSite", "ntp.lan", "ntp.lan"},
+            {"General/LastSync", "12/17/2026 8:00:00 AM", "12/17/2026 8:00:00 AM"},
+            {"General/DayLight", "1", "1"},
+            {"Sun/LatDeg", "45", "45"},
+            {"Sun/LatMin", "30", "30"},
+            {"Sun/LongDeg", "122", "122"},
+            {"Sun/LongMin", "41", "41"},
+            {"General/StartWithWindows", "1", "1"},
+            {"General/DefaultInterval", "01:30", "01:30"},
+            {"General/LogOn", "1", "1"},
+            {"General/LogSafetyOnly", "False", "False"},
+            {"General/Connection", "1", "1"},
+            {"General/Zone", "4", "4"},
+        };
+        for (const auto& [key, stored, written] : rows)
+            QTest::addRow("%s=%s", key, stored) << key << stored << written;
+    }
+    void eachKeyRoundTripsOnItsOwn()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        WithSoundFile();
+        WithSoundFile("bell.wav");
+        store.Write(key.section('/', 0, 0), key.section('/', 1), stored);
+        Load();
+        QVERIFY(messages.Shown().isEmpty());
+
+        QStringList expected = WrittenDefaults;
+        for (QString& line : expected)
+            if (line.startsWith(key + '='))
+                line = key + '=' + written;
+        QCOMPARE(Saved(), expected);
+    }
+
     void saveWritesEveryKeyInOrder()
     {
         WithSoundFile();
@@ -277,6 +369,10 @@ private slots:
                                         << "0";
         QTest::newRow("check box value 2") << "General/LogOn"
                                            << "2";
+        QTest::newRow("sound flag 2") << "General/Audible"
+                                      << "2";
+        QTest::newRow("daylight flag -1") << "General/DayLight"
+                                          << "-1";
     }
     void outOfRangeValuesAreUnreadable()
     {
