@@ -68,7 +68,7 @@ int main(int argc, char* argv[])
     AlarmRecord& alarm = state.alarms.Alarm(1);
     state.alarms.AlarmCount = 1;
     alarm.Message = QStringLiteral("every minute");
-    alarm.Repeat = 1;
+    alarm.Repeat = true;
     alarm.AlarmSet = true;
     alarm.Expire = NextMinute();
 

@@ -23,7 +23,7 @@ namespace {
 
 class AllEvents final : public LoggingSwitches {
 public:
-    int LogOn() const override { return 1; }
+    bool LogOn() const override { return true; }
     bool LogSafetyOnly() const override { return false; }
 };
 

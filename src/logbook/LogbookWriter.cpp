@@ -58,7 +58,7 @@ void LogbookWriter::CloseTodayLog()
 void LogbookWriter::WriteLogEntry(const QString& code, std::int16_t safety, const QString& text1, const QString& text2,
                                   const QString& text3)
 {
-    if (switches_.LogOn() != 1)
+    if (!switches_.LogOn())
         return;
     if (safety == 0 && switches_.LogSafetyOnly())
         return;

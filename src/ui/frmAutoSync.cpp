@@ -113,7 +113,7 @@ void frmAutoSync::Time1_StartFailed(const QString& error)
     message_.ShowMessage(QStringLiteral("Syncronization not completed because of the following error: ") +
                          QStringLiteral("\r\r") + error + QStringLiteral("\r\r") +
                          QStringLiteral("Please check your Internet connection or clock site"));
-    if (settings.AutoSync != 0 && AutoUpdate)
+    if (settings.AutoSync && AutoUpdate)
         calls_.PostponeSync(15);
     Timer1->stop();
     state_.SyncBusy = false;
@@ -144,7 +144,7 @@ void frmAutoSync::Time1_Done(int errorCode)
 void frmAutoSync::ApplyAnswer(const QDateTime& t)
 {
     SettingsValues& settings = state_.settings;
-    if (settings.AutoSync != 0) {
+    if (settings.AutoSync) {
         state_.SettingTime = true;
         // A refused change is not reported: the offset below still comes from the server.
         platform_.clockSetter.SetTime(SecondsAligned(platform_.clock.Now(), t));
@@ -189,7 +189,7 @@ void frmAutoSync::EndFailed(QString text)
     Timer1->stop();
     running_ = false;
     state_.SyncOk = false;
-    if (settings.AutoSync != 0 && AutoUpdate) {
+    if (settings.AutoSync && AutoUpdate) {
         calls_.PostponeSync(15);
         text += QLatin1Char('\r') + QStringLiteral("Will try again at: ") +
             DueTimeText(settings.LastSync, settings.AutoSyncHrs, platform_.clock, settings.InetMinOffset);

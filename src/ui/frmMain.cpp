@@ -269,7 +269,7 @@ void frmMain::Form_Load()
     // No attempt runs yet; one that the schedule starts here keeps its flag.
     state_.SyncBusy = false;
     state_.SyncOk = true;
-    if (settings_.AutoSync != 0)
+    if (settings_.AutoSync)
         CheckSync(1);
     CheckSync(0);
 
@@ -397,12 +397,12 @@ void frmMain::ShowCaption() { setWindowTitle(CaptionText(platform_.clock.Now().d
 
 void frmMain::ApplyUTCRule()
 {
-    if (settings_.UTCRule == 0)
+    if (!settings_.UTCRule)
         return;
     QLabel* utc = lblClock1[UtcZone];
     if (BackColorOf(cmdSync) == SyncRed)
         SetForeColor(utc, BackColorOf(lblClock1[1]));
-    if (settings_.AutoSync == 0)
+    if (!settings_.AutoSync)
         SetForeColor(utc, BackColorOf(utc));
 }
 
@@ -444,7 +444,7 @@ void frmMain::CheckAlarms(int hour, int minute)
         RefreshAlarmList();
         RefreshShownLogbook();
     }
-    if (settings_.AutoSync != 0)
+    if (settings_.AutoSync)
         CheckSync(1);
     if (minute % 15 == 0)
         SaveAlarmTable();
@@ -546,7 +546,7 @@ void frmMain::SetFlash(bool on)
 
 void frmMain::Form_Activate()
 {
-    ShowSyncButton(settings_.AutoSync != 0);
+    ShowSyncButton(settings_.AutoSync);
     ApplyUTCRule();
 }
 
@@ -663,7 +663,7 @@ void frmMain::AttachSysInfo(SystemEvents& SysInfo1)
 void frmMain::SysInfo1_TimeChanged()
 {
     // The program's own setting of the clock raises SettingTime meanwhile.
-    if (settings_.AutoSync != 0 && !state_.SettingTime)
+    if (settings_.AutoSync && !state_.SettingTime)
         emit StartSyncRequested(true);
     QCoreApplication::processEvents();
 }
@@ -674,8 +674,8 @@ void frmMain::SysInfo1_SleepComing()
     SaveAlarmTable();
 }
 
-int frmMain::LogOn() const { return picLog->chkLog->isChecked() ? 1 : 0; }
-void frmMain::SetLogOn(int value) { picLog->chkLog->setChecked(value != 0); }
+bool frmMain::LogOn() const { return picLog->chkLog->isChecked(); }
+void frmMain::SetLogOn(bool on) { picLog->chkLog->setChecked(on); }
 bool frmMain::LogSafetyOnly() const { return picLog->optSafetyOnly->isChecked(); }
 
 void frmMain::SetLogSafetyOnly(bool safetyOnly)
@@ -691,12 +691,12 @@ void frmMain::ShowStatus()
     // The computer stays awake while the set count says alarms are waiting.
     if (sysInfo_)
         sysInfo_->KeepAwakeForAlarms(state_.SetAlarmCount > 0);
-    const bool loggingOn = LogOn() == 1;
+    const bool loggingOn = LogOn();
     stsBar->Panel(QStringLiteral("Status"))
         ->setText(QString::number(state_.alarms.AlarmCount) + QStringLiteral(" alarms, ") +
                   QString::number(state_.SetAlarmCount) +
                   (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
-                  (settings_.AutoSync != 0 ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
+                  (settings_.AutoSync ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
 }
 
 void frmMain::stsBar_PanelClick(const QString& key)
@@ -848,7 +848,7 @@ void frmMain::StartSync(bool automatic)
                                      MessageButtons::YesNo, MessageIcon::Information, MessageAnswer::Yes});
         state_.DialPromptOpen = false;
         if (answer == MessageAnswer::No) {
-            if (settings_.AutoSync == 0)
+            if (!settings_.AutoSync)
                 return;
             state_.SyncOk = false;
             PostponeSync(15);

@@ -97,8 +97,8 @@ public:
     bool LogOpen = false;
 
     // SettingsControls
-    int LogOn() const override;
-    void SetLogOn(int value) override;
+    bool LogOn() const override;
+    void SetLogOn(bool on) override;
     bool LogSafetyOnly() const override;
     void SetLogSafetyOnly(bool safetyOnly) override;
     void EnableAlarmSoundOptions(bool enabled) override;

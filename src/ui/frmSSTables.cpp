@@ -59,7 +59,7 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
     cboTimeZone->setCurrentIndex(IsZoneIndex(settings.Zone) ? settings.Zone : -1);
     chkDayLight = new QCheckBox(QStringLiteral("Daylight Time"), this);
     chkDayLight->setObjectName(QStringLiteral("chkDayLight"));
-    chkDayLight->setChecked(settings.DayLight != 0);
+    chkDayLight->setChecked(settings.DayLight);
 
     cboYear = new QComboBox(this);
     cboYear->setObjectName(QStringLiteral("cboYear"));

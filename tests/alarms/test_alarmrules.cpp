@@ -13,7 +13,7 @@ AlarmTableState Three()
         a.Message = QStringLiteral("alarm %1").arg(n);
         a.Expire = QStringLiteral("0%1:00").arg(n);
         a.AlarmSet = n != 2;
-        a.Safety = n == 3 ? 1 : 0;
+        a.Safety = n == 3;
         a.Repeat = a.Safety;
         a.TypeTimer = n == 1;
         a.Interval = QStringLiteral("00:2%1").arg(n);

@@ -15,7 +15,7 @@ namespace {
 
 class Switches final : public LoggingSwitches {
 public:
-    int LogOn() const override { return logOn; }
+    bool LogOn() const override { return logOn; }
     bool LogSafetyOnly() const override { return safetyOnly; }
     int logOn = 1;
     bool safetyOnly = false;
