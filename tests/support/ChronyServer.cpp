@@ -31,9 +31,11 @@ ChronyServer::~ChronyServer()
 
 std::optional<QString> ChronyServer::Start()
 {
-    const QString chronyd = QStringLiteral("/usr/sbin/chronyd");
+    const QString chronyd = QStringLiteral(VELTRANE_CHRONYD);
     if (!QFile::exists(chronyd))
-        return QStringLiteral("chronyd is not installed (package chrony)");
+        return QStringLiteral("no chronyd at %1: `scripts/install-deps test BUILD_DIR` (part of make test) "
+                              "unpacks it from the chrony package")
+            .arg(chronyd);
     port_ = FreeUdpPort();
     const QString config = dir_.filePath(QStringLiteral("chrony.conf"));
     QFile file(config);
