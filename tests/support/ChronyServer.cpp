@@ -41,10 +41,13 @@ std::optional<QString> ChronyServer::Start()
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write %1").arg(config);
+    // Both loopback addresses, as "localhost" may name either, ::1 first on an installed Debian.
     file.write(QStringLiteral("port %1\n"
                               "bindaddress 127.0.0.1\n"
+                              "bindaddress ::1\n"
                               "local stratum 8\n"
                               "allow 127.0.0.1\n"
+                              "allow ::1\n"
                               "cmdport 0\n"
                               "pidfile %2\n"
                               "driftfile %3\n")
