@@ -1,3 +1,4 @@
+#include "app/QtPlatformChoice.h"
 #include "core/Version.h"
 #include "logbook/LogFiles.h"
 #include "platform/IniSettingsStore.h"
@@ -25,6 +26,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Before Qt picks a platform: on Wayland the windows could not be placed or raised.
+    if (const QByteArray platform = ChosenQtPlatform(QProcessEnvironment::systemEnvironment()); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     // The clock repaints a few small areas each second; over shared memory each
     // of those costs an extra wake-up for the completion event, which is most
     // of what the program does when idle. Plain requests are cheaper here.
