@@ -1,12 +1,22 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README, `make run` and `make test` (./veltrane-dev first
+# installs make where it is missing).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
+PREFIX     ?= $(HOME)/.local
 
 .PHONY: deps build run test test-asan bench install uninstall clean
 
+# Running needs the build set only; the tests and benchmarks add theirs, with chronyd
+# unpacked into the build folder that they use.
+DEPS_SET = run
+DEPS_DIR = $(BUILD)
+test bench: DEPS_SET = test
+test-asan: DEPS_SET = test
+test-asan: DEPS_DIR = $(ASAN_BUILD)
+
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps $(DEPS_SET) $(DEPS_DIR)
 
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -19,7 +29,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANE_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANE_SANITIZE=ON -DVELTRANE_STRICT=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -29,12 +39,13 @@ test-asan: deps
 bench: build
 	@bash bench/run-benchmarks $(BUILD)
 
-# For the current user: the run folder to ~/.local/share/veltrane, a menu entry.
+# For the current user by default: the program to $(PREFIX)/share/veltrane, the menu
+# entry, the icons and the software centre's description under $(PREFIX)/share.
 install: build
-	@bash scripts/install-user $(BUILD)
+	@cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 uninstall:
-	@bash scripts/install-user --remove
+	@sh scripts/uninstall "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

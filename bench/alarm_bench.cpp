@@ -1,18 +1,15 @@
 // Alarm latency on the real timer path: an alarm is set for the next minute of
 // the computer clock, and the time from that minute's boundary to its ringing
 // window being shown is measured, minute after minute.
-#include "QuietAdapters.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SystemClock.h"
 #include "program/ProgramState.h"
+#include "support/TestEnvironment.h"
 #include "ui/frmAlarm.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,27 +57,23 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const int minutes = std::max(1, qEnvironmentVariableIntValue("BENCH_ALARM_MINUTES") ?: 3);
-    QTemporaryDir folder;
-    QDir::setCurrent(folder.path());
-    QFile(folder.filePath(QStringLiteral("DefaultAlarm.Wav"))).open(QIODevice::WriteOnly);
-
-    IniSettingsStore store(folder.filePath(QStringLiteral("settings.ini")));
+    TestEnvironment env;
+    IniSettingsStore store(env.folder.filePath(QStringLiteral("settings.ini")));
     SystemClock clock;
-    QuietAdapters quiet(folder.path());
-    ProgramState state;
-    frmMain window(quiet.For(store, clock), state);
+    ProgramState& state = env.state;
+    frmMain window(env.MakePlatform(store, clock), state);
     window.Form_Load();
     window.show();
 
     AlarmRecord& alarm = state.alarms.Alarm(1);
     state.alarms.AlarmCount = 1;
     alarm.Message = QStringLiteral("every minute");
-    alarm.Repeat = 1;
+    alarm.Repeat = true;
     alarm.AlarmSet = true;
     alarm.Expire = NextMinute();
 
     // Quitting closes the main window, which asks about the alarm still set.
-    quiet.messages.QueueAnswer(MessageAnswer::Yes);
+    env.messages.QueueAnswer(MessageAnswer::Yes);
     RingWatcher watcher(state.alarms, minutes);
     app.installEventFilter(&watcher);
     std::printf("Alarm latency: waiting for %d minute boundaries...\n", minutes);

@@ -47,7 +47,7 @@ void WriteSettings(const QString& configHome)
         a.Message = QStringLiteral("Unit %1 check at the north gate").arg(n);
         a.Expire = QStringLiteral("23:%1").arg(n + 10);
         a.AlarmSet = true;
-        a.Safety = n % 2;
+        a.Safety = n % 2 == 1;
     }
     SaveAlarms(alarms, store);
     store.Flush();

@@ -1,13 +1,11 @@
 // Logbook figures: a refresh of a day of 10,000 entries, the start-up scan of
 // ten years of daily files, and the cost of one written entry.
 #include "BenchLogbook.h"
-#include "QuietAdapters.h"
 #include "logbook/LogEntry.h"
 #include "logbook/LogFiles.h"
 #include "logbook/LogbookWriter.h"
-#include "platform/FakeClock.h"
-#include "platform/MemorySettingsStore.h"
 #include "program/ProgramState.h"
+#include "support/TestEnvironment.h"
 #include "ui/LogbookPanel.h"
 
 #include <QApplication>
@@ -25,7 +23,7 @@ namespace {
 
 class AllEvents final : public LoggingSwitches {
 public:
-    int LogOn() const override { return 1; }
+    bool LogOn() const override { return true; }
     bool LogSafetyOnly() const override { return false; }
 };
 
@@ -55,19 +53,18 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QTemporaryDir folder;
-    QDir::setCurrent(folder.path());
+    TestEnvironment env;
+    const QTemporaryDir& folder = env.folder;
     QDir().mkpath(LogsFolder(folder.path()));
 
     const QDate day(2026, 12, 18);
-    FakeClock clock(QDateTime(day.addDays(1), QTime(12, 0)));
-    MemorySettingsStore store;
-    QuietAdapters quiet(folder.path());
-    ProgramState state;
+    FakeClock& clock = env.clock;
+    clock.Set(QDateTime(day.addDays(1), QTime(12, 0)));
+    ProgramState& state = env.state;
     state.settings.InetMinOffset = QStringLiteral("0");
     AllEvents switches;
-    const Platform platform = quiet.For(store, clock);
-    LogbookWriter writer(folder.path(), clock, state.settings, switches, quiet.messages);
+    const Platform platform = env.MakePlatform();
+    LogbookWriter writer(folder.path(), clock, state.settings, switches, env.messages);
     LogbookPanel panel(platform, state, writer);
 
     WriteDay(folder.path(), day, 10000);

@@ -5,11 +5,11 @@
 // Runs on whatever Qt platform it is given; run-benchmarks uses offscreen.
 // The settings live in a temporary folder, never in the user's own.
 
-#include "QuietAdapters.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SystemClock.h"
 #include "program/Platform.h"
 #include "program/ProgramState.h"
+#include "support/TestEnvironment.h"
 #include "ui/frmMain.h"
 #include "ui/frmSplash.h"
 
@@ -54,40 +54,24 @@ Stats Summarise(std::vector<double> values)
     return s;
 }
 
-// A program folder: also the current directory, where the default sound file is looked for.
-QString PrepareFolder(const QString& folder)
-{
-    QDir().mkpath(folder);
-    QFile sound(QDir(folder).filePath(QStringLiteral("DefaultAlarm.Wav")));
-    if (!sound.exists() && sound.open(QIODevice::WriteOnly))
-        sound.write("RIFF");
-    QDir::setCurrent(folder);
-    return folder;
-}
-
-// One run of the program's start with its own folder, settings file and state.
+// One run of the program's start with its own folder (also the current
+// directory, holding the default sound file), settings file and state.
 class Run {
 public:
     // A first start: a settings file that does not exist yet.
-    Run(const QString& root, int index) : Run(QDir(root).filePath(QStringLiteral("run-%1").arg(index)), QString()) {}
+    Run() : store_(env_.folder.filePath(QStringLiteral("Veltrane 2.ini"))) {}
 
     // A later start reading the settings file an earlier one wrote.
-    Run(const QString& folder, const QString& settingsFile)
-        : folder_(PrepareFolder(folder)),
-          store_(settingsFile.isEmpty() ? QDir(folder).filePath(QStringLiteral("Veltrane 2.ini")) : settingsFile)
-    {
-    }
+    explicit Run(const QString& settingsFile) : store_(settingsFile) {}
 
-    Platform MakePlatform() { return quiet_.For(store_, clock_); }
-    ProgramState& State() { return state_; }
-    qsizetype MessagesShown() const { return quiet_.messages.Shown().size(); }
+    Platform MakePlatform() { return env_.MakePlatform(store_, clock_); }
+    ProgramState& State() { return env_.state; }
+    qsizetype MessagesShown() const { return env_.messages.Shown().size(); }
 
 private:
-    QString folder_;
+    TestEnvironment env_;
     IniSettingsStore store_;
     SystemClock clock_;
-    QuietAdapters quiet_{folder_};
-    ProgramState state_;
 };
 
 void DrainEvents()
@@ -291,14 +275,14 @@ int main(int argc, char* argv[])
     qsizetype messagesShown = 0;
     double coldMs = 0;
     {
-        Run run(root.path(), 0);
+        Run run;
         coldMs = TimeOneStart(run, false, messagesShown);
     }
 
     // Fresh state each time: a new folder, a new (absent) settings file, a new ProgramState.
     std::vector<double> loadMs;
     for (int i = 1; i <= runs; ++i) {
-        Run run(root.path(), i);
+        Run run;
         loadMs.push_back(TimeOneStart(run, false, messagesShown));
     }
     const Stats load = Summarise(loadMs);
@@ -307,10 +291,9 @@ int main(int argc, char* argv[])
     // The same, with a settings file a previous run has saved.
     std::vector<double> savedMs;
     {
-        const QString folder = QDir(root.path()).filePath(QStringLiteral("saved"));
-        const QString settingsFile = QDir(folder).filePath(QStringLiteral("Veltrane 2.ini"));
+        const QString settingsFile = QDir(root.path()).filePath(QStringLiteral("Veltrane 2.ini"));
         {
-            Run first(folder, settingsFile);
+            Run first(settingsFile);
             frmMain window(first.MakePlatform(), first.State());
             window.Form_Load();
             window.close(); // saves the settings
@@ -319,7 +302,7 @@ int main(int argc, char* argv[])
         if (!QFile::exists(settingsFile))
             std::printf("  note: closing the window saved no settings file\n");
         for (int i = 0; i < runs; ++i) {
-            Run run(folder, settingsFile);
+            Run run(settingsFile);
             savedMs.push_back(TimeOneStart(run, false, messagesShown));
         }
     }
@@ -328,7 +311,7 @@ int main(int argc, char* argv[])
     // Up to the first paint of the shown window, for reference.
     std::vector<double> paintMs;
     for (int i = 0; i < runs; ++i) {
-        Run run(root.path(), runs + 2 + i);
+        Run run;
         paintMs.push_back(TimeOneStart(run, true, messagesShown));
     }
     const Stats paint = Summarise(paintMs);
@@ -347,7 +330,7 @@ int main(int argc, char* argv[])
     // (b) The beat against the computer clock's half seconds.
     TickResult ticks;
     {
-        Run run(root.path(), 2 * runs + 3);
+        Run run;
         ticks = MeasureTicks(run, tickSeconds);
     }
     QDir::setCurrent(startDirectory);

@@ -1,9 +1,11 @@
-// make-icon: writes the program's icon, the one its windows show, as a PNG
-// file for the desktop's menus.
-// Usage: make-icon OUTPUT.png
+// make-icon: draws the program's icon, the one its windows show, in each size of
+// the desktop's hicolor icon theme: FOLDER/<N>x<N>/apps/veltrane.png. The icons
+// in resources/icons/hicolor are made with it, and the install test compares them.
+// Usage: make-icon FOLDER
 
 #include "ui/Icons.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
 
@@ -12,13 +14,17 @@
 int main(int argc, char* argv[])
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make-icon OUTPUT.png\n");
+        std::fprintf(stderr, "usage: make-icon FOLDER\n");
         return 2;
     }
     QGuiApplication app(argc, argv);
-    if (!ClockLogo(128).save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "make-icon: cannot write %s\n", argv[1]);
-        return 1;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString apps = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+        if (!QDir().mkpath(apps) || !ClockLogo(size).save(apps + QStringLiteral("/veltrane.png"), "PNG")) {
+            std::fprintf(stderr, "make-icon: cannot write into %s\n", qPrintable(apps));
+            return 1;
+        }
     }
     return 0;
 }

@@ -20,11 +20,34 @@ std::optional<QString> ExpiryAfter(const QDateTime& now, const QString& interval
     return t.toString(QStringLiteral("HH:mm"));
 }
 
-bool ExpiresAt(const AlarmRecord& alarm, int hour, int minute)
+namespace {
+
+// Two digits, as nearly every expiry has them, are read directly: the general
+// reading costs far more, and every minute reads every alarm.
+int NumberOf(const QString& twoCharacters)
+{
+    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    if (twoCharacters.size() == 2 && digit(twoCharacters[0]) && digit(twoCharacters[1]))
+        return (twoCharacters[0].unicode() - '0') * 10 + (twoCharacters[1].unicode() - '0');
+    return static_cast<int>(Conversions::LeadingNumber(twoCharacters));
+}
+
+} // namespace
+
+std::optional<QTime> ExpiryTime(const AlarmRecord& alarm)
 {
     const QString& expire = alarm.Expire;
-    return alarm.AlarmSet && static_cast<int>(Conversions::LeadingNumber(expire.left(2))) == hour &&
-        static_cast<int>(Conversions::LeadingNumber(expire.right(2))) == minute;
+    const int hour = NumberOf(expire.left(2));
+    const int minute = NumberOf(expire.right(2));
+    if (!QTime::isValid(hour, minute, 0))
+        return std::nullopt;
+    return QTime(hour, minute);
+}
+
+bool ExpiresAt(const AlarmRecord& alarm, int hour, int minute)
+{
+    const std::optional<QTime> time = ExpiryTime(alarm);
+    return alarm.AlarmSet && time && time->hour() == hour && time->minute() == minute;
 }
 
 void DeleteAlarm(AlarmTableState& alarms, int n)

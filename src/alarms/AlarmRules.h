@@ -18,8 +18,12 @@ std::optional<QString> FormatAsTime(const QString& typed);
 // is not a time of day.
 std::optional<QString> ExpiryAfter(const QDateTime& now, const QString& interval);
 
-// Whether an armed alarm's Expire names this hour and minute: its first two
-// characters read as the hour, its last two as the minute.
+// The time of day an alarm's Expire names: its first two characters read as
+// the hour, its last two as the minute. No value when that is no time of day
+// (25:00), so such an alarm never rings.
+std::optional<QTime> ExpiryTime(const AlarmRecord& alarm);
+
+// Whether an armed alarm's Expire names this hour and minute.
 bool ExpiresAt(const AlarmRecord& alarm, int hour, int minute);
 
 // Removes alarm n and moves the later alarms down one slot, each with its

@@ -2,8 +2,11 @@
 
 #include "core/Conversions.h"
 #include "core/Settings.h"
+#include "core/ValueForms.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
+
+#include <array>
 
 namespace {
 
@@ -11,23 +14,27 @@ const QString Section = QStringLiteral("Alarms");
 
 QString Key(const char* field, int n) { return QLatin1String(field) + QLatin1Char(' ') + QString::number(n); }
 
-void ReadText(const SettingsStore& store, const char* field, int n, QString& value)
-{
-    value = store.Read(Section, Key(field, n), QString());
-}
+struct AlarmField {
+    const char* name;
+    QString emptyText; // read when the key is missing
+    StoredValue value;
+};
 
-// A value that does not convert leaves the field as it was.
-template <typename T, typename Field>
-void ReadConverted(const SettingsStore& store, const char* field, int n, std::optional<T> (*convert)(const QString&),
-                   Field& value)
+// The nine stored fields of an alarm, in the order they are read and written.
+std::array<AlarmField, 9> AlarmFields(AlarmRecord& a)
 {
-    const QString key = Key(field, n);
-    if (!store.Contains(Section, key)) {
-        value = Field{};
-        return;
-    }
-    if (const std::optional<T> converted = convert(store.Read(Section, key, QString())))
-        value = *converted;
+    using namespace ValueForms;
+    return {{
+        {"Message", QString(), FormedValue{&a.Message, AnyText}},
+        {"TypeTimer", QStringLiteral("False"), FormedValue{&a.TypeTimer, TrueFalse}},
+        {"Expire", QString(), FormedValue{&a.Expire, AnyText}},
+        {"Interval", QString(), FormedValue{&a.Interval, AnyText}},
+        {"Repeat", QStringLiteral("0"), FormedValue{&a.Repeat, OneOrZero}},
+        {"AlarmSet", QStringLiteral("False"), FormedValue{&a.AlarmSet, TrueFalse}},
+        {"AudioPath", QString(), FormedValue{&a.AudioPath, AnyText}},
+        {"Safety", QStringLiteral("0"), FormedValue{&a.Safety, OneOrZero}},
+        {"LastPosition", QString(), FormedValue{&a.LastPosition, AnyText}},
+    }};
 }
 
 } // namespace
@@ -49,34 +56,19 @@ void LoadAlarms(const SettingsStore& store, MessageBoxes& messages, AlarmTableSt
         count = MaxAlarms;
     }
     alarms.AlarmCount = *count;
-    for (int n = 1; n <= alarms.AlarmCount; ++n) {
-        AlarmRecord& a = alarms.Alarm(n);
-        ReadText(store, "Message", n, a.Message);
-        ReadConverted(store, "TypeTimer", n, Conversions::ToBoolean, a.TypeTimer);
-        ReadText(store, "Expire", n, a.Expire);
-        ReadText(store, "Interval", n, a.Interval);
-        ReadConverted(store, "Repeat", n, Conversions::ToInt16, a.Repeat);
-        ReadConverted(store, "AlarmSet", n, Conversions::ToBoolean, a.AlarmSet);
-        ReadText(store, "AudioPath", n, a.AudioPath);
-        ReadConverted(store, "Safety", n, Conversions::ToInt16, a.Safety);
-        ReadText(store, "LastPosition", n, a.LastPosition);
-    }
+    // A stored text that does not convert leaves its field as it was.
+    for (int n = 1; n <= alarms.AlarmCount; ++n)
+        for (const AlarmField& field : AlarmFields(alarms.Alarm(n)))
+            ReadStored(field.value, store.Read(Section, Key(field.name, n), field.emptyText));
 }
 
 bool SaveAlarms(const AlarmTableState& alarms, SettingsStore& store)
 {
     store.Write(Section, QStringLiteral("Count"), QString::number(alarms.AlarmCount));
     for (int n = 1; n <= alarms.AlarmCount; ++n) {
-        const AlarmRecord& a = alarms.Alarm(n);
-        store.Write(Section, Key("Message", n), a.Message);
-        store.Write(Section, Key("TypeTimer", n), Conversions::FromBoolean(a.TypeTimer));
-        store.Write(Section, Key("Expire", n), a.Expire);
-        store.Write(Section, Key("Interval", n), a.Interval);
-        store.Write(Section, Key("Repeat", n), QString::number(a.Repeat));
-        store.Write(Section, Key("AlarmSet", n), Conversions::FromBoolean(a.AlarmSet));
-        store.Write(Section, Key("AudioPath", n), a.AudioPath);
-        store.Write(Section, Key("Safety", n), QString::number(a.Safety));
-        store.Write(Section, Key("LastPosition", n), a.LastPosition);
+        AlarmRecord written = alarms.Alarm(n); // the fields point at values they could fill
+        for (const AlarmField& field : AlarmFields(written))
+            store.Write(Section, Key(field.name, n), WriteStored(field.value));
     }
     return store.Flush();
 }

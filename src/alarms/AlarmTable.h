@@ -15,11 +15,11 @@ inline constexpr int MaxAlarms = 30;
 struct AlarmRecord {
     QString Message;
     bool TypeTimer = false;
-    QString Expire;   // hh:nn; " " while not set
-    QString Interval; // hh:nn, timers only
-    std::int16_t Safety = 0;
-    QString LastPosition;    // hh:nn and the location of the last check-in
-    std::int16_t Repeat = 0; // 1: retained after it has rung
+    QString Expire;       // hh:nn; " " while not set
+    QString Interval;     // hh:nn, timers only
+    bool Safety = false;  // answered by checking in
+    QString LastPosition; // hh:nn and the location of the last check-in
+    bool Repeat = false;  // retained after it has rung
     bool AlarmSet = false;
     QString AudioPath;    // empty: the default sound
     bool Ringing = false; // never stored

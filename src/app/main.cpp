@@ -1,5 +1,9 @@
+#include "app/QtPlatformChoice.h"
+#include "core/Version.h"
+#include "logbook/LogFiles.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/LinuxSystemEvents.h"
+#include "platform/LocalSingleInstance.h"
 #include "platform/NetworkDialUpCheck.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtMessageBoxes.h"
@@ -22,6 +26,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Before Qt picks a platform: on Wayland the windows could not be placed or raised.
+    if (const QByteArray platform = ChosenQtPlatform(QProcessEnvironment::systemEnvironment()); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     // The clock repaints a few small areas each second; over shared memory each
     // of those costs an extra wake-up for the completion event, which is most
     // of what the program does when idle. Plain requests are cheaper here.
@@ -29,7 +36,26 @@ int main(int argc, char* argv[])
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Veltrane"));
+    app.setApplicationVersion(QStringLiteral(VELTRANE_VERSION_TEXT));
+    // The name of the installed desktop entry, so the desktop ties the windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("veltrane"));
     app.setQuitOnLastWindowClosed(false); // the main window's unloading ends the program
+
+    // One copy per settings file and logbook: a second start brings the running
+    // window forward and ends before it has shown or logged anything.
+    LocalSingleInstance instance(IniSettingsStore::UserFilePath(), LogsFolder(QCoreApplication::applicationDirPath()));
+    if (!instance.Claim())
+        return 0;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != QLatin1String("frmMain"))
+                continue;
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
+    });
 
     SystemClock clock;
     IniSettingsStore store(IniSettingsStore::UserFilePath());

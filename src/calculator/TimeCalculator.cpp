@@ -51,12 +51,12 @@ QString Solve(Unknown unknown, const QString& etd, const QString& eta, const QSt
     return Text(0);
 }
 
-QString ConvertToZone(const QString& localTime, int localOffset, int zoneOffset, int dayLight)
+QString ConvertToZone(const QString& localTime, int localOffset, int zoneOffset, bool dayLight)
 {
     const std::optional<int> local = Minutes(localTime);
     if (!local)
         return QString();
-    const int hours = zoneOffset == 0 ? std::abs(localOffset) - (dayLight == 1 ? 1 : 0) : zoneOffset - localOffset;
+    const int hours = zoneOffset == 0 ? std::abs(localOffset) - (dayLight ? 1 : 0) : zoneOffset - localOffset;
     return Text(*local + hours * 60);
 }
 

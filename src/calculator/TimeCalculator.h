@@ -15,6 +15,6 @@ QString Solve(Unknown unknown, const QString& etd, const QString& eta, const QSt
 // are added (one less in daylight time); between two zones of the continent
 // only their difference counts, since both shift together. The empty text
 // when localTime is not a time of day.
-QString ConvertToZone(const QString& localTime, int localOffset, int zoneOffset, int dayLight);
+QString ConvertToZone(const QString& localTime, int localOffset, int zoneOffset, bool dayLight);
 
 } // namespace TimeCalculator

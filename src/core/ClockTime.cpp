@@ -57,20 +57,20 @@ std::optional<QTime> TimeOfDay(const QString& hhnn)
     return time;
 }
 
-std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, int DayLight)
+std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, bool DayLight)
 {
     std::array<QString, ZoneCount> texts;
     const int local = ZoneTable.at(Zone).offset;
     for (int i = 0; i < ZoneCount; ++i)
         texts[i] = T.addSecs((ZoneTable[i].offset - local) * 3600).toString(QStringLiteral("HH:mm"));
-    if (DayLight != 0)
+    if (DayLight)
         texts[UtcZone] = T.addSecs((0 - local - 1) * 3600).toString(QStringLiteral("HH:mm"));
     return texts;
 }
 
-QString CaptionText(QDate computerDate, int DayLight)
+QString CaptionText(QDate computerDate, bool DayLight)
 {
     const QString date = QLocale().toString(computerDate, QStringLiteral("dddd MMMM dd,yyyy "));
     return QStringLiteral("Veltrane --") + date +
-        (DayLight == 1 ? QStringLiteral("[Daylight Time]") : QStringLiteral("[Standard Time]"));
+        (DayLight ? QStringLiteral("[Daylight Time]") : QStringLiteral("[Standard Time]"));
 }

@@ -37,7 +37,7 @@ std::optional<QTime> TimeOfDay(const QString& hhnn);
 
 // The six clock texts for local time T in zone Zone: each zone's offset from the
 // local one, wrapping at midnight; in daylight time UTC is one hour less.
-std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, int DayLight);
+std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, bool DayLight);
 
 // "Veltrane --" + "dddd MMMM dd,yyyy " + "[Daylight Time]" or "[Standard Time]".
-QString CaptionText(QDate computerDate, int DayLight);
+QString CaptionText(QDate computerDate, bool DayLight);

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <QColor>
-
 // Colours are stored as red + 256 * green + 65536 * blue.
 inline constexpr int White = 16777215;
 inline constexpr int Yellow = 65535;
-
-QColor ColourFromNumber(int number);
-int NumberFromColour(const QColor& colour);

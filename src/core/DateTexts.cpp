@@ -15,9 +15,11 @@ QString LongTimeFormat()
 
 } // namespace
 
-QString ShortDateFormat()
+QString ShortDateFormat() { return ShortDateFormat(QLocale()); }
+
+QString ShortDateFormat(const QLocale& locale)
 {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    QString format = locale.dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return format;

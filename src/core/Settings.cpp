@@ -5,12 +5,15 @@
 #include "core/Conversions.h"
 #include "core/DateTexts.h"
 #include "core/TimeServers.h"
+#include "core/ValueForms.h"
 #include "core/ZoneTable.h"
 #include "platform/ComputerClock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 
 #include <QFileInfo>
+
+#include <array>
 
 namespace {
 
@@ -34,18 +37,97 @@ std::optional<std::int32_t> ToZone(const QString& text)
     return zone;
 }
 
-std::optional<std::int16_t> ToCheckValue(const QString& text)
-{
-    const std::optional<std::int16_t> value = Conversions::ToInt16(text);
-    if (!value || (*value != 0 && *value != 1))
-        return std::nullopt;
-    return value;
-}
-
 bool IsColourOrEmpty(const QString& text) { return text.isEmpty() || ToColour(text).has_value(); }
 bool IsWholeMinutes(const QString& text) { return Conversions::ToInt32(text).has_value(); }
 bool IsDateTime(const QString& text) { return ReadDateTime(text).has_value(); }
 bool IsTimeOfDay(const QString& text) { return TimeOfDay(text).has_value(); }
+
+// An empty face name leaves the font's face as it was.
+constexpr ValueForm<QString> FaceName{[](const QString& text, QString& value) {
+                                          if (!text.isEmpty())
+                                              value = text;
+                                          return true;
+                                      },
+                                      [](QString value) { return value; }};
+
+using namespace ValueForms;
+constexpr ValueForm<std::int32_t> Colour = Number<std::int32_t, ToColour>;
+constexpr ValueForm<std::int32_t> ZoneIndex = Number<std::int32_t, ToZone>;
+
+// The values the keys are held in; the two logging values are the controls',
+// set from here after the keys are read and taken from them to be written.
+struct HeldValues {
+    SettingsValues& values;
+    bool LogOn = false;
+    bool LogSafetyOnly = false;
+};
+
+enum class ReadAt { StartUp, AfterZoneLists };
+
+struct Setting {
+    QString section;
+    const char* key;
+    QString defaultText;
+    StoredValue value;
+    int written; // the key's place in the order SaveSettings writes them, from 1
+    ReadAt readAt = ReadAt::StartUp;
+};
+
+constexpr std::size_t KeyCount = 25;
+
+// Every key of the sections "Font", "General" and "Sun", in the order LoadSettings
+// reads them. startUpTime is the default of LastSync, the moment of reading.
+std::array<Setting, KeyCount> SettingsTable(HeldValues& h, const QString& startUpTime)
+{
+    SettingsValues& v = h.values;
+    return {{
+        {Font, "Name", QStringLiteral("Arial"), FormedValue{&v.ClockFont.Name, FaceName}, 3},
+        {Font, "Size", QStringLiteral("16"), FormedValue{&v.ClockFont.Size, PointSize}, 5},
+        {Font, "Italic", QStringLiteral("False"), FormedValue{&v.ClockFont.Italic, TrueFalse}, 6},
+        {Font, "Bold", QStringLiteral("True"), FormedValue{&v.ClockFont.Bold, TrueFalse}, 4},
+        {Font, "ForeColor", QStringLiteral("65535"), FormedValue{&v.ForeColor, CheckedText<IsColourOrEmpty>}, 1},
+        {Font, "BackColor", QStringLiteral("1"), FormedValue{&v.BackColor, Colour}, 2},
+        {General, "Sound", QStringLiteral("DefaultAlarm.Wav"), FormedValue{&v.Sound, AnyText}, 7},
+        {General, "Audible", QStringLiteral("1"), FormedValue{&v.Audible, OneOrZero}, 10},
+        {General, "AutoSync", QStringLiteral("0"), FormedValue{&v.AutoSync, MinusOneOrZero}, 11},
+        {General, "AutoSyncHrs", QStringLiteral("24"), FormedValue{&v.AutoSyncHrs, Whole16}, 12},
+        {General, "UTCRule", QStringLiteral("1"), FormedValue{&v.UTCRule, OneOrZero}, 25},
+        {General, "InetMinOffset", QStringLiteral("0"), FormedValue{&v.InetMinOffset, CheckedText<IsWholeMinutes>}, 15},
+        {General, "SyncSite", TimeServers().first(), FormedValue{&v.SyncSite, AnyText}, 13},
+        {General, "LastSync", startUpTime, FormedValue{&v.LastSync, CheckedText<IsDateTime>}, 14},
+        {General, "DayLight", QStringLiteral("0"), FormedValue{&v.DayLight, OneOrZero}, 16},
+        {Sun, "LatDeg", QStringLiteral("00"), FormedValue{&v.LatDeg, AnyText}, 17},
+        {Sun, "LatMin", QStringLiteral("00"), FormedValue{&v.LatMin, AnyText}, 18},
+        {Sun, "LongDeg", QStringLiteral("000"), FormedValue{&v.LongDeg, AnyText}, 19},
+        {Sun, "LongMin", QStringLiteral("00"), FormedValue{&v.LongMin, AnyText}, 20},
+        {General, "StartWithWindows", QStringLiteral("0"), FormedValue{&v.StartWithWindows, OneOrZero}, 8},
+        {General, "DefaultInterval", QStringLiteral("00:15"), FormedValue{&v.DefaultInterval, CheckedText<IsTimeOfDay>},
+         21},
+        {General, "LogOn", QStringLiteral("0"), FormedValue{&h.LogOn, OneOrZero}, 22},
+        {General, "LogSafetyOnly", QStringLiteral("True"), FormedValue{&h.LogSafetyOnly, TrueFalse}, 23},
+        {General, "Connection", QStringLiteral("0"), FormedValue{&v.Connection, Whole16}, 24},
+        {General, "Zone", QStringLiteral("1"), FormedValue{&v.Zone, ZoneIndex}, 9, ReadAt::AfterZoneLists},
+    }};
+}
+
+// Reads the keys read at `when`. A stored text that does not convert gives way
+// to the key's default and is named in unreadable.
+HeldValues ReadKeys(const SettingsStore& store, const QString& startUpTime, SettingsValues& values, ReadAt when,
+                    QStringList& unreadable)
+{
+    HeldValues held{values};
+    for (const Setting& s : SettingsTable(held, startUpTime)) {
+        if (s.readAt != when)
+            continue;
+        const QString key = QLatin1String(s.key);
+        const QString text = store.Read(s.section, key, s.defaultText);
+        if (!ReadStored(s.value, text)) {
+            unreadable.append(UnreadableSetting(s.section, key, text, s.defaultText));
+            ReadStored(s.value, s.defaultText);
+        }
+    }
+    return held;
+}
 
 } // namespace
 
@@ -67,75 +149,17 @@ QString UnreadableSettingsMessage(const QStringList& lines)
         lines.join(QLatin1Char('\r'));
 }
 
-void SettingsLoader::Unreadable(const QString& section, const QString& key, const QString& text,
-                                const QString& defaultText)
-{
-    unreadable_.append(UnreadableSetting(section, key, text, defaultText));
-}
-
-template <typename T>
-T SettingsLoader::Read(const QString& section, const QString& key, const QString& defaultText,
-                       std::optional<T> (*convert)(const QString&))
-{
-    const QString text = store_.Read(section, key, defaultText);
-    if (const std::optional<T> value = convert(text))
-        return *value;
-    Unreadable(section, key, text, defaultText);
-    return *convert(defaultText);
-}
-
-QString SettingsLoader::ReadText(const QString& section, const QString& key, const QString& defaultText,
-                                 bool (*valid)(const QString&))
-{
-    const QString text = store_.Read(section, key, defaultText);
-    if (valid && !valid(text)) {
-        Unreadable(section, key, text, defaultText);
-        return defaultText;
-    }
-    return text;
-}
-
 void SettingsLoader::LoadSettings(SettingsValues& v)
 {
-    // An empty face name leaves the font's face as it was.
-    const QString name = ReadText(Font, QStringLiteral("Name"), QStringLiteral("Arial"));
-    if (!name.isEmpty())
-        v.ClockFont.Name = name;
-    v.ClockFont.Size = Read<double>(Font, QStringLiteral("Size"), QStringLiteral("16"), Conversions::ToPointSize);
-    v.ClockFont.Italic = Read<bool>(Font, QStringLiteral("Italic"), QStringLiteral("False"), Conversions::ToBoolean);
-    v.ClockFont.Bold = Read<bool>(Font, QStringLiteral("Bold"), QStringLiteral("True"), Conversions::ToBoolean);
-    v.ForeColor = ReadText(Font, QStringLiteral("ForeColor"), QStringLiteral("65535"), IsColourOrEmpty);
-    v.BackColor = Read<std::int32_t>(Font, QStringLiteral("BackColor"), QStringLiteral("1"), ToColour);
-
-    v.Sound = ReadText(General, QStringLiteral("Sound"), QStringLiteral("DefaultAlarm.Wav"));
-    v.Audible = Read<std::int16_t>(General, QStringLiteral("Audible"), QStringLiteral("1"), Conversions::ToInt16);
+    const HeldValues held = ReadKeys(store_, GeneralDateText(clock_.Now()), v, ReadAt::StartUp, unreadable_);
     if (!QFileInfo(v.Sound).isFile()) {
-        v.Audible = 0;
+        v.Audible = false;
         messages_.Notice(QStringLiteral("Notice - Can not find sound file: ") + v.Sound + QLatin1Char('\r') +
                          QStringLiteral("Sound turned off. Select a new default sound file in Properties"));
     }
-    v.AutoSync = Read<std::int16_t>(General, QStringLiteral("AutoSync"), QStringLiteral("0"), Conversions::ToInt16);
-    v.AutoSyncHrs =
-        Read<std::int16_t>(General, QStringLiteral("AutoSyncHrs"), QStringLiteral("24"), Conversions::ToInt16);
-    v.UTCRule = Read<std::int16_t>(General, QStringLiteral("UTCRule"), QStringLiteral("1"), Conversions::ToInt16);
-    v.InetMinOffset = ReadText(General, QStringLiteral("InetMinOffset"), QStringLiteral("0"), IsWholeMinutes);
-    v.SyncSite = ReadText(General, QStringLiteral("SyncSite"), TimeServers().first());
-    v.LastSync = ReadText(General, QStringLiteral("LastSync"), GeneralDateText(clock_.Now()), IsDateTime);
-    v.DayLight = Read<std::int16_t>(General, QStringLiteral("DayLight"), QStringLiteral("0"), Conversions::ToInt16);
-
-    v.LatDeg = ReadText(Sun, QStringLiteral("LatDeg"), QStringLiteral("00"));
-    v.LatMin = ReadText(Sun, QStringLiteral("LatMin"), QStringLiteral("00"));
-    v.LongDeg = ReadText(Sun, QStringLiteral("LongDeg"), QStringLiteral("000"));
-    v.LongMin = ReadText(Sun, QStringLiteral("LongMin"), QStringLiteral("00"));
-
-    v.StartWithWindows =
-        Read<std::int16_t>(General, QStringLiteral("StartWithWindows"), QStringLiteral("0"), Conversions::ToInt16);
-    v.DefaultInterval = ReadText(General, QStringLiteral("DefaultInterval"), QStringLiteral("00:15"), IsTimeOfDay);
-    controls_.SetLogOn(Read<std::int16_t>(General, QStringLiteral("LogOn"), QStringLiteral("0"), ToCheckValue));
-    controls_.SetLogSafetyOnly(
-        Read<bool>(General, QStringLiteral("LogSafetyOnly"), QStringLiteral("True"), Conversions::ToBoolean));
-    v.Connection = Read<std::int16_t>(General, QStringLiteral("Connection"), QStringLiteral("0"), Conversions::ToInt16);
-    if (v.Audible != 1)
+    controls_.SetLogOn(held.LogOn);
+    controls_.SetLogSafetyOnly(held.LogSafetyOnly);
+    if (!v.Audible)
         controls_.EnableAlarmSoundOptions(false);
     if (v.ForeColor.isEmpty())
         v.ForeColor = QString::number(White);
@@ -143,7 +167,7 @@ void SettingsLoader::LoadSettings(SettingsValues& v)
 
 void SettingsLoader::LoadZone(SettingsValues& v)
 {
-    v.Zone = Read<std::int32_t>(General, QStringLiteral("Zone"), QStringLiteral("1"), ToZone);
+    ReadKeys(store_, GeneralDateText(clock_.Now()), v, ReadAt::AfterZoneLists, unreadable_);
 }
 
 void SettingsLoader::ReportUnreadable()
@@ -154,35 +178,15 @@ void SettingsLoader::ReportUnreadable()
     unreadable_.clear();
 }
 
-bool SaveSettings(const SettingsValues& v, const SettingsControls& controls, SettingsStore& store)
+bool SaveSettings(const SettingsValues& values, const SettingsControls& controls, SettingsStore& store)
 {
-    store.Write(Font, QStringLiteral("ForeColor"), v.ForeColor);
-    store.Write(Font, QStringLiteral("BackColor"), QString::number(v.BackColor));
-    store.Write(Font, QStringLiteral("Name"), v.ClockFont.Name);
-    store.Write(Font, QStringLiteral("Bold"), Conversions::FromBoolean(v.ClockFont.Bold));
-    store.Write(Font, QStringLiteral("Size"), Conversions::FromPointSize(v.ClockFont.Size));
-    store.Write(Font, QStringLiteral("Italic"), Conversions::FromBoolean(v.ClockFont.Italic));
-
-    store.Write(General, QStringLiteral("Sound"), v.Sound);
-    store.Write(General, QStringLiteral("StartWithWindows"), QString::number(v.StartWithWindows));
-    store.Write(General, QStringLiteral("Zone"), QString::number(v.Zone));
-    store.Write(General, QStringLiteral("Audible"), QString::number(v.Audible));
-    store.Write(General, QStringLiteral("AutoSync"), QString::number(v.AutoSync));
-    store.Write(General, QStringLiteral("AutoSyncHrs"), QString::number(v.AutoSyncHrs));
-    store.Write(General, QStringLiteral("SyncSite"), v.SyncSite);
-    store.Write(General, QStringLiteral("LastSync"), v.LastSync);
-    store.Write(General, QStringLiteral("InetMinOffset"), v.InetMinOffset);
-    store.Write(General, QStringLiteral("DayLight"), QString::number(v.DayLight));
-
-    store.Write(Sun, QStringLiteral("LatDeg"), v.LatDeg);
-    store.Write(Sun, QStringLiteral("LatMin"), v.LatMin);
-    store.Write(Sun, QStringLiteral("LongDeg"), v.LongDeg);
-    store.Write(Sun, QStringLiteral("LongMin"), v.LongMin);
-
-    store.Write(General, QStringLiteral("DefaultInterval"), v.DefaultInterval);
-    store.Write(General, QStringLiteral("LogOn"), QString::number(controls.LogOn()));
-    store.Write(General, QStringLiteral("LogSafetyOnly"), Conversions::FromBoolean(controls.LogSafetyOnly()));
-    store.Write(General, QStringLiteral("Connection"), QString::number(v.Connection));
-    store.Write(General, QStringLiteral("UTCRule"), QString::number(v.UTCRule));
+    SettingsValues written = values; // the table points at values it could fill
+    HeldValues held{written, controls.LogOn(), controls.LogSafetyOnly()};
+    const std::array<Setting, KeyCount> table = SettingsTable(held, QString()); // writing needs no defaults
+    std::array<const Setting*, KeyCount> inWriteOrder{};
+    for (const Setting& s : table)
+        inWriteOrder.at(s.written - 1) = &s;
+    for (const Setting* s : inWriteOrder)
+        store.Write(s->section, QLatin1String(s->key), WriteStored(s->value));
     return store.Flush();
 }

@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include <optional>
-
 class ComputerClock;
 class MessageBoxes;
 class SettingsStore;
@@ -24,13 +22,6 @@ public:
     void ReportUnreadable();
 
 private:
-    template <typename T>
-    T Read(const QString& section, const QString& key, const QString& defaultText,
-           std::optional<T> (*convert)(const QString&));
-    QString ReadText(const QString& section, const QString& key, const QString& defaultText,
-                     bool (*valid)(const QString&) = nullptr);
-    void Unreadable(const QString& section, const QString& key, const QString& text, const QString& defaultText);
-
     const SettingsStore& store_;
     MessageBoxes& messages_;
     const ComputerClock& clock_;

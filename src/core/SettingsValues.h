@@ -20,16 +20,16 @@ struct SettingsValues {
     std::int32_t BackColor = 0;
 
     QString Sound;
-    std::int16_t Audible = 0;
-    std::int16_t AutoSync = 0; // -1: the internet clock is in use
+    bool Audible = false;  // alarms play sound
+    bool AutoSync = false; // the internet clock is in use
     std::int16_t AutoSyncHrs = 0;
-    std::int16_t UTCRule = 0;
+    bool UTCRule = false;
     QString InetMinOffset; // whole minutes added to the computer's clock
     QString SyncSite;
     QString LastSync;
-    std::int16_t DayLight = 0;
+    bool DayLight = false;
     QString LatDeg, LatMin, LongDeg, LongMin;
-    std::int16_t StartWithWindows = 0;
+    bool StartWithWindows = false;
     QString DefaultInterval;
     std::int16_t Connection = 0;
     std::int32_t Zone = 0;
@@ -39,14 +39,14 @@ struct SettingsValues {
 class LoggingSwitches {
 public:
     virtual ~LoggingSwitches() = default;
-    virtual int LogOn() const = 0;          // the value of chkLog
+    virtual bool LogOn() const = 0;         // whether chkLog is checked
     virtual bool LogSafetyOnly() const = 0; // whether optSafetyOnly is selected
 };
 
 // Settings that live in controls of the main window rather than in SettingsValues.
 class SettingsControls : public LoggingSwitches {
 public:
-    virtual void SetLogOn(int value) = 0;
+    virtual void SetLogOn(bool on) = 0;
     virtual void SetLogSafetyOnly(bool safetyOnly) = 0;
     virtual void EnableAlarmSoundOptions(bool enabled) = 0; // optDefault and optNamed
 };

@@ -8,19 +8,50 @@
 
 namespace {
 
-QByteArray Quoted(const QString& text) { return '"' + text.toUtf8() + '"'; }
+// One entry is one line: a line break in a text becomes a blank.
+QByteArray Quoted(QString text)
+{
+    text.replace(u'\r', u' ').replace(u'\n', u' ');
+    return '"' + text.toUtf8() + '"';
+}
 
-// Takes a double-quoted field ending in a comma from the front of rest.
+// Takes a double-quoted field ending in a comma from the front of rest. On a
+// line that is cut inside the field or just after its closing quote, the field
+// is what the line holds of it and rest is left empty.
 std::optional<QByteArrayView> TakeQuoted(QByteArrayView& rest)
 {
     if (!rest.startsWith('"'))
         return std::nullopt;
-    const qsizetype close = rest.indexOf('"', 1);
-    if (close < 0 || close + 1 >= rest.size() || rest[close + 1] != ',')
+    qsizetype close = rest.indexOf('"', 1);
+    if (close < 0)
+        close = rest.size();
+    else if (close + 1 < rest.size() && rest[close + 1] != ',')
         return std::nullopt;
     const QByteArrayView field = rest.sliced(1, close - 1);
-    rest = rest.sliced(close + 2);
+    rest = rest.sliced(qMin(close + 2, rest.size()));
     return field;
+}
+
+// The three texts, split at the first and the last "," so that a quote inside
+// a text does not lose the line; a line that is cut keeps the texts it holds.
+void TakeTexts(QByteArrayView quotedTexts, LogEntry& entry)
+{
+    const QByteArrayView texts = quotedTexts.sliced(1);
+    const qsizetype first = texts.indexOf("\",\"");
+    const qsizetype last = texts.lastIndexOf("\",\"");
+    QByteArrayView text1 = first < 0 ? texts : texts.first(first);
+    QByteArrayView text2;
+    QByteArrayView text3;
+    if (first >= 0)
+        text2 = texts.sliced(first + 3, (last > first ? last : texts.size()) - first - 3);
+    if (last > first)
+        text3 = texts.sliced(last + 3);
+    QByteArrayView& lastHeld = last > first ? text3 : first >= 0 ? text2 : text1;
+    if (lastHeld.endsWith('"')) // its closing quote
+        lastHeld.chop(1);
+    entry.text1 = DecodeLogText(text1);
+    entry.text2 = DecodeLogText(text2);
+    entry.text3 = DecodeLogText(text3);
 }
 
 } // namespace
@@ -52,38 +83,38 @@ std::optional<LogEntry> ParseLogLine(QByteArrayView line)
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     QByteArrayView rest = line;
+    LogEntry entry;
+    // The date decides the day of the entry: it must be whole.
     const std::optional<QByteArrayView> date = TakeQuoted(rest);
-    const std::optional<QByteArrayView> time = date ? TakeQuoted(rest) : std::nullopt;
-    const std::optional<QByteArrayView> code = time ? TakeQuoted(rest) : std::nullopt;
-    if (!code)
+    if (!date || rest.isEmpty())
         return std::nullopt;
+    entry.date = DecodeLogText(*date);
 
-    const qsizetype comma = rest.indexOf(',');
-    if (comma <= 0)
-        return std::nullopt;
+    // From here on, a line that ends early is a cut entry: it keeps what it holds.
+    for (QString* field : {&entry.time, &entry.code}) {
+        if (rest.isEmpty())
+            return entry;
+        const std::optional<QByteArrayView> text = TakeQuoted(rest);
+        if (!text)
+            return std::nullopt;
+        *field = DecodeLogText(*text);
+    }
+    if (rest.isEmpty())
+        return entry;
+    qsizetype comma = rest.indexOf(',');
+    if (comma < 0)
+        comma = rest.size();
     bool numberOk = false;
     const int safety = rest.first(comma).toInt(&numberOk);
     if (!numberOk || safety < INT16_MIN || safety > INT16_MAX)
         return std::nullopt;
-    rest = rest.sliced(comma + 1);
-
-    // The three texts: split at the first and the last "," so that a quote
-    // inside a text does not lose the line.
-    if (rest.size() < 8 || !rest.startsWith('"') || !rest.endsWith('"'))
-        return std::nullopt;
-    const QByteArrayView texts = rest.sliced(1, rest.size() - 2);
-    const qsizetype first = texts.indexOf("\",\"");
-    const qsizetype last = texts.lastIndexOf("\",\"");
-    if (first < 0 || last == first)
-        return std::nullopt;
-
-    LogEntry entry;
-    entry.date = DecodeLogText(*date);
-    entry.time = DecodeLogText(*time);
-    entry.code = DecodeLogText(*code);
     entry.safety = static_cast<std::int16_t>(safety);
-    entry.text1 = DecodeLogText(texts.first(first));
-    entry.text2 = DecodeLogText(texts.sliced(first + 3, last - first - 3));
-    entry.text3 = DecodeLogText(texts.sliced(last + 3));
+    rest = rest.sliced(qMin(comma + 1, rest.size()));
+
+    if (rest.isEmpty())
+        return entry;
+    if (!rest.startsWith('"'))
+        return std::nullopt;
+    TakeTexts(rest, entry);
     return entry;
 }

@@ -2,8 +2,6 @@
 
 #include <QDir>
 
-#include <cstring>
-
 QString LogFileName(QDate day) { return day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"); }
 
 QString LogsFolder(const QString& programFolder) { return QDir(programFolder).filePath(QStringLiteral("Logs")); }
@@ -37,5 +35,3 @@ QList<QDate> DaysWithLogFiles(const QString& programFolder)
             days.append(*day);
     return days;
 }
-
-FileFailure FileFailure::FromErrno(int error) { return {error, QString::fromLocal8Bit(std::strerror(error))}; }

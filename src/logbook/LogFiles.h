@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Files.h" // FileFailure, the form of every logbook file message
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -17,13 +19,3 @@ std::optional<QDate> DayOfLogFileName(const QString& fileName);
 
 // Every day that has a file in Logs, in the order the folder lists them.
 QList<QDate> DaysWithLogFiles(const QString& programFolder);
-
-// A failed file operation, as the operator's messages show it.
-struct FileFailure {
-    int number = 0;
-    QString description;
-    QString Text() const { return QString::number(number) + QStringLiteral(" - ") + description; }
-    // The operator's message: the failed operation, two line breaks, then Text().
-    QString Message(const QString& operation) const { return operation + QStringLiteral("\r\r") + Text(); }
-    static FileFailure FromErrno(int error);
-};

@@ -4,6 +4,7 @@
 #include "logbook/LogEntry.h"
 
 #include <QLocale>
+#include <QSet>
 
 QDate LogEntryDate(const QString& dateText)
 {
@@ -14,9 +15,29 @@ QDate LogEntryDate(const QString& dateText)
     return date;
 }
 
+namespace {
+
+// The texts a date field of the day can hold: the day in ISO form and in the
+// short form of every locale, with a four-digit year and as the locale has it.
+QSet<QString> DateTextsOfDay(QDate day)
+{
+    QSet<QString> texts{day.toString(Qt::ISODate)};
+    QList<QLocale> locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    locales << QLocale() << QLocale::c();
+    for (const QLocale& locale : locales) {
+        texts.insert(locale.toString(day, ShortDateFormat(locale)));
+        texts.insert(locale.toString(day, locale.dateFormat(QLocale::ShortFormat)));
+    }
+    return texts;
+}
+
+} // namespace
+
 void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(const LogEntry&)>& entryOfDay,
                     const std::function<void(QDate)>& dateSeen)
 {
+    // Whatever language setting wrote the file, its day's entries are its day's.
+    const QSet<QString> textsOfWantedDay = DateTextsOfDay(wantedDay);
     // Entries of one file share a handful of date texts: read each text once.
     QString lastText;
     QDate lastDate;
@@ -28,7 +49,7 @@ void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(c
             continue;
         if (entry->date != lastText) {
             lastText = entry->date;
-            lastDate = LogEntryDate(lastText);
+            lastDate = textsOfWantedDay.contains(lastText) ? wantedDay : LogEntryDate(lastText);
         }
         if (!lastDate.isValid())
             continue;

@@ -10,8 +10,12 @@ struct LogEntry;
 
 // Reads a logbook file entry by entry. Each entry whose date field is a valid
 // date is offered to dateSeen; the entries of the wanted day also to entryOfDay.
-// Lines that are not entries (garbage, cut short, missing fields, bad dates) are
-// passed over and never cost the lines after them.
+// An entry is of the wanted day when its date field is that day in any short
+// date form, so a change of language hides no record; other dates are read in
+// the current form.
+// A line cut short shows the fields it holds. Lines that are not entries
+// (garbage, bad fields, bad dates) are passed over and never cost the lines
+// after them.
 void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(const LogEntry&)>& entryOfDay,
                     const std::function<void(QDate)>& dateSeen);
 

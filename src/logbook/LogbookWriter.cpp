@@ -42,7 +42,8 @@ void LogbookWriter::OpenTodayLog()
         return;
     }
     const QByteArray path = QFile::encodeName(LogFilePath(programFolder_, today));
-    fd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // A link left in the file's place fails like any file that cannot be opened.
+    fd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd_ < 0)
         Report(QStringLiteral("Error opening today's logbook"), errno);
 }
@@ -57,7 +58,7 @@ void LogbookWriter::CloseTodayLog()
 void LogbookWriter::WriteLogEntry(const QString& code, std::int16_t safety, const QString& text1, const QString& text2,
                                   const QString& text3)
 {
-    if (switches_.LogOn() != 1)
+    if (!switches_.LogOn())
         return;
     if (safety == 0 && switches_.LogSafetyOnly())
         return;

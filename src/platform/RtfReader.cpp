@@ -140,7 +140,7 @@ private:
             if (!state_.skip && !state_.fontTable)
                 text_ += QChar::ParagraphSeparator;
         } else if (word == "tab") {
-            Text(QChar('\t'));
+            Text(QChar(u'\t'));
         } else if (word == "u") {
             Text(QChar(char16_t(static_cast<quint16>(number))));
             SkipFallbackCharacter();
@@ -193,7 +193,7 @@ private:
         if (state_.skip)
             return;
         if (state_.fontTable) {
-            if (c == ';')
+            if (c == u';')
                 EndFontName();
             else
                 fontName_ += c;

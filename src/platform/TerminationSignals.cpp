@@ -10,6 +10,7 @@
 namespace {
 
 int pipeFds[2] = {-1, -1};
+struct sigaction pipeActionBefore = {};
 
 extern "C" void OnSignal(int signalNumber)
 {
@@ -21,6 +22,13 @@ extern "C" void OnSignal(int signalNumber)
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 {
+    // A write to a pipe or socket whose reader has gone must fail with EPIPE,
+    // not end the program on the spot with nothing saved.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &pipeActionBefore);
+
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeFds) != 0)
         return;
     notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
@@ -38,6 +46,7 @@ TerminationSignals::~TerminationSignals()
 {
     for (int signalNumber : {SIGTERM, SIGHUP, SIGINT})
         ::signal(signalNumber, SIG_DFL);
+    ::sigaction(SIGPIPE, &pipeActionBefore, nullptr);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
     pipeFds[0] = pipeFds[1] = -1;

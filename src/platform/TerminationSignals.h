@@ -5,7 +5,8 @@
 class QSocketNotifier;
 
 // Turns SIGTERM, SIGHUP and SIGINT into a Qt signal on the event loop
-// (self-pipe), so that the program ends in order instead of dying.
+// (self-pipe), so that the program ends in order instead of dying; SIGPIPE is
+// ignored meanwhile.
 class TerminationSignals final : public QObject {
     Q_OBJECT
 public:

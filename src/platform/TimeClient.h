@@ -11,7 +11,8 @@
 class TimeClient : public QObject {
     Q_OBJECT
 public:
-    // Done's code: the server answered with a usable time, or refused to.
+    // Done's code: the server answered with a usable time, or with a reply
+    // that carries no time to trust (RefusalReason says why).
     static constexpr int Answered = 0;
     static constexpr int Refused = 1;
 
@@ -28,6 +29,11 @@ public:
     // The server's date and time, as of the answer's arrival; invalid unless
     // the last request was answered.
     virtual QDateTime Received() const = 0;
+    // Why the last request was refused, in words for the operator.
+    virtual QString RefusalReason() const = 0;
+    // A server that sent a kiss-o'-death is not asked again (Start fails at
+    // once) until this is called, at the next scheduled attempt.
+    virtual void ReleaseHoldOffs() = 0;
 
 signals:
     void Done(int errorCode);

@@ -6,9 +6,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace {
-
-// Values of type string escape backslashes and control characters.
 QString EscapeStringValue(const QString& text)
 {
     QString escaped;
@@ -26,8 +23,6 @@ QString EscapeStringValue(const QString& text)
     }
     return escaped;
 }
-
-} // namespace
 
 QString DesktopExecArgument(const QString& argument)
 {

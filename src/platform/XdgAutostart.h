@@ -21,3 +21,5 @@ private:
 
 // One argument of an Exec line, quoted and escaped as desktop entries require.
 QString DesktopExecArgument(const QString& argument);
+// A value of type string in a desktop entry: backslashes and control characters escaped.
+QString EscapeStringValue(const QString& text);

@@ -20,9 +20,9 @@ QString Unquoted(const QString& text)
 
 } // namespace
 
-void ApplyStartWithWindows(int value, StartupEntry& entry, const QString& target)
+void ApplyStartWithWindows(bool on, StartupEntry& entry, const QString& target)
 {
-    if (value != 1)
+    if (!on)
         entry.Remove(WithoutDoubleQuotes(Group), WithoutDoubleQuotes(Name));
     else
         entry.Create(Group, Unquoted(Name), Unquoted(target), QString());

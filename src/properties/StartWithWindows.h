@@ -4,7 +4,7 @@
 
 class StartupEntry;
 
-// The program's entry in the desktop's start-up group: created when value is
-// 1, removed otherwise. target is the running executable. The entry's result
+// The program's entry in the desktop's start-up group: created when on,
+// removed otherwise. target is the running executable. The entry's result
 // is not looked at: the operator's choice stands either way.
-void ApplyStartWithWindows(int value, StartupEntry& entry, const QString& target);
+void ApplyStartWithWindows(bool on, StartupEntry& entry, const QString& target);

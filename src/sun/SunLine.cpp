@@ -13,7 +13,7 @@ QString TodaysSunLine(const SettingsValues& s, bool coordinatesValid, QDate toda
 {
     if (Conversions::LeadingNumber(s.LatDeg) == 0 || !coordinatesValid || !IsZoneIndex(s.Zone))
         return QStringLiteral("Sunrise/Sunset\r(no coordinates)");
-    const int zoneHours = ZoneHours(ZoneTable.at(s.Zone).offset, s.DayLight != 0);
+    const int zoneHours = ZoneHours(ZoneTable.at(s.Zone).offset, s.DayLight);
     const SunTimes t = ComputeSunTimes(CoordinateNumber(s.LatDeg), CoordinateNumber(s.LatMin), QStringLiteral("N"),
                                        CoordinateNumber(s.LongDeg), CoordinateNumber(s.LongMin), QStringLiteral("W"),
                                        static_cast<std::int16_t>(zoneHours), today);

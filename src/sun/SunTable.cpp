@@ -1,10 +1,10 @@
 #include "sun/SunTable.h"
 
+#include "core/Files.h"
 #include "core/RtfText.h"
 #include "sun/SunTimes.h"
 
 #include <QDate>
-#include <QFile>
 
 namespace {
 
@@ -119,10 +119,8 @@ QByteArray SunTableRtf(const SunTableRequest& r)
 
 std::optional<QString> WriteSunTableFile(const SunTableRequest& request, const QString& fileName)
 {
-    QFile file(fileName);
-    const QByteArray rtf = SunTableRtf(request);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(rtf) != rtf.size() || !file.flush())
-        return file.errorString();
+    if (const std::optional<FileFailure> failure = WriteWholeFile(fileName, SunTableRtf(request)))
+        return failure->description;
     return std::nullopt;
 }
 

@@ -25,7 +25,8 @@ QString SunZoneLabel(int zoneHours);
 // 40: 40 days on the left and the 40 after them on the right. The last block
 // shares the days that remain between its two columns, so every day is listed.
 QByteArray SunTableRtf(const SunTableRequest& request);
-// Writes SunTableRtf into the file, replacing it; the reason when that fails.
+// Writes SunTableRtf into the file, replacing it (a link there too, never its
+// target); the reason when that fails.
 std::optional<QString> WriteSunTableFile(const SunTableRequest& request, const QString& fileName);
 
 // The printed lines: an empty line, the title, an empty line, the heading and

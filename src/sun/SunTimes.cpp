@@ -175,6 +175,11 @@ std::int16_t CoordinateNumber(const QString& text)
     return static_cast<std::int16_t>(std::nearbyint(Conversions::LeadingNumber(text)));
 }
 
+bool IsPlaceUnset(const QString& latDegrees, const QString& latMinutes)
+{
+    return Conversions::LeadingNumber(latDegrees) == 0 && Conversions::LeadingNumber(latMinutes) == 0;
+}
+
 QString CheckCoordinates(const QString& latDegrees, const QString& latMinutes, const QString& longDegrees,
                          const QString& longMinutes)
 {
@@ -183,7 +188,7 @@ QString CheckCoordinates(const QString& latDegrees, const QString& latMinutes, c
     const double longDeg = Conversions::LeadingNumber(longDegrees);
     const double longMin = Conversions::LeadingNumber(longMinutes);
     QString message;
-    if (latDeg == 0 && latMin == 0)
+    if (IsPlaceUnset(latDegrees, latMinutes))
         return message;
     if (latDeg < 20 || latDeg > 80)
         message += QStringLiteral(" - Latitude degrees must be between 20 and 80\r");

@@ -22,7 +22,10 @@ SunTimes ComputeSunTimes(std::int16_t latDegrees, std::int16_t latMinutes, const
 // number, rounded to whole degrees or minutes. Meant for checked coordinates.
 std::int16_t CoordinateNumber(const QString& text);
 
+// Latitude 0° 0' (or nothing typed): no place has been entered.
+bool IsPlaceUnset(const QString& latDegrees, const QString& latMinutes);
+
 // Checks typed or stored coordinates; each failed check adds one line ended by
-// a carriage return. Latitude 0° 0' means "not configured" and passes.
+// a carriage return. An unset place passes.
 QString CheckCoordinates(const QString& latDegrees, const QString& latMinutes, const QString& longDegrees,
                          const QString& longMinutes);

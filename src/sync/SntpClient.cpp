@@ -58,6 +58,10 @@ std::optional<QString> SntpClient::Start()
 {
     Cancel();
     answered_ = false;
+    refusal_.clear();
+    if (const auto held = heldOff_.constFind(server_); held != heldOff_.constEnd())
+        return QStringLiteral("%1 is not asked again before the next scheduled synchronisation. %2")
+            .arg(server_, *held);
     QString host;
     if (!SplitServer(server_, host, peerPort_))
         return QStringLiteral("\"%1\" is not a time server address (host or host:port)").arg(server_);
@@ -137,8 +141,8 @@ void SntpClient::ReadReplies()
         const SntpReply reply = ReadSntpReply(datagram.data(), sent_);
         if (reply.verdict == SntpReply::Verdict::NotOurs)
             continue;
-        if (reply.verdict == SntpReply::Verdict::Refusal) {
-            Finish(Refused);
+        if (reply.verdict == SntpReply::Verdict::Refusal || reply.verdict == SntpReply::Verdict::Kiss) {
+            Refuse(reply);
             return;
         }
         measurement_ = Measure(sent_, reply.receive, reply.transmit, NtpFromUnixNs(arrivedNs));
@@ -147,6 +151,14 @@ void SntpClient::ReadReplies()
         Finish(Answered);
         return;
     }
+}
+
+void SntpClient::Refuse(const SntpReply& reply)
+{
+    refusal_ = reply.reason;
+    if (reply.verdict == SntpReply::Verdict::Kiss)
+        heldOff_.insert(server_, reply.reason);
+    Finish(Refused);
 }
 
 void SntpClient::Finish(int errorCode)

@@ -3,6 +3,7 @@
 #include "platform/TimeClient.h"
 #include "sync/SntpPacket.h"
 
+#include <QHash>
 #include <QHostAddress>
 
 class QHostInfo;
@@ -21,6 +22,8 @@ public:
     std::optional<QString> Start() override;
     void Cancel() override;
     QDateTime Received() const override;
+    QString RefusalReason() const override { return refusal_; }
+    void ReleaseHoldOffs() override { heldOff_.clear(); }
 
     // Of the last answer: the server's clock minus ours, and the round trip.
     SntpMeasurement LastMeasurement() const { return measurement_; }
@@ -29,6 +32,7 @@ private:
     std::optional<QString> Send(const QHostAddress& address);
     void HostFound(const QHostInfo& info);
     void ReadReplies();
+    void Refuse(const SntpReply& reply);
     void Finish(int errorCode);
 
     QString server_;
@@ -40,6 +44,8 @@ private:
     std::int64_t receivedUnixNs_ = 0;
     bool answered_ = false;
     SntpMeasurement measurement_;
+    QString refusal_;
+    QHash<QString, QString> heldOff_; // server -> the kiss-o'-death it sent
 };
 
 // Splits "host" or "host:port" ("[v6]:port" for an IPv6 address with a port);

@@ -13,6 +13,16 @@ NtpTimestamp ReadTimestamp(const QByteArray& packet, int at)
     return qFromBigEndian<quint64>(packet.constData() + at);
 }
 
+// The four ASCII letters a kiss-o'-death carries in place of a reference id.
+QString KissCode(const QByteArray& packet)
+{
+    QString code;
+    for (const char c : packet.mid(12, 4))
+        if (c > ' ' && c < 0x7f)
+            code += QLatin1Char(c);
+    return code;
+}
+
 } // namespace
 
 NtpTimestamp NtpFromUnixNs(std::int64_t unixNs)
@@ -45,8 +55,8 @@ SntpReply ReadSntpReply(const QByteArray& datagram, NtpTimestamp ourTransmit)
         reply.reason = QLatin1String(reason);
         return reply;
     };
-    const auto refusal = [&reply](const QString& reason) {
-        reply.verdict = SntpReply::Verdict::Refusal;
+    const auto refusal = [&reply](const QString& reason, SntpReply::Verdict verdict = SntpReply::Verdict::Refusal) {
+        reply.verdict = verdict;
         reply.reason = reason;
         return reply;
     };
@@ -63,14 +73,18 @@ SntpReply ReadSntpReply(const QByteArray& datagram, NtpTimestamp ourTransmit)
         return notOurs("unknown version");
     if (ReadTimestamp(datagram, 24) != ourTransmit)
         return notOurs("not an answer to our request");
-    if (stratum == 0) // kiss-o'-death: the code says why the server will not answer
-        return refusal(QStringLiteral("kiss code ") + QString::fromLatin1(datagram.mid(12, 4)));
-    if (leap == 3 || stratum > 15)
-        return refusal(QStringLiteral("server not synchronised"));
+    if (stratum == 0) // the code says why the server will not answer
+        return refusal(QStringLiteral("Kiss-o'-death from the server (code %1): it asks not to be asked for now")
+                           .arg(KissCode(datagram)),
+                       SntpReply::Verdict::Kiss);
+    if (leap == 3)
+        return refusal(QStringLiteral("The server's clock is not synchronised (leap indicator 3)"));
+    if (stratum > 15)
+        return refusal(QStringLiteral("The server's clock is not synchronised (stratum %1)").arg(stratum));
     reply.receive = ReadTimestamp(datagram, 32);
     reply.transmit = ReadTimestamp(datagram, 40);
     if (reply.transmit == 0)
-        return refusal(QStringLiteral("no transmit timestamp"));
+        return refusal(QStringLiteral("The reply carries no time"));
     reply.verdict = SntpReply::Verdict::Usable;
     return reply;
 }

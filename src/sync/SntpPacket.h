@@ -24,9 +24,10 @@ struct SntpReply {
         Usable,
         NotOurs, // not an answer to our request: drop it and keep waiting
         Refusal, // the server's answer, but without a time to trust: the request ends
+        Kiss,    // a kiss-o'-death: the server asks not to be asked for now
     };
     Verdict verdict = Verdict::NotOurs;
-    QString reason;            // why it was not usable
+    QString reason;            // why it was not usable; for a refusal, in words for the operator
     NtpTimestamp receive = 0;  // T2, the server's receipt of our request
     NtpTimestamp transmit = 0; // T3, the server's sending of the reply
 };

@@ -36,6 +36,8 @@ void SyncAttempt::Start(bool automatic)
     running_ = true;
 
     TimeClient& Time1 = platform_.timeClient;
+    if (automatic) // a scheduled attempt asks again a server that sent a kiss-o'-death
+        Time1.ReleaseHoldOffs();
     Time1.SetServer(state_.settings.SyncSite);
     if (const std::optional<QString> error = Time1.Start())
         StartFailed(*error);
@@ -49,15 +51,20 @@ void SyncAttempt::StartFailed(const QString& error)
     emit Failed(QStringLiteral("Syncronization not completed because of the following error: ") +
                 QStringLiteral("\r\r") + error + QStringLiteral("\r\r") +
                 QStringLiteral("Please check your Internet connection or clock site"));
-    if (state_.settings.AutoSync != 0 && automatic_)
+    if (state_.settings.AutoSync && automatic_)
         emit PostponeRequested(15);
     End();
 }
 
-void SyncAttempt::Done()
+void SyncAttempt::Done(int errorCode)
 {
     if (!running_) // the answer to a request that was cancelled or timed out
         return;
+    if (errorCode == TimeClient::Refused) {
+        EndFailed(QStringLiteral("Reply from site refused.") + QLatin1Char('\r') +
+                  platform_.timeClient.RefusalReason());
+        return;
+    }
     running_ = false;
     // The answer is here: no timeout may end the attempt while the operator is asked.
     Timer1->stop();
@@ -72,7 +79,7 @@ void SyncAttempt::Done()
 void SyncAttempt::ApplyAnswer(const QDateTime& t)
 {
     SettingsValues& settings = state_.settings;
-    if (settings.AutoSync != 0) {
+    if (settings.AutoSync) {
         state_.SettingTime = true;
         // A refused change is not reported: the offset below still comes from the server.
         platform_.clockSetter.SetTime(SecondsAligned(platform_.clock.Now(), t));
@@ -106,15 +113,20 @@ void SyncAttempt::TimeoutTick()
     const SettingsValues& settings = state_.settings;
     if (!((settings.Connection == 0 && ticks_ >= 1) || ticks_ >= 4))
         return;
-    running_ = false;
     platform_.timeClient.Cancel();
+    EndFailed(QStringLiteral("Unable to connect to site.") + QLatin1Char('\r') +
+              QStringLiteral("Check site address or Intenet connection"));
+}
+
+void SyncAttempt::EndFailed(QString text)
+{
+    const SettingsValues& settings = state_.settings;
+    running_ = false;
     state_.SyncOk = false;
-    QString text = QStringLiteral("Unable to connect to site.") + QLatin1Char('\r') +
-        QStringLiteral("Check site address or Intenet connection");
-    if (settings.AutoSync != 0 && automatic_) {
+    if (settings.AutoSync && automatic_) {
         emit PostponeRequested(15);
         text += QLatin1Char('\r') + QStringLiteral("Will try again at: ") +
-            DueTimeText(settings.LastSync, settings.AutoSyncHrs);
+            DueTimeText(settings.LastSync, settings.AutoSyncHrs, platform_.clock, settings.InetMinOffset);
     }
     emit Failed(text);
     End();

@@ -42,8 +42,10 @@ signals:
     void Ended();
 
 private:
-    void Done();
+    void Done(int errorCode);
     void StartFailed(const QString& error);
+    // No time came (timeout or a refused reply): an automatic attempt is postponed, the text reported.
+    void EndFailed(QString text);
     void ApplyAnswer(const QDateTime& t);
     void End();
 

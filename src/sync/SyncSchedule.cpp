@@ -1,6 +1,10 @@
 #include "sync/SyncSchedule.h"
 
+#include "core/ClockTime.h"
 #include "core/DateTexts.h"
+#include "platform/ComputerClock.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -11,12 +15,22 @@ qint64 FloorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) !
 
 } // namespace
 
-std::optional<QDateTime> DueTime(const QString& LastSync, int AutoSyncHrs)
+std::optional<QDateTime> DueTime(const QString& LastSync, int AutoSyncHrs, const QDateTime& now)
 {
     const std::optional<QDateTime> last = ReadDateTime(LastSync);
     if (!last)
         return std::nullopt;
-    return last->addSecs(qint64(AutoSyncHrs) * 3600);
+    const qint64 interval = qint64(AutoSyncHrs) * 3600;
+    const QDateTime due = last->addSecs(interval);
+    if (due <= now || *last > now.addSecs(interval))
+        return now;
+    return due;
+}
+
+bool SyncDue(const QString& LastSync, int AutoSyncHrs, const QDateTime& now)
+{
+    const std::optional<QDateTime> due = DueTime(LastSync, AutoSyncHrs, now);
+    return due && *due <= now;
 }
 
 QString PostponedLastSync(const QDateTime& clockNow, int minutes)
@@ -24,10 +38,20 @@ QString PostponedLastSync(const QDateTime& clockNow, int minutes)
     return GeneralDateText(clockNow.addSecs(qint64(minutes - 60) * 60));
 }
 
-QString DueTimeText(const QString& LastSync, int AutoSyncHrs)
+QString DueTimeText(const QString& LastSync, int AutoSyncHrs, const QDateTime& now)
 {
-    const std::optional<QDateTime> due = DueTime(LastSync, AutoSyncHrs);
-    return due ? due->toString(QStringLiteral("HH:mm")) : QString();
+    const std::optional<QDateTime> due = DueTime(LastSync, AutoSyncHrs, now);
+    if (!due)
+        return QString();
+    const QString time = due->toString(QStringLiteral("HH:mm"));
+    if (due->date() == now.date())
+        return time;
+    return QLocale().toString(due->date(), ShortDateFormat()) + QLatin1Char(' ') + time;
+}
+
+QString DueTimeText(const QString& LastSync, int AutoSyncHrs, const ComputerClock& clock, const QString& InetMinOffset)
+{
+    return DueTimeText(LastSync, AutoSyncHrs, ClockNow(clock, InetMinOffset).value_or(clock.Now()));
 }
 
 int MinuteBoundaries(const QDateTime& from, const QDateTime& to)

@@ -5,16 +5,26 @@
 
 #include <optional>
 
-// When the next automatic synchronisation is due: LastSync plus AutoSyncHrs
-// hours; no value when LastSync does not read as a date and time.
-std::optional<QDateTime> DueTime(const QString& LastSync, int AutoSyncHrs);
+class ComputerClock;
+
+// When the next automatic synchronisation is due, seen at now (the displayed
+// clock): LastSync plus AutoSyncHrs hours, but now itself when that has passed
+// or when LastSync lies more than AutoSyncHrs hours ahead of now (stored by a
+// clock that was wrong then; waiting for it would stop the schedule until that
+// date). No value when LastSync does not read as a date and time.
+std::optional<QDateTime> DueTime(const QString& LastSync, int AutoSyncHrs, const QDateTime& now);
+// True when that due time has come.
+bool SyncDue(const QString& LastSync, int AutoSyncHrs, const QDateTime& now);
 
 // The LastSync that puts the next attempt AutoSyncHrs hours less (60 - minutes)
 // minutes after clockNow.
 QString PostponedLastSync(const QDateTime& clockNow, int minutes);
 
-// "hh:nn" of the due time, empty when there is none.
-QString DueTimeText(const QString& LastSync, int AutoSyncHrs);
+// The due time as "hh:nn", after the short date when it is not on now's day;
+// empty when there is none.
+QString DueTimeText(const QString& LastSync, int AutoSyncHrs, const QDateTime& now);
+// The same seen at the displayed clock (the computer's when InetMinOffset is not a number).
+QString DueTimeText(const QString& LastSync, int AutoSyncHrs, const ComputerClock& clock, const QString& InetMinOffset);
 
 // How many minute boundaries lie between two moments (negative when to is earlier).
 int MinuteBoundaries(const QDateTime& from, const QDateTime& to);

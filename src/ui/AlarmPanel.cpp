@@ -181,7 +181,7 @@ void AlarmPanel::RefreshAlarmList()
     for (int i = 1; i <= alarms.AlarmCount; ++i) {
         AlarmRecord& a = alarms.Alarm(i);
         auto* name =
-            new QStandardItem(a.Safety == 1 ? SafetyAlarmIcon() : PlainAlarmIcon(), a.Message + QStringLiteral("   "));
+            new QStandardItem(a.Safety ? SafetyAlarmIcon() : PlainAlarmIcon(), a.Message + QStringLiteral("   "));
         name->setData(QLatin1Char(' ') + QString::number(i), TagRole);
         auto* expires = new QStandardItem;
         auto* status = new QStandardItem;
@@ -241,8 +241,8 @@ void AlarmPanel::SelectRow(int row)
         optTimer->setChecked(true);
     }
     cmdSet->setText(a.AlarmSet ? QStringLiteral(" Cancel Alarm") : QStringLiteral(" Set Alarm"));
-    chkRepeat->setChecked(a.Repeat != 0);
-    chkSafety->setChecked(a.Safety != 0);
+    chkRepeat->setChecked(a.Repeat);
+    chkSafety->setChecked(a.Safety);
     ShowSoundChoice();
     lstAlarms->setToolTip(a.AlarmSet ? a.Message + QStringLiteral(" , alarm set to Expire at ") + a.Expire
                                      : a.Message + QStringLiteral(" , alarm not set"));
@@ -254,7 +254,7 @@ void AlarmPanel::SelectRow(int row)
     } else {
         cmdDelete->setEnabled(true);
         cmdSet->setEnabled(true);
-        cmdCheckIn->setEnabled(a.Safety == 1);
+        cmdCheckIn->setEnabled(a.Safety);
         cmdDelete->setToolTip(QStringLiteral("Delete alarm"));
         cmdSet->setToolTip(QStringLiteral("Set/Cancel alarm"));
         cmdCheckIn->setToolTip(QStringLiteral("Safety check in"));
@@ -309,7 +309,7 @@ void AlarmPanel::cmdNew_Click()
     a.Message = txtMessage->text();
     SetRowText(MessageColumn, a.Message + QStringLiteral("    "));
     chkRepeat->setChecked(false);
-    a.Repeat = 0;
+    a.Repeat = false;
     edtExpire->SetValue(QStringLiteral("00:00"));
     a.Expire = edtExpire->Value();
     a.Interval = QStringLiteral("00:00");
@@ -403,7 +403,7 @@ void AlarmPanel::chkRepeat_Click()
 {
     if (!HasRows() || EditorUpdating)
         return;
-    state_.Selected().Repeat = chkRepeat->isChecked() ? 1 : 0;
+    state_.Selected().Repeat = chkRepeat->isChecked();
     if (!chkRepeat->isChecked())
         chkSafety->setChecked(false);
 }
@@ -412,7 +412,7 @@ void AlarmPanel::chkSafety_Click()
 {
     if (!HasRows() || EditorUpdating)
         return;
-    state_.Selected().Safety = chkSafety->isChecked() ? 1 : 0;
+    state_.Selected().Safety = chkSafety->isChecked();
     if (chkSafety->isChecked()) {
         cmdCheckIn->setEnabled(true);
         chkRepeat->setChecked(true);

@@ -180,24 +180,18 @@ void LogbookPanel::FillScratchFile(QDate date)
         ReportRefreshFailure(EBADF, FileFailure::FromErrno(EBADF).description);
         return;
     }
-    QFile scratch(ScratchFile);
-    QFile::remove(ScratchFile);
-    errno = 0;
-    if (!scratch.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ReportRefreshFailure(errno ? errno : EACCES, scratch.errorString());
-        return;
-    }
     DotCalendar* calendar = Calendar();
     QByteArray rtf = LogbookRtf::Header();
     ReadLogEntries(
         reading_, date, [&](const LogEntry& entry) { LogbookRtf::AppendEntryLine(rtf, entry); },
         [&](QDate seen) { calendar->MarkLogDate(seen); });
     rtf += LogbookRtf::Footer();
-    if (scratch.write(rtf) != rtf.size() || !scratch.flush()) {
-        ReportRefreshFailure(errno ? errno : EIO, scratch.errorString());
+    if (const std::optional<FileFailure> failure = WriteWholeFile(ScratchFile, rtf)) {
+        ReportRefreshFailure(failure->number, failure->description);
         return;
     }
-    scratch.close();
+    QFile scratch(ScratchFile);
+    errno = 0;
     if (!scratch.open(QIODevice::ReadOnly)) {
         ReportRefreshFailure(errno ? errno : EACCES, scratch.errorString());
         return;

@@ -1,6 +1,7 @@
 #include "ui/MainStatusBar.h"
 
 #include "core/Colours.h"
+#include "ui/Painting.h"
 #include "ui/SyncController.h"
 #include "ui/Twips.h"
 

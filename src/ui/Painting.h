@@ -1,8 +1,13 @@
 #pragma once
 
+class QColor;
 class QFont;
 class QWidget;
 struct FontRecord;
+
+// A colour number (core/Colours.h) as the toolkit's colour, and back.
+QColor ColourFromNumber(int number);
+int NumberFromColour(const QColor& colour);
 
 // Foreground and background colours of a control as colour numbers
 // (red + 256 * green + 65536 * blue), readable back from the control.

@@ -9,8 +9,8 @@ void PanelSettings::Attach(LogbookPanel& log, AlarmPanel& alarm)
     alarm_ = &alarm;
 }
 
-int PanelSettings::LogOn() const { return log_->LoggingOn() ? 1 : 0; }
-void PanelSettings::SetLogOn(int value) { log_->SetLoggingOn(value != 0); }
+bool PanelSettings::LogOn() const { return log_->LoggingOn(); }
+void PanelSettings::SetLogOn(bool on) { log_->SetLoggingOn(on); }
 bool PanelSettings::LogSafetyOnly() const { return log_->SafetyEventsOnly(); }
 void PanelSettings::SetLogSafetyOnly(bool safetyOnly) { log_->SetSafetyEventsOnly(safetyOnly); }
 void PanelSettings::EnableAlarmSoundOptions(bool enabled) { alarm_->EnableSoundOptions(enabled); }

@@ -13,8 +13,8 @@ public:
     // The panels are built after the writer that reads them; nothing is read before.
     void Attach(LogbookPanel& log, AlarmPanel& alarm);
 
-    int LogOn() const override;
-    void SetLogOn(int value) override;
+    bool LogOn() const override;
+    void SetLogOn(bool on) override;
     bool LogSafetyOnly() const override;
     void SetLogSafetyOnly(bool safetyOnly) override;
     void EnableAlarmSoundOptions(bool enabled) override;

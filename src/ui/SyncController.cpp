@@ -14,9 +14,10 @@
 
 namespace {
 
-QString NextSyncTip(const SettingsValues& settings)
+QString NextSyncTip(const SettingsValues& settings, const ComputerClock& clock)
 {
-    return QStringLiteral("Next Sync: ") + DueTimeText(settings.LastSync, settings.AutoSyncHrs);
+    return QStringLiteral("Next Sync: ") +
+        DueTimeText(settings.LastSync, settings.AutoSyncHrs, clock, settings.InetMinOffset);
 }
 
 } // namespace
@@ -35,13 +36,12 @@ void SyncController::CheckSync(int mode)
         SetBackColor(&cmdSync_, state_.SyncOk ? SyncGreen : SyncRed);
         if (!state_.SyncOk)
             cmdSync_.repaint();
-        cmdSync_.setToolTip(NextSyncTip(settings));
+        cmdSync_.setToolTip(NextSyncTip(settings, platform_.clock));
         emit SyncShown();
         break;
     case 1: {
-        const std::optional<QDateTime> due = DueTime(settings.LastSync, settings.AutoSyncHrs);
         const std::optional<QDateTime> now = ClockNow(platform_.clock, settings.InetMinOffset);
-        if (due && now && *now >= *due)
+        if (now && SyncDue(settings.LastSync, settings.AutoSyncHrs, *now))
             StartSync(true);
         break;
     }
@@ -70,12 +70,13 @@ void SyncController::StartSync(bool automatic)
                                      MessageButtons::YesNo, MessageIcon::Information, MessageAnswer::Yes});
         state_.DialPromptOpen = false;
         if (answer == MessageAnswer::No) {
-            if (settings.AutoSync == 0)
+            if (!settings.AutoSync)
                 return;
             state_.SyncOk = false;
             PostponeSync(15);
             MessageWindow().ShowMessage(QStringLiteral("Will try again at: ") +
-                                        DueTimeText(settings.LastSync, settings.AutoSyncHrs));
+                                        DueTimeText(settings.LastSync, settings.AutoSyncHrs, platform_.clock,
+                                                                    settings.InetMinOffset));
             CheckSync(0);
             return;
         }
@@ -101,7 +102,7 @@ void SyncController::PostponeSync(int minutes)
     if (!now)
         return;
     state_.settings.LastSync = PostponedLastSync(*now, minutes);
-    cmdSync_.setToolTip(NextSyncTip(state_.settings));
+    cmdSync_.setToolTip(NextSyncTip(state_.settings, platform_.clock));
 }
 
 bool SyncController::DialUpActive() const { return platform_.dialUp.DialUpActive(); }

@@ -87,7 +87,7 @@ void frmAlarm::Form_Load()
     lblLocation->hide();
     lblCaption->setText(QStringLiteral("Expired Alarm"));
     lblMessage->setText(a.Message);
-    if (a.Repeat != 1) {
+    if (!a.Repeat) {
         cmdReset->hide();
         cmdStop->setDefault(true);
         cmdStop->setText(QStringLiteral("Stop"));
@@ -98,7 +98,7 @@ void frmAlarm::Form_Load()
                                       : QStringLiteral("Reset to expire at ") + a.Expire);
         cmdStop->setText(QStringLiteral("Terminate"));
     }
-    if (a.Safety == 1) {
+    if (a.Safety) {
         txtLocation->setEnabled(true);
         txtLocation->show();
         lblLocation->show();
@@ -117,7 +117,7 @@ void frmAlarm::Form_Load()
 
 void frmAlarm::Timer1_Timer()
 {
-    const bool safety = Alarm().Safety == 1;
+    const bool safety = Alarm().Safety;
     Image1[0]->setVisible(blink_);
     Image1[1]->setVisible(!blink_);
     if (safety && blink_) {
@@ -140,7 +140,7 @@ void frmAlarm::tmrFlash_Timer()
 
 void frmAlarm::PlaySound()
 {
-    if (state_.settings.Audible != 1)
+    if (!state_.settings.Audible)
         return;
     const QString& own = Alarm().AudioPath;
     platform_.player.Play(own.isEmpty() ? state_.settings.Sound : own);
@@ -155,7 +155,7 @@ void frmAlarm::cmdReset_Click()
     if (a.TypeTimer)
         emit ExpiryToCalculate(a.Interval, ExpirePtr);
     QString tail = QStringLiteral(", expires at ") + a.Expire;
-    if (a.Safety == 1)
+    if (a.Safety)
         tail += QStringLiteral(", ") + txtLocation->text();
     writer_.WriteLogEntry(QStringLiteral("SA"), a.Safety, QStringLiteral("Alarm acknowleged, reset for "), a.Message,
                           tail);
@@ -168,15 +168,15 @@ void frmAlarm::cmdStop_Click()
     AlarmRecord& a = Alarm();
     a.Ringing = false;
     const QString message = a.Message;
-    const std::int16_t safety = a.Safety;
-    if (a.Repeat == 1) {
+    const bool safety = a.Safety;
+    if (a.Repeat) {
         a.AlarmSet = false;
     } else {
         alarmGone_ = true;
         emit DeleteRequested(ExpirePtr);
     }
     writer_.WriteLogEntry(QStringLiteral("SA"), safety, QStringLiteral("Alarm acknowledged, terminated for  "), message,
-                          safety == 1 ? QStringLiteral(", ") + txtLocation->text() : QString());
+                          safety ? QStringLiteral(", ") + txtLocation->text() : QString());
     CloseAnswered();
 }
 
@@ -207,7 +207,7 @@ void frmAlarm::closeEvent(QCloseEvent* event)
     }
     Timer1->stop();
     tmrFlash->stop();
-    if (!alarmGone_ && ExpirePtr >= 1 && ExpirePtr <= state_.alarms.AlarmCount && Alarm().Safety == 1)
+    if (!alarmGone_ && ExpirePtr >= 1 && ExpirePtr <= state_.alarms.AlarmCount && Alarm().Safety)
         Alarm().LastPosition =
             ClockTimeText(platform_.clock, state_.settings.InetMinOffset) + QLatin1Char(' ') + txtLocation->text();
     emit AlarmListChanged();

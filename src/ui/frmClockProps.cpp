@@ -219,14 +219,14 @@ QGroupBox* frmClockProps::BuildTimeSource()
 // Handlers run for the program's own changes as well as the operator's.
 void frmClockProps::Connect()
 {
-    connect(Check1, &QCheckBox::toggled, this, [this](bool on) { settings_.Audible = on ? 1 : 0; });
+    connect(Check1, &QCheckBox::toggled, this, [this](bool on) { settings_.Audible = on; });
     connect(chkDayLight, &QCheckBox::toggled, this, [this](bool on) {
-        settings_.DayLight = on ? 1 : 0;
+        settings_.DayLight = on;
         emit DayLightChanged();
     });
-    connect(chkUTCRule, &QCheckBox::toggled, this, [this](bool on) { settings_.UTCRule = on ? 1 : 0; });
+    connect(chkUTCRule, &QCheckBox::toggled, this, [this](bool on) { settings_.UTCRule = on; });
     connect(chkWinStart, &QCheckBox::toggled, this, [this](bool on) {
-        settings_.StartWithWindows = on ? 1 : 0;
+        settings_.StartWithWindows = on;
         ApplyStartWithWindows(settings_.StartWithWindows, platform_.startup, ShortcutTarget());
     });
     connect(cboTimeZone, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -286,17 +286,17 @@ void frmClockProps::Form_Load()
     SetBackColor(txtFore, foreColor);
 
     Text1->setText(settings_.Sound);
-    Check1->setChecked(settings_.Audible != 0);
-    chkDayLight->setChecked(settings_.DayLight != 0);
+    Check1->setChecked(settings_.Audible);
+    chkDayLight->setChecked(settings_.DayLight);
 
     edtLong->setText(settings_.LongDeg);
     edtLat->setText(settings_.LatDeg);
     edtLongMinutes->setText(settings_.LongMin);
     edtLatMinutes->setText(settings_.LatMin);
-    chkWinStart->setChecked(settings_.StartWithWindows == 1);
+    chkWinStart->setChecked(settings_.StartWithWindows);
     edtDefault->SetValue(settings_.DefaultInterval);
 
-    (settings_.AutoSync != 0 ? optInternet : optPC)->setChecked(true);
+    (settings_.AutoSync ? optInternet : optPC)->setChecked(true);
 
     Fill(cboConnection, {QStringLiteral("Direct Connection"), QStringLiteral("Dial-up Connection")});
     Select(cboConnection, settings_.Connection);
@@ -329,7 +329,7 @@ void frmClockProps::Form_Activate()
     ShowClockTime();
     Select(cboSyncHours, settings_.AutoSyncHrs - 1);
     cboSyncSite->setEditText(settings_.SyncSite);
-    chkUTCRule->setChecked(settings_.UTCRule != 0);
+    chkUTCRule->setChecked(settings_.UTCRule);
 }
 
 void frmClockProps::ShowClockTime() { lblSet->setText(ClockTimeText(platform_.clock, settings_.InetMinOffset)); }
@@ -337,7 +337,7 @@ void frmClockProps::ShowClockTime() { lblSet->setText(ClockTimeText(platform_.cl
 void frmClockProps::SetState()
 {
     const bool internet = optInternet->isChecked();
-    settings_.AutoSync = internet ? -1 : 0;
+    settings_.AutoSync = internet;
     if (internet) {
         cboSyncSite->setEnabled(true);
         cboSyncHours->setEnabled(true);

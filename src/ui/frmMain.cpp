@@ -94,7 +94,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(ringing_, &RingingWindows::FlashChanged, stsBar, &MainStatusBar::SetFlash);
     connect(ringing_, &RingingWindows::DayChanged, picLog, &LogbookPanel::NewDay);
     connect(ringing_, &RingingWindows::MinuteExamined, this, [this](int minute) {
-        if (settings_.AutoSync != 0)
+        if (settings_.AutoSync)
             sync_->CheckSync(1);
         if (minute % 15 == 0)
             SaveAlarmTable();
@@ -224,7 +224,7 @@ void frmMain::Form_Load()
     // No attempt runs yet; one that the schedule starts here keeps its flag.
     state_.SyncBusy = false;
     state_.SyncOk = true;
-    if (settings_.AutoSync != 0)
+    if (settings_.AutoSync)
         sync_->CheckSync(1);
     sync_->CheckSync(0);
 
@@ -269,7 +269,7 @@ void frmMain::LoadClockProps()
 void frmMain::ApplyProperties()
 {
     SetTimes();
-    picAlarm->EnableSoundOptions(settings_.Audible == 1);
+    picAlarm->EnableSoundOptions(settings_.Audible);
     ApplyClockFont();
     RefreshSunLine();
     ShowStatus();
@@ -365,18 +365,18 @@ void frmMain::ShowCaption() { setWindowTitle(CaptionText(platform_.clock.Now().d
 
 void frmMain::ApplyUTCRule()
 {
-    if (settings_.UTCRule == 0)
+    if (!settings_.UTCRule)
         return;
     QLabel* utc = lblClock1[UtcZone];
     if (BackColorOf(cmdSync) == SyncRed)
         SetForeColor(utc, BackColorOf(lblClock1[1]));
-    if (settings_.AutoSync == 0)
+    if (!settings_.AutoSync)
         SetForeColor(utc, BackColorOf(utc));
 }
 
 void frmMain::Form_Activate()
 {
-    ShowSyncButton(settings_.AutoSync != 0);
+    ShowSyncButton(settings_.AutoSync);
     ApplyUTCRule();
 }
 
@@ -471,7 +471,7 @@ void frmMain::AttachSysInfo(SystemEvents& SysInfo1)
     sysInfo_ = &SysInfo1;
     connect(&SysInfo1, &SystemEvents::ClockChanged, this, [this] {
         // The program's own setting of the clock raises SettingTime meanwhile.
-        if (settings_.AutoSync != 0 && !state_.SettingTime)
+        if (settings_.AutoSync && !state_.SettingTime)
             emit StartSyncRequested(true);
         QCoreApplication::processEvents();
     });
@@ -486,7 +486,7 @@ void frmMain::ShowStatus()
     // The computer stays awake while the set count says alarms are waiting.
     if (sysInfo_)
         sysInfo_->KeepAwakeForAlarms(state_.SetAlarmCount > 0);
-    stsBar->ShowStatus(state_.alarms.AlarmCount, state_.SetAlarmCount, picLog->LoggingOn(), settings_.AutoSync != 0);
+    stsBar->ShowStatus(state_.alarms.AlarmCount, state_.SetAlarmCount, picLog->LoggingOn(), settings_.AutoSync);
 }
 
 void frmMain::stsBar_PanelClick(const QString& key)

@@ -45,11 +45,12 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
         cboTimeZone->addItem(QLatin1String(zone.tableText), zone.offset);
     cboTimeZone->setCurrentIndex(IsZoneIndex(settings.Zone) ? settings.Zone : -1);
     chkDayLight = Named(new QCheckBox(QStringLiteral("Daylight Time"), this), "chkDayLight");
-    chkDayLight->setChecked(settings.DayLight != 0);
+    chkDayLight->setChecked(settings.DayLight);
 
     cboYear = Named(new QComboBox(this), "cboYear");
     cboYear->setEditable(true);
     cboYear->setInsertPolicy(QComboBox::NoInsert);
+    cboYear->setCompleter(nullptr); // the year typed is the year used: "20" is not 2000
     cboYear->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), cboYear));
     for (int year = 1998; year <= 2010; ++year)
         cboYear->addItem(QString::number(year), year);
@@ -125,6 +126,10 @@ SunTableRequest frmSSTables::CurrentRequest() const
 
 void frmSSTables::cmdCalculate_Click()
 {
+    if (IsPlaceUnset(edtLat->text(), edtLatMinutes->text())) {
+        messages_.Notice(QStringLiteral("Please enter the coordinates of a place first."));
+        return;
+    }
     const QString errors = CoordinateErrors();
     if (!errors.isEmpty()) {
         messages_.Notice(QStringLiteral("There is an error in the coordinates you entered: \r\r") + errors);

@@ -1,6 +1,7 @@
 #include "ui/frmSplash.h"
 
 #include "core/Colours.h"
+#include "core/Version.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/Painting.h"

@@ -13,7 +13,7 @@ AlarmTableState Three()
         a.Message = QStringLiteral("alarm %1").arg(n);
         a.Expire = QStringLiteral("0%1:00").arg(n);
         a.AlarmSet = n != 2;
-        a.Safety = n == 3 ? 1 : 0;
+        a.Safety = n == 3;
         a.Repeat = a.Safety;
         a.TypeTimer = n == 1;
         a.Interval = QStringLiteral("00:2%1").arg(n);
@@ -84,6 +84,8 @@ private slots:
         QTest::newRow("not set") << "10:45" << false << 10 << 45 << false;
         QTest::newRow("typed as 25:00 never rings") << "25:00" << true << 1 << 0 << false;
         QTest::newRow("blank expiry") << " " << true << 0 << 0 << true;
+        QTest::newRow("one-digit hour read as a leading number") << "7:05" << true << 7 << 5 << true;
+        QTest::newRow("a colon before one digit reads as minute 0") << "10:5" << true << 10 << 0 << true;
     }
     void expiresAt()
     {

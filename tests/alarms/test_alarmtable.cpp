@@ -1,6 +1,6 @@
 #include "alarms/AlarmTable.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "support/MemorySettingsStore.h"
+#include "support/ScriptedMessageBoxes.h"
 
 #include <QTest>
 
@@ -13,7 +13,7 @@ AlarmRecord Timer(const QString& message)
     a.TypeTimer = true;
     a.Expire = QStringLiteral("10:45");
     a.Interval = QStringLiteral("00:15");
-    a.Repeat = 1;
+    a.Repeat = true;
     a.AlarmSet = true;
     return a;
 }
@@ -23,12 +23,17 @@ AlarmRecord SafetyCheck(const QString& message)
     AlarmRecord a;
     a.Message = message;
     a.Expire = QStringLiteral(" ");
-    a.Safety = 1;
-    a.Repeat = 1;
+    a.Safety = true;
+    a.Repeat = true;
     a.LastPosition = QStringLiteral("14:05 Unit 7 at the north gate");
     a.AudioPath = QStringLiteral("/home/op/bell.wav");
     return a;
 }
+
+// The nine keys of alarm 1 as saving writes them for an alarm with the empty values.
+const QStringList EmptyAlarmWritten = {"Alarms/Message 1=",   "Alarms/TypeTimer 1=False", "Alarms/Expire 1=",
+                                       "Alarms/Interval 1=",  "Alarms/Repeat 1=0",        "Alarms/AlarmSet 1=False",
+                                       "Alarms/AudioPath 1=", "Alarms/Safety 1=0",        "Alarms/LastPosition 1="};
 
 } // namespace
 
@@ -138,6 +143,74 @@ private slots:
         QCOMPARE(out.Read("Alarms", key, "<missing>"), written);
     }
 
+    void eachFieldRoundTripsOnItsOwn_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("message") << "Message 1"
+                                 << "Unit 7";
+        QTest::newRow("timer") << "TypeTimer 1"
+                               << "True";
+        QTest::newRow("expiry") << "Expire 1"
+                                << "10:45";
+        QTest::newRow("interval") << "Interval 1"
+                                  << "00:15";
+        QTest::newRow("retained") << "Repeat 1"
+                                  << "1";
+        QTest::newRow("set") << "AlarmSet 1"
+                             << "True";
+        QTest::newRow("own sound") << "AudioPath 1"
+                                   << "/sounds/bell.wav";
+        QTest::newRow("safety check") << "Safety 1"
+                                      << "1";
+        QTest::newRow("last check-in") << "LastPosition 1"
+                                       << "14:05 Unit 7 at the north gate";
+    }
+    void eachFieldRoundTripsOnItsOwn()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        store.Write("Alarms", "Count", "1");
+        store.Write("Alarms", key, stored);
+        AlarmTableState alarms;
+        LoadAlarms(store, messages, alarms);
+        MemorySettingsStore out;
+        QVERIFY(SaveAlarms(alarms, out));
+
+        QStringList expected = QStringList{"Alarms/Count=1"} + EmptyAlarmWritten;
+        for (QString& line : expected)
+            if (line.startsWith("Alarms/" + key + '='))
+                line = "Alarms/" + key + '=' + stored;
+        QStringList written;
+        for (const QString& k : out.WriteOrder())
+            written.append(k + '=' + out.Read("Alarms", k.section('/', 1), "<missing>"));
+        QCOMPARE(written, expected);
+    }
+
+    void yesNoOutsideItsFormKeepsTheField_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("retained 2") << "Repeat 1"
+                                    << "2";
+        QTest::newRow("safety check -1") << "Safety 1"
+                                         << "-1";
+    }
+    void yesNoOutsideItsFormKeepsTheField()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        store.Write("Alarms", "Count", "1");
+        store.Write("Alarms", key, stored);
+        AlarmTableState alarms;
+        alarms.Alarm(1) = SafetyCheck("Unit 7"); // retained and a safety check before loading
+        LoadAlarms(store, messages, alarms);
+        MemorySettingsStore out;
+        QVERIFY(SaveAlarms(alarms, out));
+        QCOMPARE(out.Read("Alarms", key, "<missing>"), QStringLiteral("1"));
+        QVERIFY(messages.Shown().isEmpty());
+    }
+
     void unreadableFieldKeepsItsValueAndTheRestLoads()
     {
         store.Write("Alarms", "Count", "2");
@@ -146,12 +219,12 @@ private slots:
         store.Write("Alarms", "Safety 2", "1");
         store.Write("Alarms", "AlarmSet 2", "maybe");
         AlarmTableState alarms;
-        alarms.Alarm(2).Repeat = 1; // the value it had
+        alarms.Alarm(2).Repeat = true; // the value it had
         LoadAlarms(store, messages, alarms);
         QCOMPARE(alarms.Alarm(2).Message, QStringLiteral("Unit 9"));
-        QCOMPARE(alarms.Alarm(2).Repeat, 1);
+        QCOMPARE(alarms.Alarm(2).Repeat, true);
         QCOMPARE(alarms.Alarm(2).AlarmSet, false);
-        QCOMPARE(alarms.Alarm(2).Safety, 1);
+        QCOMPARE(alarms.Alarm(2).Safety, true);
         QVERIFY(messages.Shown().isEmpty());
     }
 

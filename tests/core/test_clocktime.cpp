@@ -1,6 +1,6 @@
 #include "core/ClockTime.h"
 #include "core/DateTexts.h"
-#include "platform/FakeClock.h"
+#include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
 
 #include <QTest>

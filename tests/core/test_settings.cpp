@@ -1,8 +1,8 @@
 #include "core/Settings.h"
 #include "core/TimeServers.h"
-#include "platform/FakeClock.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "support/FakeClock.h"
+#include "support/MemorySettingsStore.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -14,8 +14,8 @@ namespace {
 
 class FakeControls final : public SettingsControls {
 public:
-    int LogOn() const override { return logOn; }
-    void SetLogOn(int value) override { logOn = value; }
+    bool LogOn() const override { return logOn; }
+    void SetLogOn(bool on) override { logOn = on; }
     bool LogSafetyOnly() const override { return safetyOnly; }
     void SetLogSafetyOnly(bool value) override { safetyOnly = value; }
     void EnableAlarmSoundOptions(bool enabled) override { soundOptionsEnabled = enabled; }
@@ -51,6 +51,33 @@ const QStringList SavedOrder = {"Font/ForeColor",
                                 "General/Connection",
                                 "General/UTCRule"};
 
+// What saving writes after an empty store was read: every default in its stored form.
+const QStringList WrittenDefaults = {"Font/ForeColor=65535",
+                                     "Font/BackColor=1",
+                                     "Font/Name=Arial",
+                                     "Font/Bold=True",
+                                     "Font/Size=16",
+                                     "Font/Italic=False",
+                                     "General/Sound=DefaultAlarm.Wav",
+                                     "General/StartWithWindows=0",
+                                     "General/Zone=1",
+                                     "General/Audible=1",
+                                     "General/AutoSync=0",
+                                     "General/AutoSyncHrs=24",
+                                     "General/SyncSite=" + TimeServers().first(),
+                                     "General/LastSync=12/18/2026 3:02:52 PM",
+                                     "General/InetMinOffset=0",
+                                     "General/DayLight=0",
+                                     "Sun/LatDeg=00",
+                                     "Sun/LatMin=00",
+                                     "Sun/LongDeg=000",
+                                     "Sun/LongMin=00",
+                                     "General/DefaultInterval=00:15",
+                                     "General/LogOn=0",
+                                     "General/LogSafetyOnly=True",
+                                     "General/Connection=0",
+                                     "General/UTCRule=1"};
+
 } // namespace
 
 class TestSettings : public QObject {
@@ -70,10 +97,21 @@ class TestSettings : public QObject {
         loader.LoadZone(values);
         loader.ReportUnreadable();
     }
-    void WithSoundFile()
+    void WithSoundFile(const QString& name = QStringLiteral("DefaultAlarm.Wav"))
     {
-        QFile sound(folder->filePath(QStringLiteral("DefaultAlarm.Wav")));
+        QFile sound(folder->filePath(name));
         QVERIFY(sound.open(QIODevice::WriteOnly));
+    }
+    // Every key as "Section/Key=text", in the order saving writes them.
+    QStringList Saved()
+    {
+        MemorySettingsStore written;
+        if (!SaveSettings(values, controls, written))
+            return {};
+        QStringList lines;
+        for (const QString& key : written.WriteOrder())
+            lines.append(key + '=' + written.Read(key.section('/', 0, 0), key.section('/', 1), "<missing>"));
+        return lines;
     }
 
 private slots:
@@ -101,19 +139,19 @@ private slots:
         QCOMPARE(values.ForeColor, QStringLiteral("65535"));
         QCOMPARE(values.BackColor, 1);
         QCOMPARE(values.Sound, QStringLiteral("DefaultAlarm.Wav"));
-        QCOMPARE(values.Audible, 1);
-        QCOMPARE(values.AutoSync, 0);
+        QCOMPARE(values.Audible, true);
+        QCOMPARE(values.AutoSync, false);
         QCOMPARE(values.AutoSyncHrs, 24);
-        QCOMPARE(values.UTCRule, 1);
+        QCOMPARE(values.UTCRule, true);
         QCOMPARE(values.InetMinOffset, QStringLiteral("0"));
         QCOMPARE(values.SyncSite, TimeServers().first());
         QCOMPARE(values.LastSync, QStringLiteral("12/18/2026 3:02:52 PM"));
-        QCOMPARE(values.DayLight, 0);
+        QCOMPARE(values.DayLight, false);
         QCOMPARE(values.LatDeg, QStringLiteral("00"));
         QCOMPARE(values.LatMin, QStringLiteral("00"));
         QCOMPARE(values.LongDeg, QStringLiteral("000"));
         QCOMPARE(values.LongMin, QStringLiteral("00"));
-        QCOMPARE(values.StartWithWindows, 0);
+        QCOMPARE(values.StartWithWindows, false);
         QCOMPARE(values.DefaultInterval, QStringLiteral("00:15"));
         QCOMPARE(controls.logOn, 0);
         QCOMPARE(controls.safetyOnly, true);
@@ -126,7 +164,7 @@ private slots:
     {
         store.Write("General", "Sound", "alarms/bell.wav");
         Load();
-        QCOMPARE(values.Audible, 0);
+        QCOMPARE(values.Audible, false);
         QVERIFY(!controls.soundOptionsEnabled);
         QCOMPARE(messages.Shown().size(), 1);
         const MessageBoxRequest& box = messages.Shown().first();
@@ -207,6 +245,60 @@ private slots:
         QCOMPARE(store.Read(section, name, "<missing>"), written);
     }
 
+    void eachKeyRoundTripsOnItsOwn_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        const QList<std::array<const char*, 3>> rows = {
+            {"Font/Name", "Courier New", "Courier New"},
+            {"Font/Size", "9.75", "9.75"},
+            {"Font/Italic", "True", "True"},
+            {"Font/Bold", "False", "False"},
+            {"Font/ForeColor", "255", "255"},
+            {"Font/BackColor", "16777215", "16777215"},
+            {"General/Sound", "bell.wav", "bell.wav"},
+            {"General/Audible", "0", "0"},
+            {"General/AutoSync", "-1", "-1"},
+            {"General/AutoSync", "1", "-1"}, // any whole number but 0 is the internet clock
+            {"General/AutoSyncHrs", "2", "2"},
+            {"General/UTCRule", "0", "0"},
+            {"General/InetMinOffset", "-3", "-3"},
+            {"General/SyncSite", "ntp.lan", "ntp.lan"},
+            {"General/LastSync", "12/17/2026 8:00:00 AM", "12/17/2026 8:00:00 AM"},
+            {"General/DayLight", "1", "1"},
+            {"Sun/LatDeg", "45", "45"},
+            {"Sun/LatMin", "30", "30"},
+            {"Sun/LongDeg", "122", "122"},
+            {"Sun/LongMin", "41", "41"},
+            {"General/StartWithWindows", "1", "1"},
+            {"General/DefaultInterval", "01:30", "01:30"},
+            {"General/LogOn", "1", "1"},
+            {"General/LogSafetyOnly", "False", "False"},
+            {"General/Connection", "1", "1"},
+            {"General/Zone", "4", "4"},
+        };
+        for (const auto& [key, stored, written] : rows)
+            QTest::addRow("%s=%s", key, stored) << key << stored << written;
+    }
+    void eachKeyRoundTripsOnItsOwn()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        WithSoundFile();
+        WithSoundFile("bell.wav");
+        store.Write(key.section('/', 0, 0), key.section('/', 1), stored);
+        Load();
+        QVERIFY(messages.Shown().isEmpty());
+
+        QStringList expected = WrittenDefaults;
+        for (QString& line : expected)
+            if (line.startsWith(key + '='))
+                line = key + '=' + written;
+        QCOMPARE(Saved(), expected);
+    }
+
     void saveWritesEveryKeyInOrder()
     {
         WithSoundFile();
@@ -252,7 +344,7 @@ private slots:
         QCOMPARE(values.ForeColor, QStringLiteral("65535"));
         QCOMPARE(values.BackColor, 1);
         QCOMPARE(values.AutoSyncHrs, 24);
-        QCOMPARE(values.UTCRule, 1);
+        QCOMPARE(values.UTCRule, true);
         QCOMPARE(values.InetMinOffset, QStringLiteral("0"));
         QCOMPARE(values.LastSync, QStringLiteral("12/18/2026 3:02:52 PM"));
         QCOMPARE(values.DefaultInterval, QStringLiteral("00:15"));
@@ -277,6 +369,10 @@ private slots:
                                         << "0";
         QTest::newRow("check box value 2") << "General/LogOn"
                                            << "2";
+        QTest::newRow("sound flag 2") << "General/Audible"
+                                      << "2";
+        QTest::newRow("daylight flag -1") << "General/DayLight"
+                                          << "-1";
     }
     void outOfRangeValuesAreUnreadable()
     {
@@ -298,7 +394,7 @@ private slots:
         Load();
         QCOMPARE(values.ClockFont.Name, QStringLiteral("Platform Default"));
         QCOMPARE(values.ClockFont.Size, 20.0);
-        QCOMPARE(values.DayLight, 1);
+        QCOMPARE(values.DayLight, true);
         QVERIFY(messages.Shown().isEmpty());
     }
 };

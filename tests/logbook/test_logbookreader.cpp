@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -46,19 +47,70 @@ private slots:
         QCOMPARE(r.seen, (QList<QDate>{QDate(2004, 2, 4), QDate(2004, 2, 5)}));
     }
 
+    void aDayWrittenUnderAnyLanguageIsItsDays_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("dateText");
+        QTest::addColumn<bool>("ofTheDay");
+        QTest::newRow("month/day, read under C") << "C"
+                                                 << "2/4/2026" << true;
+        QTest::newRow("C's own, read under month/day") << "en_US"
+                                                       << "4 Feb 2026" << true;
+        QTest::newRow("ISO") << "en_US"
+                             << "2026-02-04" << true;
+        QTest::newRow("day/month") << "en_US"
+                                   << "4/2/2026" << true;
+        QTest::newRow("day/month, two digits each") << "de_DE"
+                                                    << "04/02/2026" << true;
+        QTest::newRow("day.month.year") << "en_US"
+                                        << "04.02.2026" << true;
+        QTest::newRow("day.month.year, short") << "C"
+                                               << "4.2.2026" << true;
+        QTest::newRow("year/month/day") << "en_GB"
+                                        << "2026/02/04" << true;
+        QTest::newRow("two-digit year as the locale has it") << "C"
+                                                             << "2/4/26" << true;
+        QTest::newRow("current form") << "de_DE"
+                                      << "04.02.2026" << true;
+        QTest::newRow("the next day, month/day") << "de_DE"
+                                                 << "2/5/2026" << false;
+        QTest::newRow("the next day, day/month") << "en_US"
+                                                 << "05/02/2026" << false;
+        QTest::newRow("another month's name") << "en_US"
+                                              << "4 Mar 2026" << false;
+        QTest::newRow("another year") << "en_US"
+                                      << "2/4/2025" << false;
+    }
+    void aDayWrittenUnderAnyLanguageIsItsDays()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, dateText);
+        QFETCH(bool, ofTheDay);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { PinLocale(); });
+        const QDate day(2026, 2, 4);
+        const Reading r = Read('"' + dateText.toUtf8() + "\",\"08:00\",\"ST\",0,\"Start program\",\"\",\"\"\r\n", day);
+        QCOMPARE(r.shown, ofTheDay ? QStringList{"08:00 "} : QStringList());
+        if (ofTheDay)
+            QCOMPARE(r.seen, QList<QDate>{day});
+        else
+            QVERIFY(!r.seen.contains(day));
+    }
+
     void badLinesCostNothingElse()
     {
         QByteArray file;
         file += "\"2/4/2004\",\"08:00\",\"ST\",0,\"Start program\",\"first\",\"\"\r\n";
         file += QByteArray("\x00\x01\xff\xfe\x80 binary junk", 17) + "\r\n";
-        file += "\"2/4/2004\",\"08:01\",\"ST\",0,\"Start pro\r\n";               // cut short
-        file += "\"2/4/2004\",\"08:02\",\"ST\",0,\"only one text\"\r\n";         // fields missing
+        file += "\"2/4/2004\",\"08:01\",\"NT\",0,\"a\",\"broken\r\n";            // a text with a line break,
+        file += "message\",\"\"\r\n";                                            // from an older release
+        file += "\"2/4/2004\",\"08:02\",\"ST\",x,\"a\",\"bad flag\",\"\"\r\n";   // not an entry
         file += "\"13/45/2004\",\"08:03\",\"ST\",0,\"a\",\"bad date\",\"\"\r\n"; // not a date
         file += "\"2/4/2004\",\"08:04\",\"NT\",0,\"a\",\"6\" pipe\",\"\"\r\n";   // quote inside
         file += "\n\n";
         file += "\"2/4/2004\",\"08:05\",\"ST\",0,\"Start program\",\"last, no line end\",\"\"";
         const Reading r = Read(file, QDate(2004, 2, 4));
-        QCOMPARE(r.shown, (QStringList{"08:00 first", "08:04 6\" pipe", "08:05 last, no line end"}));
+        QCOMPARE(r.shown, (QStringList{"08:00 first", "08:01 broken", "08:04 6\" pipe", "08:05 last, no line end"}));
     }
 
     void rtfTemplateIsExact()

@@ -1,12 +1,13 @@
 #include "core/SettingsValues.h"
 #include "logbook/LogFiles.h"
 #include "logbook/LogbookWriter.h"
-#include "platform/FakeClock.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "support/FakeClock.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,7 +15,7 @@ namespace {
 
 class Switches final : public LoggingSwitches {
 public:
-    int LogOn() const override { return logOn; }
+    bool LogOn() const override { return logOn; }
     bool LogSafetyOnly() const override { return safetyOnly; }
     int logOn = 1;
     bool safetyOnly = false;
@@ -167,6 +168,36 @@ private slots:
         writer.WriteLogEntry("ST", 0, "again", "", "");
         QCOMPARE(messages.Shown().size(), 3);
         QVERIFY(messages.Shown().at(1).text.startsWith("Error writing to the logbook\r\r9 - "));
+    }
+
+    void aLinkInTheFilesPlaceIsNotFollowed_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("link to another file") << true;
+        QTest::newRow("link to nowhere") << false;
+    }
+    void aLinkInTheFilesPlaceIsNotFollowed()
+    {
+        QFETCH(bool, targetExists);
+        const QString target = folder.filePath("elsewhere.txt");
+        QFile::remove(target);
+        if (targetExists) {
+            QFile other(target);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("someone else's\n");
+        }
+        QVERIFY(QDir().mkpath(LogsFolder(folder.path())));
+        QVERIFY(QFile::link(target, TodayPath()));
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.OpenTodayLog();
+        QVERIFY(!writer.IsOpen());
+        writer.WriteLogEntry("ST", 0, "Start program", "", "");
+        QCOMPARE(messages.Shown().size(), 2);
+        QCOMPARE(messages.Shown().at(0).text,
+                 QStringLiteral("Error opening today's logbook\r\r40 - Too many levels of symbolic links"));
+        QVERIFY(messages.Shown().at(1).text.startsWith("Error writing to the logbook\r\r"));
+        QCOMPARE(ReadFile(target), targetExists ? QByteArray("someone else's\n") : QByteArray("<missing>"));
+        QVERIFY(QFileInfo(TodayPath()).isSymbolicLink());
     }
 
     void logsFolderThatCannotBeMadeIsReported()

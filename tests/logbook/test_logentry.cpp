@@ -79,9 +79,10 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("empty") << QByteArray("");
         QTest::newRow("garbage") << QByteArray("\x01\xff\xfe garbage \x80\x81");
-        QTest::newRow("cut in the texts") << QByteArray("\"2/4/2004\",\"10:00\",\"ST\",0,\"Start pro");
-        QTest::newRow("cut after the flag") << QByteArray("\"2/4/2004\",\"10:00\",\"ST\",0,");
-        QTest::newRow("missing a text") << QByteArray("\"2/4/2004\",\"10:00\",\"ST\",0,\"Start program\",\"\"");
+        QTest::newRow("cut in the date") << QByteArray("\"2/4/20");
+        QTest::newRow("the date alone") << QByteArray("\"2/4/2004\"");
+        QTest::newRow("a quote inside the time") << QByteArray("\"2/4/2004\",\"10\"00\",\"ST\",0,\"a\",\"b\",\"c\"");
+        QTest::newRow("texts not quoted") << QByteArray("\"2/4/2004\",\"10:00\",\"ST\",0,a,b,c");
         QTest::newRow("flag not a number") << QByteArray("\"2/4/2004\",\"10:00\",\"ST\",x,\"a\",\"b\",\"c\"");
         QTest::newRow("flag beyond 16 bits") << QByteArray("\"2/4/2004\",\"10:00\",\"ST\",70000,\"a\",\"b\",\"c\"");
         QTest::newRow("unquoted date") << QByteArray("2/4/2004,\"10:00\",\"ST\",0,\"a\",\"b\",\"c\"");
@@ -90,6 +91,63 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QVERIFY(!ParseLogLine(line).has_value());
+    }
+
+    void lineBreaksInTextsBecomeBlanks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("CR LF") << "first\r\nsecond"
+                               << "first  second";
+        QTest::newRow("LF") << "first\nsecond"
+                            << "first second";
+        QTest::newRow("CR") << "first\rsecond"
+                            << "first second";
+        QTest::newRow("at the ends") << "\nmiddle\r"
+                                     << " middle ";
+    }
+    void lineBreaksInTextsBecomeBlanks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        const QByteArray line = FormatLogLine({"2/4/2004", "10:00", "NT", 0, text, text, text});
+        QCOMPARE(line.count('\n'), 1);
+        QCOMPARE(line.count('\r'), 1);
+        QVERIFY(line.endsWith("\r\n"));
+        const LogEntry read = ParseLogLine(line).value_or(LogEntry{});
+        QCOMPARE((QStringList{read.text1, read.text2, read.text3}), (QStringList{written, written, written}));
+    }
+
+    void cutLinesKeepWhatTheyHold_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<LogEntry>("entry");
+        const QString d = QStringLiteral("2/4/2004");
+        QTest::newRow("cut in the time") << QByteArray("\"2/4/2004\",\"10:0") << LogEntry{d, "10:0", "", 0, "", "", ""};
+        QTest::newRow("cut after the code")
+            << QByteArray("\"2/4/2004\",\"10:00\",\"NT\",") << LogEntry{d, "10:00", "NT", 0, "", "", ""};
+        QTest::newRow("cut after the flag")
+            << QByteArray("\"2/4/2004\",\"10:00\",\"SA\",1,") << LogEntry{d, "10:00", "SA", 1, "", "", ""};
+        QTest::newRow("cut in the first text") << QByteArray("\"2/4/2004\",\"10:00\",\"ST\",0,\"Start pro\r\n")
+                                               << LogEntry{d, "10:00", "ST", 0, "Start pro", "", ""};
+        QTest::newRow("a message broken over two lines")
+            << QByteArray("\"2/4/2004\",\"10:00\",\"NT\",1,\"Unit 7: \",\"first line\r\n")
+            << LogEntry{d, "10:00", "NT", 1, "Unit 7: ", "first line", ""};
+        QTest::newRow("cut in the tail")
+            << QByteArray("\"2/4/2004\",\"09:00\",\"SA\",1,\"Alarm set for \",\"Unit 7\",\", expires at 09")
+            << LogEntry{d, "09:00", "SA", 1, "Alarm set for ", "Unit 7", ", expires at 09"};
+        QTest::newRow("the last text missing") << QByteArray("\"2/4/2004\",\"10:00\",\"ST\",0,\"Start program\",\"\"")
+                                               << LogEntry{d, "10:00", "ST", 0, "Start program", "", ""};
+        QTest::newRow("cut after a closing quote")
+            << QByteArray("\"2/4/2004\",\"10:00\",\"NT\",0,\"a\",\"b\"") << LogEntry{d, "10:00", "NT", 0, "a", "b", ""};
+        QTest::newRow("cut after a separator")
+            << QByteArray("\"2/4/2004\",\"10:00\",\"NT\",0,\"a\",\"") << LogEntry{d, "10:00", "NT", 0, "a", "", ""};
+    }
+    void cutLinesKeepWhatTheyHold()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(LogEntry, entry);
+        QCOMPARE(ParseLogLine(line).value_or(LogEntry{}), entry);
     }
 
     void olderFilesReadAsWindows1252()

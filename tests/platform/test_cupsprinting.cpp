@@ -33,6 +33,22 @@ bool WriteFile(const QString& path, const QString& text)
 // the machine's own stay untouched.
 class CupsServer {
 public:
+    // Empty when this process may make a private mount namespace; otherwise why not. A chroot,
+    // whose root is no mount point, and an unprivileged container do not allow one.
+    static QString MountNamespaceProblem()
+    {
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(QStringLiteral("unshare"),
+                    {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                     QStringLiteral("true")});
+        if (!probe.waitForFinished())
+            return QStringLiteral("unshare (util-linux) cannot be started");
+        if (probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return QString();
+        return QString::fromLocal8Bit(probe.readAll()).trimmed();
+    }
+
     ~CupsServer()
     {
         cupsd_.terminate();
@@ -144,6 +160,10 @@ private slots:
         PinLocale();
         if (geteuid() != 0)
             QSKIP("a print server of the test's own needs root for its mount namespace (CI runs as root)");
+        if (const QString problem = CupsServer::MountNamespaceProblem(); !problem.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("a print server of the test's own needs a private mount namespace "
+                                            "(unshare --mount --propagation private), which this system refuses: ") +
+                             problem));
         const QString failure = server_.Start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // Before anything in this process asks the print system.

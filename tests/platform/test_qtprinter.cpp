@@ -1,6 +1,6 @@
 #include "platform/QtPrinter.h"
-#include "platform/ScriptedDialogs.h"
 #include "support/PrintTesting.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QCursor>
 #include <QDir>

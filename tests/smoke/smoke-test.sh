@@ -9,7 +9,9 @@
 # window, ends the program with SIGTERM, and checks that it exited with 0 and
 # wrote its settings file with every expected key. A second run with logging
 # on is killed with SIGKILL right after start-up: its start entry must already
-# be in today's logbook.
+# be in today's logbook. A third run, under openbox, is started a second time
+# on the same folders: the second copy must end at once with 0, log nothing
+# and bring the first copy's window forward.
 set -euo pipefail
 
 fail() {
@@ -23,7 +25,7 @@ if [ ! -f "$exe_source" ] || [ ! -x "$exe_source" ]; then
   fail "executable not found: $exe_source"
 fi
 
-for tool in xvfb-run xwininfo xauth awk setsid; do
+for tool in xvfb-run xwininfo xauth awk setsid openbox xprop xlogo; do
   command -v "$tool" >/dev/null 2>&1 || fail "required tool '$tool' is not installed"
 done
 
@@ -81,6 +83,25 @@ fail() { echo "smoke test FAILED: $*" >&2; exit 1; }
 
 cd "$SMOKE_PROGRAM_DIR"
 read -r -a launcher <<<"$SMOKE_LAUNCHER"
+
+# The title of the window the window manager holds active.
+active_title() {
+  local id
+  id=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '{ print $NF }') || return 1
+  [ -n "$id" ] && [ "$id" != 0x0 ] || return 1
+  xprop -id "$id" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'
+}
+
+# Polls up to $1 tenths of a second for the active window's title to match $2.
+wait_for_active() {
+  local i
+  for ((i = 0; i < $1; i++)); do
+    active_title | grep -Eq -- "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # setpriv execs the program, so $! is the pid of the program itself.
 "${launcher[@]}" "./$SMOKE_EXE_NAME" &
 pid=$!
@@ -153,6 +174,41 @@ if [ "$SMOKE_MODE" = kill ]; then
   [ "$exit_status" -eq 137 ] || fail "step 7: the program exited with status $exit_status after SIGKILL (expected 137)"
   echo "program killed with SIGKILL"
   exit 0
+fi
+
+if [ "$SMOKE_MODE" = twice ]; then
+  # A window manager comes in only now: it would make the window listing above
+  # fail now and then while it sets itself up.
+  openbox &
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "step 9: openbox did not start"
+  # Another window takes the focus, then the program is started again.
+  xlogo &
+  other=$!
+  wait_for_active 100 '^xlogo$' || fail "step 9: the other window did not become active (active: $(active_title))"
+  entries=$(wc -l <"$SMOKE_LOG_FILE")
+  "${launcher[@]}" "./$SMOKE_EXE_NAME" &
+  second=$!
+  for ((i = 0; i < 50; i++)); do
+    kill -0 "$second" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$second" 2>/dev/null; then
+    kill -KILL "$second"
+    fail "step 9: the second copy still ran 5 s after its start"
+  fi
+  second_status=0
+  wait "$second" || second_status=$?
+  [ "$second_status" -eq 0 ] || fail "step 9: the second copy exited with status $second_status (expected 0)"
+  alive || fail "step 9: the first copy ended when the second started"
+  [ "$(wc -l <"$SMOKE_LOG_FILE")" -eq "$entries" ] ||
+    fail "step 9: the second copy wrote to the logbook: $(tail -n 1 "$SMOKE_LOG_FILE")"
+  wait_for_active 50 '^Veltrane --' || fail "step 9: the first copy's window is not active (active: $(active_title))"
+  echo "a second copy ended with 0 and brought the first one's window forward"
+  kill "$other" 2>/dev/null || true
 fi
 
 kill -TERM "$pid" || fail "step 4: could not send SIGTERM to pid $pid"
@@ -231,5 +287,10 @@ run_program kill
 grep -q '"ST",0,"Start program","",""' "$log_file" ||
   fail "step 8: the start entry did not survive the kill: $(cat "$log_file")"
 echo "the start entry survived SIGKILL"
+
+# The killed copy left its socket behind: the next start must take it over.
+compgen -G "$XDG_RUNTIME_DIR/Veltrane-*" >/dev/null || fail "step 9: the killed copy left no socket to take over"
+export SMOKE_LOG_FILE="$log_file"
+run_program twice
 
 echo "smoke test passed"

@@ -31,18 +31,23 @@ ChronyServer::~ChronyServer()
 
 std::optional<QString> ChronyServer::Start()
 {
-    const QString chronyd = QStringLiteral("/usr/sbin/chronyd");
+    const QString chronyd = QStringLiteral(VELTRANE_CHRONYD);
     if (!QFile::exists(chronyd))
-        return QStringLiteral("chronyd is not installed (package chrony)");
+        return QStringLiteral("no chronyd at %1: `scripts/install-deps test BUILD_DIR` (part of make test) "
+                              "unpacks it from the chrony package")
+            .arg(chronyd);
     port_ = FreeUdpPort();
     const QString config = dir_.filePath(QStringLiteral("chrony.conf"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write %1").arg(config);
+    // Both loopback addresses, as "localhost" may name either, ::1 first on an installed Debian.
     file.write(QStringLiteral("port %1\n"
                               "bindaddress 127.0.0.1\n"
+                              "bindaddress ::1\n"
                               "local stratum 8\n"
                               "allow 127.0.0.1\n"
+                              "allow ::1\n"
                               "cmdport 0\n"
                               "pidfile %2\n"
                               "driftfile %3\n")

@@ -7,8 +7,9 @@
 #include <optional>
 
 // A real NTP server for tests and benchmarks: chronyd serving this machine's
-// clock on 127.0.0.1 at a free port, with its own configuration, pid and
-// drift files in a temporary folder. It never sets the clock (-x).
+// clock on 127.0.0.1 and ::1 at a free port, with its own configuration, pid and
+// drift files in a temporary folder. It never sets the clock (-x). The binary
+// is the one unpacked into the build folder, not an installed chrony.
 class ChronyServer {
 public:
     ChronyServer() = default;

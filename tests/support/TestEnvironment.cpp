@@ -21,10 +21,12 @@ TestEnvironment::TestEnvironment(bool withDefaultSound) : previousDirectory_(QDi
 
 TestEnvironment::~TestEnvironment() { QDir::setCurrent(previousDirectory_); }
 
-Platform TestEnvironment::MakePlatform()
+Platform TestEnvironment::MakePlatform() { return MakePlatform(store, clock); }
+
+Platform TestEnvironment::MakePlatform(SettingsStore& otherStore, const ComputerClock& otherClock)
 {
-    return Platform{store,   clock,         messages,    dialogs, help,       player,
-                    startup, folder.path(), clockSetter, dialUp,  timeClient, *printer};
+    return Platform{otherStore, otherClock,    messages,    dialogs, help,       player,
+                    startup,    folder.path(), clockSetter, dialUp,  timeClient, *printer};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "platform/DialUpCheck.h"
-#include "platform/FakeClock.h"
 #include "platform/HelpViewer.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/RecordingClockSetter.h"
-#include "platform/RecordingPrinter.h"
-#include "platform/RecordingWavePlayer.h"
-#include "platform/ScriptedDialogs.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "platform/ScriptedTimeClient.h"
 #include "platform/XdgAutostart.h"
 #include "program/Platform.h"
 #include "program/ProgramState.h"
+#include "support/FakeClock.h"
+#include "support/FixedDialUpCheck.h"
+#include "support/MemorySettingsStore.h"
+#include "support/RecordingClockSetter.h"
+#include "support/RecordingPrinter.h"
+#include "support/RecordingWavePlayer.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/ScriptedTimeClient.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,15 +29,19 @@ public:
     QStringList opened;
 };
 
-// A fresh program for one test: in-memory settings, a fake clock, scripted
-// message boxes, and a temporary folder that is both the program folder and
-// the current directory (holding DefaultAlarm.Wav unless told otherwise).
+// A fresh program for one test or benchmark run: in-memory settings, a fake
+// clock, scripted message boxes, and a temporary folder that is both the
+// program folder and the current directory (holding DefaultAlarm.Wav unless
+// told otherwise).
 class TestEnvironment {
 public:
     explicit TestEnvironment(bool withDefaultSound = true);
     ~TestEnvironment();
 
     Platform MakePlatform();
+    // The same with another store and clock, such as a real settings file and
+    // the computer clock that a benchmark measures against.
+    Platform MakePlatform(SettingsStore& otherStore, const ComputerClock& otherClock);
     std::unique_ptr<frmMain> LoadMainWindow();
 
     MemorySettingsStore store;

@@ -195,21 +195,23 @@ private slots:
     void badRepliesAreRejected_data()
     {
         QTest::addColumn<Bad>("bad");
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("refusal"); // empty: not refused
         // Not our reply: dropped, and the genuine reply that follows is taken.
-        QTest::newRow("wrong originate timestamp") << Bad::WrongOriginate << false;
-        QTest::newRow("client mode") << Bad::ClientMode << false;
-        QTest::newRow("short packet") << Bad::ShortPacket << false;
-        QTest::newRow("reply from another port") << Bad::OtherPort << false;
-        // The server's own refusal: the request ends without a time.
-        QTest::newRow("stratum 0 with a kiss code") << Bad::Kiss << true;
-        QTest::newRow("leap indicator 3") << Bad::Leap3 << true;
-        QTest::newRow("stratum 16") << Bad::Stratum16 << true;
+        QTest::newRow("wrong originate timestamp") << Bad::WrongOriginate << QString();
+        QTest::newRow("client mode") << Bad::ClientMode << QString();
+        QTest::newRow("short packet") << Bad::ShortPacket << QString();
+        QTest::newRow("reply from another port") << Bad::OtherPort << QString();
+        // The server's own refusal: the request ends without a time, saying why.
+        QTest::newRow("stratum 0 with a kiss code")
+            << Bad::Kiss << "Kiss-o'-death from the server (code DENY): it asks not to be asked for now";
+        QTest::newRow("leap indicator 3") << Bad::Leap3 << "The server's clock is not synchronised (leap indicator 3)";
+        QTest::newRow("stratum 16") << Bad::Stratum16 << "The server's clock is not synchronised (stratum 16)";
     }
     void badRepliesAreRejected()
     {
         QFETCH(Bad, bad);
-        QFETCH(bool, refused);
+        QFETCH(QString, refusal);
+        const bool refused = !refusal.isEmpty();
         ScriptedServer server(bad, true);
         SntpClient client;
         client.SetServer(server.Address());
@@ -219,12 +221,47 @@ private slots:
         QCOMPARE(done.count(), 1);
         if (refused) {
             QCOMPARE(done.first().first().toInt(), TimeClient::Refused);
+            QCOMPARE(client.RefusalReason(), refusal);
             QVERIFY(!client.Received().isValid());
         } else {
             QCOMPARE(done.first().first().toInt(), TimeClient::Answered);
+            QCOMPARE(client.RefusalReason(), QString());
             const qint64 ahead = client.Received().toMSecsSinceEpoch() - NowMs();
             QVERIFY2(std::abs(ahead - ScriptedServer::GoodAheadS * 1000) < 1000, qPrintable(QString::number(ahead)));
         }
+    }
+
+    void aKissHoldsThatServerOffUntilReleased()
+    {
+        ScriptedServer kissing(Bad::Kiss, false);
+        ScriptedServer other(Bad::WrongOriginate, true);
+        SntpClient client;
+        QSignalSpy done(&client, &TimeClient::Done);
+        client.SetServer(kissing.Address());
+        QVERIFY(!client.Start());
+        QVERIFY(done.wait(5000));
+        QCOMPARE(done.last().first().toInt(), TimeClient::Refused);
+
+        // Asked again before the release: refused at once, nothing sent.
+        const std::optional<QString> held = client.Start();
+        QVERIFY(held);
+        QCOMPARE(*held,
+                 kissing.Address() +
+                     " is not asked again before the next scheduled synchronisation. Kiss-o'-death from the server "
+                     "(code DENY): it asks not to be asked for now");
+        // Another server is asked as ever.
+        client.SetServer(other.Address());
+        QVERIFY(!client.Start());
+        QVERIFY(done.wait(5000));
+        QCOMPARE(done.last().first().toInt(), TimeClient::Answered);
+        QCOMPARE(kissing.requests, 1);
+
+        client.ReleaseHoldOffs();
+        client.SetServer(kissing.Address());
+        QVERIFY(!client.Start());
+        QVERIFY(done.wait(5000));
+        QCOMPARE(done.last().first().toInt(), TimeClient::Refused);
+        QCOMPARE(kissing.requests, 2);
     }
 
     void noReplyNoAnswer()

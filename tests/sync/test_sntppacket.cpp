@@ -17,6 +17,7 @@ enum class Flaw {
     Version3,
     WrongOriginate,
     Kiss,
+    KissUnprintable,
     Leap3,
     Stratum16,
     ZeroTransmit,
@@ -46,6 +47,7 @@ QByteArray Reply(Flaw flaw)
         originate = OurTransmit + 1;
         break;
     case Flaw::Kiss:
+    case Flaw::KissUnprintable:
         stratum = 0;
         break;
     case Flaw::Leap3:
@@ -64,6 +66,8 @@ QByteArray Reply(Flaw flaw)
     p[1] = char(stratum);
     if (flaw == Flaw::Kiss)
         p.replace(12, 4, "RATE");
+    if (flaw == Flaw::KissUnprintable)
+        p.replace(12, 4, QByteArray("D\nN\0", 4));
     qToBigEndian<quint64>(originate, p.data() + 24);
     qToBigEndian<quint64>(transmit - (NtpTimestamp(1) << 30), p.data() + 32);
     qToBigEndian<quint64>(transmit, p.data() + 40);
@@ -139,10 +143,16 @@ private slots:
         QTest::newRow("broadcast mode") << Flaw::Broadcast << V::NotOurs << "not a server reply";
         QTest::newRow("version 2") << Flaw::Version2 << V::NotOurs << "unknown version";
         QTest::newRow("wrong originate") << Flaw::WrongOriginate << V::NotOurs << "not an answer to our request";
-        QTest::newRow("kiss of death") << Flaw::Kiss << V::Refusal << "kiss code RATE";
-        QTest::newRow("leap indicator 3") << Flaw::Leap3 << V::Refusal << "server not synchronised";
-        QTest::newRow("stratum 16") << Flaw::Stratum16 << V::Refusal << "server not synchronised";
-        QTest::newRow("no transmit time") << Flaw::ZeroTransmit << V::Refusal << "no transmit timestamp";
+        QTest::newRow("kiss of death") << Flaw::Kiss << V::Kiss
+                                       << "Kiss-o'-death from the server (code RATE): it asks not to be asked for now";
+        QTest::newRow("kiss code with control characters")
+            << Flaw::KissUnprintable << V::Kiss
+            << "Kiss-o'-death from the server (code DN): it asks not to be asked for now";
+        QTest::newRow("leap indicator 3")
+            << Flaw::Leap3 << V::Refusal << "The server's clock is not synchronised (leap indicator 3)";
+        QTest::newRow("stratum 16") << Flaw::Stratum16 << V::Refusal
+                                    << "The server's clock is not synchronised (stratum 16)";
+        QTest::newRow("no transmit time") << Flaw::ZeroTransmit << V::Refusal << "The reply carries no time";
     }
     void repliesAreChecked()
     {

@@ -46,7 +46,7 @@ private slots:
     void internetClockKeepsTheWholeMinutesAsOffset()
     {
         TestEnvironment env;
-        env.state.settings.AutoSync = -1;
+        env.state.settings.AutoSync = true;
         env.state.settings.SyncSite = QStringLiteral("time.example.org");
         env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(10, 0, 20)));
         Attempt t(env);
@@ -110,7 +110,7 @@ private slots:
         QTest::addColumn<bool>("automatic");
         QTest::addColumn<int>("ticks");
         QTest::addColumn<QStringList>("events");
-        const QString postponed = Unreachable + "\rWill try again at: 09:15";
+        const QString postponed = Unreachable + "\rWill try again at: 1/8/2026 09:15";
         QTest::newRow("direct, automatic") << 0 << true << 1 << QStringList{"postpone 15", postponed, "ended"};
         QTest::newRow("direct, operator") << 0 << false << 1 << QStringList{Unreachable, "ended"};
         QTest::newRow("dial-up, automatic") << 1 << true << 4 << QStringList{"postpone 15", postponed, "ended"};
@@ -123,7 +123,7 @@ private slots:
         QFETCH(int, ticks);
         QFETCH(QStringList, events);
         TestEnvironment env;
-        env.state.settings.AutoSync = -1;
+        env.state.settings.AutoSync = true;
         env.state.settings.AutoSyncHrs = 24;
         env.state.settings.Connection = static_cast<std::int16_t>(connection);
         Attempt t(env);
@@ -159,7 +159,7 @@ private slots:
         QFETCH(bool, automatic);
         QFETCH(bool, foundByLookup);
         TestEnvironment env;
-        env.state.settings.AutoSync = -1;
+        env.state.settings.AutoSync = true;
         const QString failure = QStringLiteral("no.such.host: Host not found");
         if (!foundByLookup)
             env.timeClient.startError = failure;
@@ -183,7 +183,7 @@ private slots:
     void cancelPostponesAndDropsTheLateAnswer()
     {
         TestEnvironment env;
-        env.state.settings.AutoSync = -1;
+        env.state.settings.AutoSync = true;
         Attempt t(env);
         t.attempt.Start(true);
         t.attempt.Cancel();

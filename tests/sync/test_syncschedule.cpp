@@ -22,21 +22,39 @@ private slots:
     {
         QTest::addColumn<QString>("lastSync");
         QTest::addColumn<int>("hours");
+        QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QDateTime>("due");
-        QTest::newRow("general date form") << "1/6/2026 8:00:00 AM" << 24 << At(7, 8, 0);
-        QTest::newRow("one hour") << "1/6/2026 11:30:15 PM" << 1 << At(7, 0, 30, 15);
+        QTest::addColumn<QString>("text");
+        const QDateTime now = At(6, 13, 5);
+        QTest::newRow("tomorrow: with the date")
+            << "1/6/2026 8:00:00 AM" << 24 << now << At(7, 8, 0) << "1/7/2026 08:00";
+        QTest::newRow("later today: the time alone")
+            << "1/6/2026 12:30:15 PM" << 1 << now << At(6, 13, 30, 15) << "13:30";
+        QTest::newRow("a week on") << "1/6/2026 8:00:00 AM" << 168 << now << At(13, 8, 0) << "1/13/2026 08:00";
+        QTest::newRow("exactly due: now") << "1/5/2026 1:05:00 PM" << 24 << now << now << "13:05";
+        QTest::newRow("overdue: now") << "1/4/2026 8:00:00 AM" << 24 << now << now << "13:05";
         // The properties dialog stores a bare time of day: due long ago.
-        QTest::newRow("time of day alone") << "09:15" << 24 << QDateTime(QDate(1899, 12, 31), QTime(9, 15));
-        QTest::newRow("unreadable") << "soon" << 24 << QDateTime();
+        QTest::newRow("time of day alone") << "09:15" << 24 << now << now << "13:05";
+        // A clock that was wrong once stored a LastSync in the future.
+        QTest::newRow("ahead by less than the interval: waits")
+            << "1/6/2026 3:00:00 PM" << 24 << now << At(7, 15, 0) << "1/7/2026 15:00";
+        QTest::newRow("ahead by exactly the interval: waits")
+            << "1/7/2026 1:05:00 PM" << 24 << now << At(8, 13, 5) << "1/8/2026 13:05";
+        QTest::newRow("ahead by more than the interval: due now")
+            << "1/7/2026 1:06:00 PM" << 24 << now << now << "13:05";
+        QTest::newRow("a year ahead: due now") << "1/6/2027 8:00:00 AM" << 24 << now << now << "13:05";
+        QTest::newRow("unreadable") << "soon" << 24 << now << QDateTime() << "";
     }
     void dueTimeIsLastSyncPlusTheInterval()
     {
         QFETCH(QString, lastSync);
         QFETCH(int, hours);
+        QFETCH(QDateTime, now);
         QFETCH(QDateTime, due);
-        const std::optional<QDateTime> computed = DueTime(lastSync, hours);
-        QCOMPARE(computed.value_or(QDateTime()), due);
-        QCOMPARE(DueTimeText(lastSync, hours), due.isValid() ? due.toString("HH:mm") : QString());
+        QFETCH(QString, text);
+        QCOMPARE(DueTime(lastSync, hours, now).value_or(QDateTime()), due);
+        QCOMPARE(SyncDue(lastSync, hours, now), due == now);
+        QCOMPARE(DueTimeText(lastSync, hours, now), text);
     }
 
     void postponingPutsTheNextAttemptMinutesAhead_data()
@@ -54,7 +72,7 @@ private slots:
         QFETCH(int, hours);
         QFETCH(QDateTime, due);
         const QString lastSync = PostponedLastSync(At(6, 10, 0), minutes);
-        QCOMPARE(DueTime(lastSync, hours).value_or(QDateTime()), due);
+        QCOMPARE(DueTime(lastSync, hours, At(6, 10, 0)).value_or(QDateTime()), due);
     }
 
     void minuteBoundariesBetweenMoments_data()

@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(Control<QLineEdit>(window.get(), "txtMessage")->text(), QStringLiteral("<NEW>"));
         QCOMPARE(Cell(window.get(), 0, 0), QStringLiteral("<NEW>   "));
         const AlarmRecord& a = env.state.alarms.Alarm(1);
-        QVERIFY(!a.TypeTimer && !a.AlarmSet && a.Repeat == 0);
+        QVERIFY(!a.TypeTimer && !a.AlarmSet && !a.Repeat);
 
         Control<QLineEdit>(window.get(), "txtMessage")->setText("Unit 7 check");
         Click(window.get(), "optTimer");
@@ -129,16 +129,16 @@ private slots:
         Click(window.get(), "cmdNew");
         Click(window.get(), "chkSafety");
         const AlarmRecord& a = env.state.alarms.Alarm(1);
-        QCOMPARE(a.Safety, 1);
-        QCOMPARE(a.Repeat, 1);
+        QCOMPARE(a.Safety, true);
+        QCOMPARE(a.Repeat, true);
         QVERIFY(a.TypeTimer);
         QCOMPARE(a.Interval, QStringLiteral("00:30"));
         QVERIFY(Control<QRadioButton>(window.get(), "optTimer")->isChecked());
         QVERIFY(Control(window.get(), "cmdCheckIn")->isEnabled());
 
         Click(window.get(), "chkRepeat"); // clearing Retain clears the safety check
-        QCOMPARE(a.Repeat, 0);
-        QCOMPARE(a.Safety, 0);
+        QCOMPARE(a.Repeat, false);
+        QCOMPARE(a.Safety, false);
         QVERIFY(!Control<QCheckBox>(window.get(), "chkSafety")->isChecked());
         QVERIFY(!Control(window.get(), "cmdCheckIn")->isEnabled());
     }

@@ -224,11 +224,11 @@ private slots:
         SettingsValues& s = env.state.settings;
 
         Control<QCheckBox>(props, "Check1")->setChecked(true);
-        QCOMPARE(s.Audible, 1);
+        QCOMPARE(s.Audible, true);
         Control<QCheckBox>(props, "Check1")->setChecked(false);
-        QCOMPARE(s.Audible, 0);
+        QCOMPARE(s.Audible, false);
         Control<QCheckBox>(props, "chkUTCRule")->setChecked(false);
-        QCOMPARE(s.UTCRule, 0);
+        QCOMPARE(s.UTCRule, false);
         Control<QComboBox>(props, "cboTimeZone")->setCurrentIndex(4);
         QCOMPARE(s.Zone, 4);
         Control<QComboBox>(props, "cboSyncHours")->setCurrentIndex(47);
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(s.DefaultInterval, QStringLiteral("00:45"));
 
         Control<QCheckBox>(props, "chkDayLight")->setChecked(true);
-        QCOMPARE(s.DayLight, 1);
+        QCOMPARE(s.DayLight, true);
         QVERIFY(window->windowTitle().endsWith("[Daylight Time]"));
         QCOMPARE(ClockTexts(window.get()).at(5), QStringLiteral("17:05")); // Eastern 13:05, UTC one hour less
     }
@@ -436,7 +436,7 @@ private slots:
         QVERIFY(Control(props, "cmdSetInet")->isEnabled());
 
         Control<QRadioButton>(props, "optPC")->setChecked(true);
-        QCOMPARE(env.state.settings.AutoSync, 0);
+        QCOMPARE(env.state.settings.AutoSync, false);
         QCOMPARE(env.state.settings.InetMinOffset, QStringLiteral("0"));
         QCOMPARE(env.state.settings.LastSync, QStringLiteral("11:05"));
         QVERIFY(!env.state.SyncOk);
@@ -450,7 +450,7 @@ private slots:
 
         QSignalSpy schedule(window.get(), &frmMain::CheckSyncRequested);
         Control<QRadioButton>(props, "optInternet")->setChecked(true);
-        QCOMPARE(env.state.settings.AutoSync, -1);
+        QCOMPARE(env.state.settings.AutoSync, true);
         QCOMPARE(schedule.count(), 1);
         QCOMPARE(schedule.first().first().toInt(), 0);
         QVERIFY(Control(window.get(), "cmdSync")->isVisible());
@@ -517,7 +517,7 @@ private slots:
 
         // Shown again it is the same dialog, refreshed only by its activation.
         env.state.settings.Sound = QStringLiteral("Other.wav");
-        env.state.settings.UTCRule = 1;
+        env.state.settings.UTCRule = true;
         frmClockProps* again = OpenProps(window.get());
         QCOMPARE(again, props);
         QCOMPARE(Control<QLineEdit>(props, "Text1")->text(), QStringLiteral("DefaultAlarm.Wav"));
@@ -619,7 +619,7 @@ private slots:
         frmClockProps* props = OpenProps(window.get());
         auto* box = Control<QCheckBox>(props, "chkWinStart");
         QTest::mouseClick(box, Qt::LeftButton);
-        QCOMPARE(env.state.settings.StartWithWindows, 1);
+        QCOMPARE(env.state.settings.StartWithWindows, true);
         QVERIFY(QFile::exists(entry));
         QFile file(entry);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -628,7 +628,7 @@ private slots:
         QVERIFY2(text.contains("\nExec=\"" + target + "\"\n"), qPrintable(text));
 
         QTest::mouseClick(box, Qt::LeftButton);
-        QCOMPARE(env.state.settings.StartWithWindows, 0);
+        QCOMPARE(env.state.settings.StartWithWindows, false);
         QVERIFY(!QFile::exists(entry));
     }
 

@@ -85,7 +85,7 @@ private slots:
         auto window = env.LoadMainWindow();
         QCOMPARE(env.messages.Shown().size(), 1);
         QVERIFY(env.messages.Shown().first().text.startsWith("Notice - Can not find sound file: DefaultAlarm.Wav"));
-        QCOMPARE(env.state.settings.Audible, 0);
+        QCOMPARE(env.state.settings.Audible, false);
         QVERIFY(!Control(window.get(), "optDefault")->isEnabled());
         QVERIFY(!Control(window.get(), "optNamed")->isEnabled());
         QCOMPARE(ClockTexts(window.get()).first(), QStringLiteral("12:05"));

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -233,6 +234,26 @@ private slots:
         QVERIFY(env.messages.Shown().isEmpty());
     }
 
+    void aLinkAtTheScratchFileIsReplaced()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 10), QTime(9, 0)));
+        WriteLog(env, QDate(2004, 2, 10), Entry("2/10/2004", "08:00", "shown"));
+        const QString target = env.folder.filePath("elsewhere.txt");
+        QFile other(target);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("someone else's");
+        other.close();
+        QVERIFY(QFile::link(target, env.folder.filePath("LogBook.rtf")));
+        auto window = env.LoadMainWindow();
+        ClickPanel(window.get(), "Log");
+        QVERIFY(env.messages.Shown().isEmpty());
+        QCOMPARE(ViewText(window.get()), QStringLiteral("\n08:00--Note: shown (08:00)\n"));
+        QVERIFY(!QFileInfo(env.folder.filePath("LogBook.rtf")).isSymbolicLink());
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("someone else's"));
+    }
+
     void dayWithoutFile()
     {
         TestEnvironment env;
@@ -364,7 +385,7 @@ private slots:
         env.clock.Set(QDateTime(QDate(2004, 2, 10), QTime(9, 0)));
         QByteArray file = Entry("2/4/2004", "08:00", "first");
         file += QByteArray("\x00\xff\xfe\x80\x81 junk \x00\x00", 13) + "\r\n";
-        file += "\"2/4/2004\",\"08:01\",\"NT\",0,\"cut\r\n";
+        file += "\"2/4/2004\",\"08:01\",\"NT\",0,\"cut\r\n"; // shown as far as it goes
         file += "\"2/30/2004\",\"08:02\",\"NT\",0,\"a\",\"bad date\",\"\"\r\n";
         file += "\"2/4/2004\",\"08:03\",\"NT\",0,\"Note: \",\"6\" pipe\",\"\"\r\n";
         file += Entry("2/4/2004", "08:04", "last");
@@ -374,7 +395,8 @@ private slots:
         ClickPanel(window.get(), "Log");
         Control<QScrollBar>(window.get(), "hscDate")->setValue(-6);
         QCOMPARE(ViewText(window.get()),
-                 QStringLiteral("\n08:00--Note: first (08:00)\n08:03--Note: 6\" pipe\n08:04--Note: last (08:04)\n"));
+                 QStringLiteral(
+                     "\n08:00--Note: first (08:00)\n08:01--cut\n08:03--Note: 6\" pipe\n08:04--Note: last (08:04)\n"));
         QVERIFY(env.messages.Shown().isEmpty());
     }
 

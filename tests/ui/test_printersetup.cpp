@@ -1,5 +1,5 @@
-#include "platform/RecordingPrinter.h"
 #include "support/PrintTesting.h"
+#include "support/RecordingPrinter.h"
 #include "support/TestEnvironment.h"
 #include "ui/frmPrinterSetup.h"
 

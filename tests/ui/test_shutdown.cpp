@@ -1,4 +1,4 @@
-#include "platform/FakeSystemEvents.h"
+#include "support/FakeSystemEvents.h"
 #include "support/TestEnvironment.h"
 #include "ui/RingingWindows.h"
 #include "ui/frmAlarm.h"

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -172,13 +173,103 @@ private slots:
         QVERIFY(!t.View());
     }
 
-    void aTypedYearIsAccepted()
+    void aLinkAtTheTableFileIsReplaced_data()
     {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("link to another file") << true;
+        QTest::newRow("link to nowhere") << false;
+    }
+    void aLinkAtTheTableFileIsReplaced()
+    {
+        QFETCH(bool, targetExists);
         Tables t;
-        Control<QComboBox>(t.dialog, "cboYear")->setEditText(QStringLiteral("2031"));
+        const QString target = t.env.folder.filePath(QStringLiteral("elsewhere.txt"));
+        if (targetExists) {
+            QFile other(target);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("someone else's");
+        }
+        QVERIFY(QFile::link(target, TableFile));
         t.Calculate();
         QVERIFY(t.env.messages.Shown().isEmpty());
-        QVERIFY(TableFileText().contains("\\par Year =  2031   All times are: EDT\r\n"));
+        QVERIFY(!QFileInfo(TableFile).isSymbolicLink());
+        QVERIFY(TableFileText().startsWith("{\\rtf1"));
+        QVERIFY(Control<QTextBrowser>(t.View(), "rtxtView")->toPlainText().startsWith(QStringLiteral("Sunrise/Sunset Table for: Local")));
+        QFile other(target);
+        QCOMPARE(other.open(QIODevice::ReadOnly) ? other.readAll() : QByteArray("<missing>"),
+                 targetExists ? QByteArray("someone else's") : QByteArray("<missing>"));
+    }
+
+    void aPlaceMustBeEnteredFirst_data()
+    {
+        QTest::addColumn<QStringList>("coordinates"); // latitude degrees and minutes, longitude degrees and minutes
+        QTest::addColumn<QString>("message");
+        const QString enterAPlace = QStringLiteral("Please enter the coordinates of a place first.");
+        QTest::newRow("never set") << QStringList{"00", "00", "000", "00"} << enterAPlace;
+        QTest::newRow("all zero") << QStringList{"0", "0", "0", "0"} << enterAPlace;
+        QTest::newRow("nothing typed") << QStringList{"", "", "", ""} << enterAPlace;
+        QTest::newRow("no latitude") << QStringList{"0", "0", "95", "15"} << enterAPlace;
+        QTest::newRow("no longitude") << QStringList{"45", "30", "0", "0"}
+                                      << "There is an error in the coordinates you entered: \r\r - Longitude degrees "
+                                         "must be between 80 and 180\r";
+        QTest::newRow("latitude minutes only")
+            << QStringList{"0", "30", "95", "15"}
+            << "There is an error in the coordinates you entered: \r\r - Latitude degrees must be between 20 and 80\r";
+    }
+    void aPlaceMustBeEnteredFirst()
+    {
+        QFETCH(QStringList, coordinates);
+        QFETCH(QString, message);
+        Tables t;
+        QFile old(TableFile);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an earlier table");
+        old.close();
+        const char* fields[] = {"edtLat", "edtLatMinutes", "edtLong", "edtLongMinutes"};
+        for (int i = 0; i < 4; ++i)
+            t.Set(fields[i], coordinates[i]);
+        t.Calculate();
+        QCOMPARE(t.env.messages.Shown().size(), 1);
+        QCOMPARE(t.env.messages.Shown().first().text, message);
+        QCOMPARE(t.env.messages.Shown().first().buttons, MessageButtons::Ok);
+        QCOMPARE(TableFileText(), QByteArray("an earlier table"));
+        QVERIFY(!t.View());
+    }
+
+    void theYearTypedIsTheYearUsed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("yearLine"); // empty: refused
+        QTest::newRow("20") << "20" << QByteArray();
+        QTest::newRow("199") << "199" << QByteArray();
+        QTest::newRow("201") << "201" << QByteArray();
+        QTest::newRow("2") << "2" << QByteArray();
+        QTest::newRow("one of the list") << "2005" << QByteArray("\\par Year =  2005   All times are: EDT\r\n");
+        QTest::newRow("beyond the list") << "2031" << QByteArray("\\par Year =  2031   All times are: EDT\r\n");
+    }
+    void theYearTypedIsTheYearUsed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, yearLine);
+        Tables t;
+        t.dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.dialog));
+        QLineEdit* year = Control<QComboBox>(t.dialog, "cboYear")->lineEdit();
+        QTest::mouseClick(year, Qt::LeftButton);
+        QTRY_VERIFY(year->hasFocus());
+        QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(year, typed);
+        QTest::mouseClick(Control(t.dialog, QStringLiteral("cmdCalculate")), Qt::LeftButton);
+        if (yearLine.isEmpty()) {
+            QCOMPARE(t.env.messages.Shown().size(), 1);
+            QCOMPARE(t.env.messages.Shown().first().text,
+                     QStringLiteral("The year must be four digits, for example 2004."));
+            QVERIFY(!t.View());
+        } else {
+            QVERIFY(t.env.messages.Shown().isEmpty());
+            QVERIFY(TableFileText().contains(yearLine));
+        }
+        QCOMPARE(Control<QComboBox>(t.dialog, "cboYear")->currentText(), typed);
     }
 
     void anOpenViewReloadsAndOutlivesTheDialog()

@@ -38,6 +38,7 @@ QString Tip(QWidget* window) { return Control(window, "cmdSync")->toolTip(); }
 bool MessageShown(QWidget* window) { return MessageWindow(window) && MessageWindow(window)->isVisible(); }
 
 const QString DialUpQuestion = QStringLiteral("Internet Dial-Up connection not active.\rProceed to connect?");
+const QString LeapAlarm = QStringLiteral("The server's clock is not synchronised (leap indicator 3)");
 const QString Unreachable = QStringLiteral("Unable to connect to site.\nCheck site address or Intenet connection");
 
 // Internet clock, last synchronised a day and a minute before 10:00 on 6 January.
@@ -55,7 +56,7 @@ private slots:
         TestEnvironment env;
         auto window = Start(env, At(6, 13, 5, 42), {{"AutoSync", "-1"}, {"LastSync", "1/6/2026 8:00:00 AM"}});
         QCOMPARE(ButtonColour(window.get()), Green);
-        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 08:00"));
+        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 1/7/2026 08:00"));
         QCOMPARE(Control<QPushButton>(window.get(), "cmdSync")->text(), QStringLiteral("Clock Sync"));
         QVERIFY(env.state.SyncOk);
         QVERIFY(!env.state.SyncBusy);
@@ -108,6 +109,15 @@ private slots:
         QCOMPARE(env.timeClient.started.size(), started ? 1 : 0); // one attempt at a time
     }
 
+    void aLastSyncFarAheadCountsAsDue()
+    {
+        // Stored by a clock that was a year fast once: the schedule does not wait for it.
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"LastSync", "1/6/2027 9:59:00 AM"}});
+        QCOMPARE(env.timeClient.started.size(), 1);
+        QVERIFY(env.state.SyncBusy);
+    }
+
     void internetClockKeepsTheMinutesAsOffset()
     {
         TestEnvironment env;
@@ -127,7 +137,7 @@ private slots:
         QVERIFY(!SyncWindow(window.get())->isVisible());
         QVERIFY(!Control<QTimer>(SyncWindow(window.get()), "Timer1")->isActive());
         QCOMPARE(ButtonColour(window.get()), Green);
-        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 10:03"));
+        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 1/7/2026 10:03"));
         QVERIFY(!MessageShown(window.get()));
     }
 
@@ -202,6 +212,54 @@ private slots:
         QVERIFY(!SyncWindow(window.get())->isVisible());
     }
 
+    void aRefusedReplyIsReportedAndPostponed_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("lastSync");
+        const QString refused = QStringLiteral("Reply from site refused.\n") + LeapAlarm;
+        QTest::newRow("automatic: postponed") << true << refused + "\nWill try again at: 1/7/2026 09:15"
+                                              << "1/6/2026 9:15:00 AM";
+        QTest::newRow("operator: not postponed") << false << refused << "1/6/2026 9:59:00 AM";
+    }
+    void aRefusedReplyIsReportedAndPostponed()
+    {
+        QFETCH(bool, automatic);
+        QFETCH(QString, message);
+        QFETCH(QString, lastSync);
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"LastSync", "1/6/2026 9:59:00 AM"}});
+        window->Sync().StartSync(automatic);
+        // Only a scheduled attempt asks again a server that sent a kiss-o'-death.
+        QCOMPARE(env.timeClient.releases, automatic ? 1 : 0);
+        env.timeClient.Refuse(LeapAlarm);
+        QVERIFY(env.clockSetter.requested.isEmpty());
+        QVERIFY(!env.state.SyncOk);
+        QVERIFY(!env.state.SyncBusy);
+        QVERIFY(!SyncWindow(window.get())->isVisible());
+        QVERIFY(!Control<QTimer>(SyncWindow(window.get()), "Timer1")->isActive());
+        QVERIFY(MessageShown(window.get()));
+        QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"), message);
+        QCOMPARE(env.state.settings.LastSync, lastSync);
+        QCOMPARE(ButtonColour(window.get()), Red);
+    }
+
+    void aRefusedScheduledAttemptWaitsForTheNextOne()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), DueInternetClock);
+        QCOMPARE(env.timeClient.started.size(), 1);
+        env.timeClient.Refuse(LeapAlarm);
+        for (int minute = 1; minute <= 3; ++minute) {
+            env.clock.Set(At(6, 10, minute));
+            window->Tick();
+        }
+        QCOMPARE(env.timeClient.started.size(), 1);
+        env.clock.Set(At(7, 9, 15));
+        window->Tick();
+        QCOMPARE(env.timeClient.started.size(), 2);
+    }
+
     void timeoutReportsAndPostpones_data()
     {
         QTest::addColumn<int>("connection");
@@ -209,7 +267,7 @@ private slots:
         QTest::addColumn<int>("ticks");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("lastSync");
-        const QString postponed = Unreachable + "\nWill try again at: 09:15";
+        const QString postponed = Unreachable + "\nWill try again at: 1/7/2026 09:15";
         QTest::newRow("direct, automatic: one tick, postponed") << 0 << true << 1 << postponed << "1/6/2026 9:15:00 AM";
         QTest::newRow("direct, operator: not postponed") << 0 << false << 1 << Unreachable << "1/6/2026 9:59:00 AM";
         QTest::newRow("dial-up, automatic: four ticks") << 1 << true << 4 << postponed << "1/6/2026 9:15:00 AM";
@@ -312,7 +370,7 @@ private slots:
         QVERIFY(!env.state.SyncBusy);
         QVERIFY(!SyncWindow(window.get())->isVisible());
         QCOMPARE(env.state.settings.LastSync, QStringLiteral("1/6/2026 9:15:00 AM"));
-        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 09:15"));
+        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 1/7/2026 09:15"));
         QCOMPARE(env.timeClient.cancels, 1);
         env.timeClient.Answer(At(6, 10, 3));
         QVERIFY(env.clockSetter.requested.isEmpty());
@@ -367,8 +425,8 @@ private slots:
         QCOMPARE(ButtonColour(window.get()), Red);
         QVERIFY(MessageShown(window.get()));
         QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"),
-                 QStringLiteral("Will try again at: 09:16")); // 23 h 15 min on
-        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 09:16"));
+                 QStringLiteral("Will try again at: 1/7/2026 09:16")); // 23 h 15 min on
+        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 1/7/2026 09:16"));
 
         // The connection is still down: a later attempt asks again, and Yes goes on.
         env.messages.whileOpen = nullptr;

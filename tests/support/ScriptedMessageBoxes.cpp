@@ -1,4 +1,4 @@
-#include "platform/ScriptedMessageBoxes.h"
+#include "support/ScriptedMessageBoxes.h"
 
 MessageAnswer ScriptedMessageBoxes::Show(const MessageBoxRequest& request)
 {

@@ -21,14 +21,23 @@ public:
         pending = false;
     }
     QDateTime Received() const override { return received_; }
+    QString RefusalReason() const override { return refusal_; }
+    void ReleaseHoldOffs() override { ++releases; }
 
-    // The server's answer arrives: a valid time, or an invalid one for a reply
-    // that carried no usable time.
+    // The server's answer arrives (an invalid time: an answer that does not read as one).
     void Answer(const QDateTime& serverTime)
     {
         received_ = serverTime;
         pending = false;
-        emit Done(serverTime.isValid() ? Answered : Refused);
+        emit Done(Answered);
+    }
+
+    // The server's reply carries no time to trust.
+    void Refuse(const QString& reason)
+    {
+        refusal_ = reason;
+        pending = false;
+        emit Done(Refused);
     }
 
     // The server's name turns out to be unknown after Start.
@@ -41,9 +50,11 @@ public:
     std::optional<QString> startError;
     QStringList started;
     int cancels = 0;
+    int releases = 0;
     bool pending = false;
 
 private:
     QString server_;
     QDateTime received_;
+    QString refusal_;
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <optional>
+
+// The last minute the program was seen running (the displayed clock), kept
+// across runs so that alarms whose minute passed while it was not running
+// can still ring.
+class LastRunningRecord {
+public:
+    virtual ~LastRunningRecord() = default;
+    // No value when nothing was recorded or the record cannot be read.
+    virtual std::optional<QDateTime> Read() const = 0;
+    // Records the minute (seconds dropped); false when it could not be kept.
+    virtual bool Write(const QDateTime& minute) = 0;
+};

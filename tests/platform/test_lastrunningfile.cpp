@@ -1,0 +1,140 @@
+#include "platform/LastRunningFile.h"
+#include "support/MemoryLastRunning.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestLastRunningFile : public QObject {
+    Q_OBJECT
+    QTemporaryDir folder;
+    QString Path() const { return folder.filePath(QStringLiteral("Veltrane 2/LastRunning")); }
+    QByteArray FileText() const
+    {
+        QFile file(Path());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    void WriteFile(const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(Path()).absolutePath());
+        QFile file(Path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+private slots:
+    void cleanup() { QDir(folder.filePath(QStringLiteral("Veltrane 2"))).removeRecursively(); }
+
+    void recordsTheMinute_data()
+    {
+        QTest::addColumn<bool>("inMemory");
+        QTest::newRow("file") << false;
+        QTest::newRow("test double") << true;
+    }
+    void recordsTheMinute()
+    {
+        QFETCH(bool, inMemory);
+        std::unique_ptr<LastRunningRecord> record;
+        if (inMemory)
+            record = std::make_unique<MemoryLastRunning>();
+        else
+            record = std::make_unique<LastRunningFile>(Path());
+        QCOMPARE(record->Read(), std::nullopt);
+        QVERIFY(record->Write(QDateTime(QDate(2026, 1, 6), QTime(23, 59, 42, 500))));
+        QVERIFY(record->Write(QDateTime(QDate(2026, 1, 7), QTime(0, 0, 1))));
+        QCOMPARE(record->Read(), QDateTime(QDate(2026, 1, 7), QTime(0, 0)));
+    }
+
+    void writesOneShortLineInPlace()
+    {
+        WriteFile("something much longer that a person or an older release left here\n");
+        LastRunningFile record(Path());
+        QVERIFY(record.Write(QDateTime(QDate(2026, 1, 6), QTime(14, 5))));
+        QCOMPARE(FileText(), QByteArray("2026-01-06 14:05\n"));
+    }
+
+    void createsItsFolder()
+    {
+        QVERIFY(!QFileInfo::exists(QFileInfo(Path()).absolutePath()));
+        LastRunningFile record(Path());
+        QVERIFY(record.Write(QDateTime(QDate(2026, 1, 6), QTime(14, 5))));
+        QCOMPARE(record.Read(), QDateTime(QDate(2026, 1, 6), QTime(14, 5)));
+    }
+
+    void garbledIsNoRecord_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("words") << QByteArray("not a minute\n");
+        QTest::newRow("no such day") << QByteArray("2026-13-40 14:05\n");
+        QTest::newRow("no such time") << QByteArray("2026-01-06 25:00\n");
+        QTest::newRow("date only") << QByteArray("2026-01-06\n");
+        QTest::newRow("cut short") << QByteArray("2026-01-06 14:");
+        QTest::newRow("trailing text") << QByteArray("2026-01-06 14:05 and more\n");
+        QTest::newRow("two lines") << QByteArray("2026-01-06 14:05\n2026-01-06 14:06\n");
+        QTest::newRow("binary") << QByteArray("\0\x01\xff\xfe", 4);
+        QTest::newRow("huge") << QByteArray(100000, '2');
+    }
+    void garbledIsNoRecord()
+    {
+        QFETCH(QByteArray, text);
+        WriteFile(text);
+        QCOMPARE(LastRunningFile(Path()).Read(), std::nullopt);
+    }
+
+    void readsWithoutItsLineEnd()
+    {
+        WriteFile("2026-01-06 14:05");
+        QCOMPARE(LastRunningFile(Path()).Read(), QDateTime(QDate(2026, 1, 6), QTime(14, 5)));
+    }
+
+    void neverWritesThroughALink()
+    {
+        const QString target = folder.filePath(QStringLiteral("elsewhere"));
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep me");
+        }
+        QDir().mkpath(QFileInfo(Path()).absolutePath());
+        QVERIFY(QFile::link(target, Path()));
+        QVERIFY(!LastRunningFile(Path()).Write(QDateTime(QDate(2026, 1, 6), QTime(14, 5))));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+    }
+
+    void placeFollowsXdgStateHome_data()
+    {
+        QTest::addColumn<QByteArray>("stateHome");
+        QTest::addColumn<QString>("expected");
+        const QString home = QDir::homePath();
+        QTest::newRow("set") << QByteArray("/var/tmp/state") << "/var/tmp/state/Veltrane 2/LastRunning";
+        QTest::newRow("unset") << QByteArray() << home + "/.local/state/Veltrane 2/LastRunning";
+        QTest::newRow("relative is ignored") << QByteArray("state") << home + "/.local/state/Veltrane 2/LastRunning";
+    }
+    void placeFollowsXdgStateHome()
+    {
+        QFETCH(QByteArray, stateHome);
+        QFETCH(QString, expected);
+        const bool wasSet = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+        const QByteArray before = qgetenv("XDG_STATE_HOME");
+        if (stateHome.isEmpty())
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", stateHome);
+        const QString path = LastRunningFile::UserFilePath();
+        if (wasSet)
+            qputenv("XDG_STATE_HOME", before);
+        else
+            qunsetenv("XDG_STATE_HOME");
+        QCOMPARE(path, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLastRunningFile)
+#include "test_lastrunningfile.moc"
