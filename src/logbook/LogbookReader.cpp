@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QSet>
 
+#include <optional>
+
 QDate LogEntryDate(const QString& dateText)
 {
     const QLocale locale;
@@ -36,8 +38,14 @@ QSet<QString> DateTextsOfDay(QDate day)
 void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(const LogEntry&)>& entryOfDay,
                     const std::function<void(QDate)>& dateSeen)
 {
-    // Whatever language setting wrote the file, its day's entries are its day's.
-    const QSet<QString> textsOfWantedDay = DateTextsOfDay(wantedDay);
+    // Whatever language setting wrote the file, its day's entries are its day's. The
+    // texts of every locale's form are many: made only for a text the current form misses.
+    std::optional<QSet<QString>> textsOfWantedDay;
+    const auto isWantedDay = [&](const QString& text) {
+        if (!textsOfWantedDay)
+            textsOfWantedDay = DateTextsOfDay(wantedDay);
+        return textsOfWantedDay->contains(text);
+    };
     // Entries of one file share a handful of date texts: read each text once.
     QString lastText;
     QDate lastDate;
@@ -49,7 +57,9 @@ void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(c
             continue;
         if (entry->date != lastText) {
             lastText = entry->date;
-            lastDate = textsOfWantedDay.contains(lastText) ? wantedDay : LogEntryDate(lastText);
+            lastDate = LogEntryDate(lastText);
+            if (lastDate != wantedDay && isWantedDay(lastText))
+                lastDate = wantedDay;
         }
         if (!lastDate.isValid())
             continue;
