@@ -67,6 +67,9 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     cmdStop = Named(new QPushButton(this), "cmdStop", QRect(232, 170, 90, 30));
     connect(cmdReset, &QPushButton::clicked, this, &frmAlarm::cmdReset_Click);
     connect(cmdStop, &QPushButton::clicked, this, &frmAlarm::cmdStop_Click);
+    // Return in the location box answers with the default button, as in any dialog.
+    connect(txtLocation, &QLineEdit::returnPressed, this,
+            [this] { (cmdReset->isDefault() ? cmdReset : cmdStop)->click(); });
 
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(500);
