@@ -47,13 +47,13 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     }
     Image1[1]->hide();
 
-    lblMessage = Named(new QLabel(this), "lblMessage", QRect(60, 40, 262, 40));
+    lblMessage = Named(new QLabel(this), "lblMessage", QRect(80, 42, 242, 44));
     lblMessage->setWordWrap(true);
     QFont message = lblMessage->font();
     message.setPointSize(11);
     lblMessage->setFont(message);
 
-    lblExpired = Named(new QLabel(this), "lblExpired", QRect(2, 50, 58, 36));
+    lblExpired = Named(new QLabel(this), "lblExpired", QRect(2, 52, 70, 36));
     lblExpired->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont small = lblExpired->font();
     small.setPointSize(8);
