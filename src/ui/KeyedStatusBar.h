@@ -4,7 +4,6 @@
 #include <QStatusBar>
 
 class QLabel;
-class QToolButton;
 
 // A status bar of panels known by their keys. An icon panel is a button: a
 // click, Space, Return or its shortcut reports its key.
