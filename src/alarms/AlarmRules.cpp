@@ -20,6 +20,12 @@ std::optional<QString> ExpiryAfter(const QDateTime& now, const QString& interval
     return t.toString(QStringLiteral("HH:mm"));
 }
 
+bool IsTimerInterval(const QString& interval)
+{
+    const std::optional<QTime> length = TimeOfDay(interval);
+    return length && *length != QTime(0, 0);
+}
+
 namespace {
 
 // Two digits, as nearly every expiry has them, are read directly: the general

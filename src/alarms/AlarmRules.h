@@ -18,6 +18,9 @@ std::optional<QString> FormatAsTime(const QString& typed);
 // is not a time of day.
 std::optional<QString> ExpiryAfter(const QDateTime& now, const QString& interval);
 
+// Whether a timer can run for this interval: a time of day from 00:01 to 23:59.
+bool IsTimerInterval(const QString& interval);
+
 // The time of day an alarm's Expire names: its first two characters read as
 // the hour, its last two as the minute. No value when that is no time of day
 // (25:00), so such an alarm never rings.

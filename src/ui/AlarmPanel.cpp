@@ -64,8 +64,13 @@ void AlarmPanel::BuildList()
     iconView_ = Named(new QListView(lstAlarms), "lstAlarmsIcons");
     iconView_->setModel(rows_);
     iconView_->setSelectionModel(reportView_->selectionModel());
+    // Small icons side by side, row after row, across the panel's width.
+    iconView_->setViewMode(QListView::ListMode);
     iconView_->setFlow(QListView::LeftToRight);
     iconView_->setWrapping(true);
+    iconView_->setResizeMode(QListView::Adjust);
+    iconView_->setGridSize(QSize(150, 22));
+    iconView_->setTextElideMode(Qt::ElideRight);
     iconView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstAlarms->addWidget(reportView_);
     lstAlarms->addWidget(iconView_);
@@ -78,6 +83,12 @@ void AlarmPanel::BuildList()
         });
         connect(view, &QAbstractItemView::doubleClicked, this, &AlarmPanel::cmdCheckIn_Click);
     }
+    // The editor follows the current row however it moves: keys, mouse, sorting.
+    connect(reportView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!listUpdating_ && current.isValid())
+                    SelectRow(current.row());
+            });
 }
 
 void AlarmPanel::BuildEditor()
@@ -176,6 +187,7 @@ void AlarmPanel::EnableSoundOptions(bool enabled)
 
 void AlarmPanel::RefreshAlarmList()
 {
+    listUpdating_ = true;
     rows_->removeRows(0, rows_->rowCount());
     AlarmTableState& alarms = state_.alarms;
     for (int i = 1; i <= alarms.AlarmCount; ++i) {
@@ -194,12 +206,35 @@ void AlarmPanel::RefreshAlarmList()
         }
         rows_->appendRow({name, expires, status, new QStandardItem(a.LastPosition)});
     }
+    listUpdating_ = false;
     state_.SetAlarmCount = CountSetAlarms(alarms);
     emit AlarmListRefreshed();
     if (state_.SelectedAlarm > alarms.AlarmCount)
         state_.SelectedAlarm = alarms.AlarmCount;
     if (state_.SelectedAlarm > 0)
         SetSelectedAlarm();
+    else
+        ClearEditor();
+}
+
+void AlarmPanel::ClearEditor()
+{
+    // No alarm left to edit: nothing may act on the one that was shown.
+    EditorUpdating = true;
+    SelectedRow = 0;
+    txtMessage->clear();
+    edtExpire->SetValue(QStringLiteral("00:00"));
+    chkRepeat->setChecked(false);
+    chkSafety->setChecked(false);
+    lstAlarms->setToolTip(QString());
+    for (QWidget* control : EditorControls())
+        control->setEnabled(false);
+    EditorUpdating = false;
+}
+
+QList<QWidget*> AlarmPanel::EditorControls() const
+{
+    return {txtMessage, edtExpire, cmdSet, cmdDelete, cmdCheckIn, cmdNote};
 }
 
 void AlarmPanel::SetSelectedAlarm()
@@ -208,8 +243,10 @@ void AlarmPanel::SetSelectedAlarm()
         if (rows_->item(row, MessageColumn)->data(TagRole).toString().trimmed().toInt() != state_.SelectedAlarm)
             continue;
         const QModelIndex index = rows_->index(row, MessageColumn);
+        listUpdating_ = true;
         reportView_->selectionModel()->setCurrentIndex(index,
                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        listUpdating_ = false;
         SelectedRow = row + 1;
         reportView_->scrollTo(index);
         iconView_->scrollTo(index);
@@ -231,7 +268,8 @@ void AlarmPanel::SelectRow(int row)
     state_.SelectedAlarm = rows_->item(row, MessageColumn)->data(TagRole).toString().trimmed().toInt();
     const AlarmRecord& a = state_.Selected();
     txtMessage->setText(a.Message);
-    txtMessage->setEnabled(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{txtMessage, edtExpire, cmdNote})
+        control->setEnabled(true);
     if (!a.TypeTimer) {
         optClock->setChecked(true);
         // A clock-time alarm that is not set holds a blank expiry; the field shows 00:00.
@@ -324,6 +362,17 @@ void AlarmPanel::cmdSet_Click()
     if (state_.alarms.AlarmCount == 0)
         return;
     AlarmRecord& a = state_.Selected();
+    if (a.Ringing)
+        return; // only its own window answers it
+    if (!a.AlarmSet && a.TypeTimer && !IsTimerInterval(edtExpire->Value())) {
+        platform_.messages.Show({ProgramTitle(),
+                                 QStringLiteral("The timer is not set: ") + edtExpire->Value() +
+                                     QStringLiteral(" is no interval.") + QLatin1Char('\r') +
+                                     QStringLiteral("Type hours and minutes from 00:01 to 23:59."),
+                                 MessageButtons::Ok, MessageIcon::Warning});
+        edtExpire->TakeFocus();
+        return;
+    }
     if (a.AlarmSet) {
         a.Expire = QStringLiteral("00:00");
         SetRowText(ExpiresColumn, a.Expire);
@@ -388,7 +437,7 @@ void AlarmPanel::optClock_Click()
         return;
     state_.Selected().TypeTimer = false;
     if (!EditorUpdating)
-        edtExpire->setFocus();
+        edtExpire->TakeFocus();
 }
 
 void AlarmPanel::optTimer_Click()
@@ -396,7 +445,7 @@ void AlarmPanel::optTimer_Click()
     if (EditorUpdating || state_.alarms.AlarmCount == 0)
         return;
     state_.Selected().TypeTimer = true;
-    edtExpire->setFocus();
+    edtExpire->TakeFocus();
 }
 
 void AlarmPanel::chkRepeat_Click()
@@ -439,13 +488,14 @@ void AlarmPanel::optNamed_MouseDown()
 
 void AlarmPanel::cmdDelete_Click()
 {
-    if (state_.alarms.AlarmCount > 0)
+    if (state_.alarms.AlarmCount > 0 && !state_.Selected().Ringing)
         DeleteAlarm(state_.SelectedAlarm);
 }
 
 void AlarmPanel::cmdCheckIn_Click()
 {
-    if (!HasRows() || !chkSafety->isChecked())
+    // A double click on the row of a ringing alarm comes here too: its window answers it.
+    if (!HasRows() || !chkSafety->isChecked() || state_.Selected().Ringing)
         return;
     state_.Selected().AlarmSet = false;
     ShowSelectedAlarmAgain();

@@ -55,6 +55,8 @@ private:
     void SelectRow(int row);
     void SetRowText(int column, const QString& text);
     void ShowSoundChoice();
+    void ClearEditor();
+    QList<QWidget*> EditorControls() const;
     void TakeTypedTime();
 
     void cmdNew_Click();
@@ -78,6 +80,8 @@ private:
     LogbookWriter& writer_;
     int SelectedRow = 0;
     bool EditorUpdating = false;
+    // The program itself moves the current row: the editor is filled by the caller.
+    bool listUpdating_ = false;
     bool sortDescending_ = true; // the first header click sorts ascending
 
     QStackedWidget* lstAlarms = nullptr;

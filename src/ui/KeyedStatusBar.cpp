@@ -1,47 +1,53 @@
 #include "ui/KeyedStatusBar.h"
 
-#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QToolButton>
 
-QLabel* KeyedStatusBar::AddPanel(const QString& key, int width, int stretch)
+void KeyedStatusBar::AddIconPanel(const QString& key, const QPixmap& icon, const QString& toolTip,
+                                  const QKeySequence& shortcut, int width)
+{
+    auto* panel = new QToolButton(this);
+    panel->setObjectName(key);
+    panel->setIcon(QIcon(icon));
+    panel->setIconSize(icon.size());
+    panel->setAutoRaise(true);
+    panel->setFixedWidth(width);
+    panel->setFocusPolicy(Qt::TabFocus);
+    panel->setShortcut(shortcut);
+    panel->setAccessibleName(toolTip.trimmed());
+    panel->setToolTip(toolTip.trimmed() + QStringLiteral(" (") + shortcut.toString(QKeySequence::NativeText) +
+                      QLatin1Char(')'));
+    panel->setCursor(Qt::PointingHandCursor);
+    panel->installEventFilter(this);
+    connect(panel, &QToolButton::clicked, this, [this, key] { emit PanelClick(key); });
+    addPermanentWidget(panel);
+}
+
+void KeyedStatusBar::AddTextPanel(const QString& key, int minimumWidth)
 {
     auto* panel = new QLabel(this);
     panel->setObjectName(key);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
-    panel->setMinimumWidth(width);
-    if (stretch == 0)
-        panel->setFixedWidth(width);
-    panel->installEventFilter(this);
-    addPermanentWidget(panel, stretch);
-    return panel;
-}
-
-void KeyedStatusBar::AddIconPanel(const QString& key, const QPixmap& icon, const QString& toolTip, int width)
-{
-    QLabel* panel = AddPanel(key, width, 0);
-    panel->setPixmap(icon);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setToolTip(toolTip);
-    panel->setCursor(Qt::PointingHandCursor);
-}
-
-void KeyedStatusBar::AddTextPanel(const QString& key, int minimumWidth)
-{
-    QLabel* panel = AddPanel(key, minimumWidth, 1);
+    panel->setMinimumWidth(minimumWidth);
     panel->setIndent(4);
+    addPermanentWidget(panel, 1);
 }
 
-QLabel* KeyedStatusBar::Panel(const QString& key) const { return findChild<QLabel*>(key, Qt::FindDirectChildrenOnly); }
+QLabel* KeyedStatusBar::TextPanel(const QString& key) const
+{
+    return findChild<QLabel*>(key, Qt::FindDirectChildrenOnly);
+}
 
 bool KeyedStatusBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* panel = qobject_cast<QLabel*>(watched);
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (panel && mouse->button() == Qt::LeftButton && panel->rect().contains(mouse->position().toPoint())) {
-            emit PanelClick(panel->objectName());
+    // A tool button answers Space by itself; Return and Enter press it as well.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (auto* panel = qobject_cast<QToolButton*>(watched);
+            panel && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            panel->click();
             return true;
         }
     }

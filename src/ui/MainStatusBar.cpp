@@ -13,20 +13,23 @@ MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
     setObjectName(QStringLiteral("stsBar"));
     setFixedHeight(Px(HeightTwips));
     setSizeGripEnabled(false);
+    // Each icon has a key of its own, shown in its tip; no control of the main window uses these.
     AddIconPanel(QStringLiteral("Calc"), QPixmap(QStringLiteral(":/icons/calc.png")), QStringLiteral("Calculate Times"),
-                 38);
+                 QKeySequence(Qt::ALT | Qt::Key_C), 38);
     AddIconPanel(QStringLiteral("Alarm"), QPixmap(QStringLiteral(":/icons/alarm.png")), QStringLiteral("Alarm Set"),
-                 38);
+                 QKeySequence(Qt::ALT | Qt::Key_A), 38);
     AddIconPanel(QStringLiteral("Props"), QPixmap(QStringLiteral(":/icons/props.png")),
-                 QStringLiteral("Set Clock Properties"), 38);
-    AddIconPanel(QStringLiteral("Log"), QPixmap(QStringLiteral(":/icons/log.png")), QStringLiteral("Logbook"), 38);
+                 QStringLiteral("Set Clock Properties"), QKeySequence(Qt::ALT | Qt::Key_P), 38);
+    AddIconPanel(QStringLiteral("Log"), QPixmap(QStringLiteral(":/icons/log.png")), QStringLiteral("Logbook"),
+                 QKeySequence(Qt::ALT | Qt::Key_L), 38);
     AddTextPanel(QStringLiteral("Status"), 300);
-    AddIconPanel(QStringLiteral("Exit"), QPixmap(QStringLiteral(":/icons/exit.png")), QStringLiteral("Exit "), 33);
+    AddIconPanel(QStringLiteral("Exit"), QPixmap(QStringLiteral(":/icons/exit.png")), QStringLiteral("Exit "),
+                 QKeySequence(Qt::ALT | Qt::Key_X), 33);
 }
 
 void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock)
 {
-    Panel(QStringLiteral("Status"))
+    TextPanel(QStringLiteral("Status"))
         ->setText(QString::number(alarmCount) + QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
                   (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
                   (internetClock ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));

@@ -6,7 +6,9 @@
 #include "program/ProgramState.h"
 #include "ui/frmAlarm.h"
 
+#include <QEvent>
 #include <QScreen>
+#include <QWindow>
 
 RingingWindows::RingingWindows(const Platform& platform, ProgramState& state, LogbookWriter& writer,
                                QWidget& mainWindow)
@@ -65,6 +67,8 @@ frmAlarm* RingingWindows::OpenAlarmWindow(int n, bool checkIn)
     window->CheckIn = checkIn;
     window->Form_Load();
     window->show();
+    // Its frame is known only once the window manager has framed it: then the grid is laid again.
+    window->windowHandle()->installEventFilter(this);
     opened_.append(window);
     return window;
 }
@@ -97,11 +101,29 @@ void RingingWindows::ArrangeAlarmWindows()
         if (!window)
             continue;
         const int c = (k - 1) % 6;
-        const QSize size = window->frameGeometry().size();
+        const QSize size = OuterSize(*window);
         window->move(origin + QPoint((c % 2) * size.width(), (c / 2) * size.height()));
     }
     if (k == 0)
         SetFlash(false); // the last ringing window is answered: back to the normal look
+}
+
+QSize RingingWindows::OuterSize(const QWidget& window) const
+{
+    // A window not framed yet will get the frame the main window has.
+    const QSize outer = window.frameGeometry().size();
+    if (outer != window.size())
+        return outer;
+    return outer + mainWindow_.frameGeometry().size() - mainWindow_.size();
+}
+
+bool RingingWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+        watched->removeEventFilter(this);
+        ArrangeAlarmWindows();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void RingingWindows::RebindAlarmWindows(int deleted)

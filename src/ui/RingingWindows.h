@@ -58,7 +58,12 @@ signals:
     // The main window's flashing look, on or off.
     void FlashChanged(bool on);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The size of a ringing window with its title bar and borders.
+    QSize OuterSize(const QWidget& window) const;
     frmAlarm* OpenAlarmWindow(int n, bool checkIn);
     void DayCheck();
     void FlashWindow();

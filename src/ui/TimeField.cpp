@@ -26,3 +26,9 @@ void TimeField::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     emit FocusLost();
 }
+
+void TimeField::TakeFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}

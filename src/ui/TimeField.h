@@ -11,6 +11,8 @@ public:
 
     QString Value() const { return displayText(); }
     void SetValue(const QString& hhmm) { setText(hhmm); }
+    // The focus with the whole field selected, so that typing starts at its first place.
+    void TakeFocus();
 
 signals:
     void KeyPressed();

@@ -47,13 +47,13 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     }
     Image1[1]->hide();
 
-    lblMessage = Named(new QLabel(this), "lblMessage", QRect(60, 40, 262, 40));
+    lblMessage = Named(new QLabel(this), "lblMessage", QRect(80, 42, 242, 44));
     lblMessage->setWordWrap(true);
     QFont message = lblMessage->font();
     message.setPointSize(11);
     lblMessage->setFont(message);
 
-    lblExpired = Named(new QLabel(this), "lblExpired", QRect(2, 50, 58, 36));
+    lblExpired = Named(new QLabel(this), "lblExpired", QRect(2, 52, 70, 36));
     lblExpired->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont small = lblExpired->font();
     small.setPointSize(8);
@@ -67,6 +67,9 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     cmdStop = Named(new QPushButton(this), "cmdStop", QRect(232, 170, 90, 30));
     connect(cmdReset, &QPushButton::clicked, this, &frmAlarm::cmdReset_Click);
     connect(cmdStop, &QPushButton::clicked, this, &frmAlarm::cmdStop_Click);
+    // Return in the location box answers with the default button, as in any dialog.
+    connect(txtLocation, &QLineEdit::returnPressed, this,
+            [this] { (cmdReset->isDefault() ? cmdReset : cmdStop)->click(); });
 
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(500);

@@ -71,6 +71,26 @@ private slots:
         QCOMPARE(FormatAsTime(typed).value_or(QString()), stored);
     }
 
+    void timerIntervals_data()
+    {
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("a minute") << "00:01" << true;
+        QTest::newRow("the longest") << "23:59" << true;
+        QTest::newRow("one digit hour") << "1:30" << true;
+        QTest::newRow("nothing") << "00:00" << false;
+        QTest::newRow("a whole day") << "24:00" << false;
+        QTest::newRow("no time") << "99:99" << false;
+        QTest::newRow("minute 60") << "00:60" << false;
+        QTest::newRow("blank") << " " << false;
+    }
+    void timerIntervals()
+    {
+        QFETCH(QString, interval);
+        QFETCH(bool, runs);
+        QCOMPARE(IsTimerInterval(interval), runs);
+    }
+
     void expiresAt_data()
     {
         QTest::addColumn<QString>("expire");

@@ -3,11 +3,13 @@
 #include "ui/frmMain.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -27,12 +29,40 @@ void StoreAlarm(TestEnvironment& env, int n, const QString& message, const QStri
     env.store.Write("Alarms", QStringLiteral("AlarmSet %1").arg(n), set ? "True" : "False");
 }
 
+// The row of the report view that shows this message.
+QPoint RowCentre(QTreeView* view, const QString& message)
+{
+    const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
+                                                       message + QStringLiteral("   "), 1, Qt::MatchExactly);
+    if (found.isEmpty())
+        qFatal("no row %s", qPrintable(message));
+    return view->visualRect(found.first()).center();
+}
+
+// Shift+Tab from the focused control until the list has the focus, as a person would.
+void TabBackToList(QWidget* window)
+{
+    auto* view = Control<QTreeView>(window, "lstAlarmsReport");
+    for (int i = 0; i < 20 && QApplication::focusWidget() != view; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    if (QApplication::focusWidget() != view)
+        qFatal("Shift+Tab never reached the list");
+}
+
+// The last line of today's logbook.
+QByteArray LastLogLine(const TestEnvironment& env)
+{
+    const QList<QByteArray> lines = TodaysLog(env).trimmed().split('\n');
+    return lines.last().trimmed();
+}
+
 std::unique_ptr<frmMain> OpenAlarms(TestEnvironment& env)
 {
     env.store.Write("General", "LogOn", "1");
     env.store.Write("General", "LogSafetyOnly", "False");
     auto window = env.LoadMainWindow();
     window->show();
+    QApplication::setActiveWindow(window.get()); // keys go to the focused control
     ClickPanel(window.get(), "Alarm");
     return window;
 }
@@ -235,6 +265,187 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("List View"));
         button->click();
         QCOMPARE(button->text(), QStringLiteral("Icons View"));
+    }
+
+    // A person moves the highlight; Cancel or Delete then acts on the highlighted alarm.
+    void theEditorFollowsTheHighlight_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("acted");
+        // A1..A4 are set, expiring 04:00, 03:00, 02:00, 01:00.
+        QTest::newRow("Down twice") << QStringList{"click A1", "to list", "Down", "Down"} << "Cancel"
+                                    << "A3";
+        QTest::newRow("Down, Up") << QStringList{"click A1", "to list", "Down", "Down", "Up"} << "Delete"
+                                  << "A2";
+        QTest::newRow("End") << QStringList{"click A1", "to list", "End"} << "Cancel"
+                             << "A4";
+        QTest::newRow("End, Home") << QStringList{"click A3", "to list", "End", "Home"} << "Delete"
+                                   << "A1";
+        QTest::newRow("Page Down") << QStringList{"click A1", "to list", "PgDown"} << "Cancel"
+                                   << "A4";
+        QTest::newRow("click after sorting") << QStringList{"click A1", "sort by Expires", "click A3"} << "Cancel"
+                                             << "A3";
+        QTest::newRow("sorted, then Up") << QStringList{"click A1", "sort by Expires", "to list", "Up"} << "Delete"
+                                         << "A2";
+        QTest::newRow("a new alarm, then Up") << QStringList{"click A2", "New", "to list", "Up"} << "Cancel"
+                                              << "A4";
+        QTest::newRow("a new alarm") << QStringList{"click A2", "New"} << "Delete"
+                                     << "<NEW>";
+        QTest::newRow("after a deletion, Down") << QStringList{"click A2", "Delete", "to list", "Down"} << "Cancel"
+                                                << "A4";
+    }
+    void theEditorFollowsTheHighlight()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, action);
+        QFETCH(QString, acted);
+        TestEnvironment env;
+        Store(env, {{"A1", "04:00"}, {"A2", "03:00"}, {"A3", "02:00"}, {"A4", "01:00"}});
+        auto window = OpenAlarms(env);
+        auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
+        for (const QString& step : steps) {
+            if (step.startsWith("click "))
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowCentre(view, step.mid(6)));
+            else if (step == "to list")
+                TabBackToList(window.get());
+            else if (step == "sort by Expires")
+                QTest::mouseClick(view->header()->viewport(), Qt::LeftButton, {},
+                                  QPoint(view->header()->sectionViewportPosition(1) + 5, 5));
+            else if (step == "New" || step == "Delete")
+                QTest::mouseClick(Control(window.get(), "cmd" + step), Qt::LeftButton);
+            else
+                QTest::keyClick(QApplication::focusWidget(),
+                                QKeySequence::fromString(step, QKeySequence::PortableText)[0].key());
+        }
+        // The highlight and the editor show the same alarm.
+        QCOMPARE(view->currentIndex().siblingAtColumn(0).data().toString().trimmed(), acted);
+        QCOMPARE(Control<QLineEdit>(window.get(), "txtMessage")->text(), acted);
+
+        const int before = env.state.alarms.AlarmCount;
+        QTest::mouseClick(Control(window.get(), action == "Cancel" ? "cmdSet" : "cmdDelete"), Qt::LeftButton);
+        if (action == "Cancel") {
+            const QByteArray cancel = "\"CA\",0,\"Alarm canceled for \",\"" + acted.toUtf8() + "\",\"\"";
+            QVERIFY2(LastLogLine(env).endsWith(cancel), LastLogLine(env).constData());
+        } else {
+            QCOMPARE(env.state.alarms.AlarmCount, before - 1);
+            for (int n = 1; n <= env.state.alarms.AlarmCount; ++n)
+                QVERIFY(env.state.alarms.Alarm(n).Message != acted);
+        }
+    }
+
+    void afterChoosingTheKindTypingGoesIntoTheTime_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expire");
+        QTest::newRow("Timer") << "optTimer"
+                               << "0020"
+                               << "10:20";
+        QTest::newRow("Clock Time") << "optClock"
+                                    << "0745"
+                                    << "07:45";
+    }
+    void afterChoosingTheKindTypingGoesIntoTheTime()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, typed);
+        QFETCH(QString, expire);
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(10, 0, 50)));
+        Store(env, {{"patrol", " "}, {"other", " ", 0, 0, true, "01:00"}});
+        auto window = OpenAlarms(env);
+        auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
+        // The other kind first, so that the click below changes it.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          RowCentre(view, option == "optTimer" ? "patrol" : "other"));
+        QTest::mouseClick(Control(window.get(), option), Qt::LeftButton);
+        auto* field = Control<TimeField>(window.get(), "edtExpire");
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Set is the default button
+        const AlarmRecord& a = env.state.Selected();
+        QVERIFY(a.AlarmSet);
+        QCOMPARE(a.Expire, expire);
+    }
+
+    void aTimerNeedsAnIntervalOfADay_data()
+    {
+        QTest::addColumn<QString>("interval");
+        QTest::newRow("99:99") << "99:99";
+        QTest::newRow("24:00") << "24:00";
+        QTest::newRow("00:00") << "00:00";
+        QTest::newRow("00:60") << "00:60";
+    }
+    void aTimerNeedsAnIntervalOfADay()
+    {
+        QFETCH(QString, interval);
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(10, 0, 50)));
+        Store(env, {{"timer", " ", 0, 0, true, "00:15"}});
+        auto window = OpenAlarms(env);
+        auto* field = Control<TimeField>(window.get(), "edtExpire");
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString(interval).remove(':'));
+        QCOMPARE(field->Value(), interval);
+        const QByteArray logBefore = TodaysLog(env);
+        QTest::mouseClick(Control(window.get(), "cmdSet"), Qt::LeftButton);
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(env.messages.Shown().first().text,
+                 "The timer is not set: " + interval + " is no interval.\rType hours and minutes from 00:01 to 23:59.");
+        QCOMPARE(env.messages.Shown().first().icon, MessageIcon::Warning);
+        QVERIFY(!env.state.alarms.Alarm(1).AlarmSet);
+        QCOMPARE(Cell(window.get(), 0, 2), QStringLiteral(" "));
+        QCOMPARE(Control<QPushButton>(window.get(), "cmdSet")->text(), QStringLiteral(" Set Alarm"));
+        QCOMPARE(TodaysLog(env), logBefore);
+
+        // A real interval then sets it.
+        field->selectAll();
+        QTest::keyClicks(field, "0001");
+        QTest::mouseClick(Control(window.get(), "cmdSet"), Qt::LeftButton);
+        QVERIFY(env.state.alarms.Alarm(1).AlarmSet);
+        QCOMPARE(env.state.alarms.Alarm(1).Expire, QStringLiteral("10:01"));
+    }
+
+    void deletingTheLastAlarmClearsTheEditor()
+    {
+        TestEnvironment env;
+        Store(env, {{"only one", "08:00", 1, 1, true, "00:15"}});
+        auto window = OpenAlarms(env);
+        QTest::mouseClick(Control(window.get(), "cmdDelete"), Qt::LeftButton);
+        QCOMPARE(env.state.alarms.AlarmCount, 0);
+        QCOMPARE(Control<QLineEdit>(window.get(), "txtMessage")->text(), QString());
+        QCOMPARE(Control<TimeField>(window.get(), "edtExpire")->Value(), QStringLiteral("00:00"));
+        QVERIFY(!Control<QCheckBox>(window.get(), "chkSafety")->isChecked());
+        for (const char* name : {"txtMessage", "edtExpire", "cmdSet", "cmdDelete", "cmdCheckIn", "cmdNote"})
+            QVERIFY2(!Control(window.get(), name)->isEnabled(), name);
+        QVERIFY(Control(window.get(), "cmdNew")->isEnabled());
+
+        QTest::mouseClick(Control(window.get(), "cmdNew"), Qt::LeftButton);
+        for (const char* name : {"txtMessage", "edtExpire", "cmdSet", "cmdDelete", "cmdNote"})
+            QVERIFY2(Control(window.get(), name)->isEnabled(), name);
+    }
+
+    void smallIconsFillThePanelsWidth()
+    {
+        TestEnvironment env;
+        QList<Stored> alarms;
+        for (int i = 1; i <= 6; ++i)
+            alarms << Stored{QStringLiteral("alarm %1").arg(i), " "};
+        Store(env, alarms);
+        auto window = OpenAlarms(env);
+        QTest::mouseClick(Control(window.get(), "cmdView"), Qt::LeftButton);
+        auto* icons = Control<QListView>(window.get(), "lstAlarmsIcons");
+        QVERIFY(icons->isVisible());
+        const QRect first = icons->visualRect(icons->model()->index(0, 0));
+        const QRect second = icons->visualRect(icons->model()->index(1, 0));
+        QCOMPARE(second.top(), first.top()); // side by side, not one under the other
+        QVERIFY(second.left() > first.right());
+        const int perRow = icons->viewport()->width() / second.left();
+        QVERIFY(perRow >= 3);
+        QCOMPARE(icons->visualRect(icons->model()->index(perRow, 0)).left(), first.left()); // the next row
+        QVERIFY(icons->visualRect(icons->model()->index(perRow, 0)).top() > first.bottom());
     }
 
     void ringingAlarmCannotBeEdited()

@@ -200,6 +200,66 @@ private slots:
         QCOMPARE(window->Ringing().AlarmWindow(7)->pos(), window->Ringing().AlarmWindow(1)->pos());
     }
 
+    void aRingingSafetyAlarmAnswersOnlyInItsWindow()
+    {
+        TestEnvironment env;
+        Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}, {"Depot", " "}});
+        auto window = Start(env, QTime(14, 19, 50));
+        ClickPanel(window.get(), "Alarm");
+        TickAt(env, *window, QTime(14, 20, 0, 300));
+        QCOMPARE(AlarmWindows(window.get()).size(), 1);
+        const QByteArray logBefore = TodaysLog(env);
+
+        auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
+        const QPoint row = view->visualRect(view->model()->index(0, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row);
+        QCOMPARE(AlarmWindows(window.get()).size(), 1); // no check-in window
+        const AlarmRecord& a = env.state.alarms.Alarm(1);
+        QVERIFY(a.Ringing && a.AlarmSet);
+        for (const char* name : {"cmdSet", "cmdDelete", "cmdCheckIn"})
+            QVERIFY2(!Control(window.get(), name)->isEnabled(), name);
+        // Return in the time field would press Set: refused as well.
+        auto* field = Control<TimeField>(window.get(), "edtExpire");
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(env.state.alarms.AlarmCount, 2);
+        QVERIFY(a.Ringing);
+        QCOMPARE(TodaysLog(env), logBefore);
+
+        // Its own window answers it.
+        Click(AlarmWindows(window.get()).first(), "cmdReset");
+        QVERIFY(!a.Ringing);
+        QVERIFY(Control(window.get(), "cmdCheckIn")->isEnabled());
+    }
+
+    void returnInTheLocationBoxPressesTheDefaultButton_data()
+    {
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("retained: Reset")
+            << 1 << QByteArray("\"Alarm acknowleged, reset for \",\"Gate\",\", expires at 09:00, north gate\"");
+        QTest::newRow("not retained: Stop")
+            << 0 << QByteArray("\"Alarm acknowledged, terminated for  \",\"Gate\",\", north gate\"");
+    }
+    void returnInTheLocationBoxPressesTheDefaultButton()
+    {
+        QFETCH(int, repeat);
+        QFETCH(QByteArray, logged);
+        TestEnvironment env;
+        Store(env, {{"Gate", "09:00", repeat, 1}});
+        auto window = Start(env, QTime(8, 59, 50));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        frmAlarm* ringing = AlarmWindows(window.get()).value(0);
+        QVERIFY(ringing);
+        auto* location = Control<QLineEdit>(ringing, "txtLocation");
+        location->setFocus();
+        QTest::keyClicks(location, "north gate");
+        QTest::keyClick(location, Qt::Key_Return);
+        QVERIFY2(TodaysLog(env).trimmed().endsWith(logged), TodaysLog(env).constData());
+        QVERIFY(AlarmWindows(window.get()).isEmpty());
+    }
+
     void whenAnAlarmRings_data()
     {
         QTest::addColumn<QTime>("start");

@@ -4,6 +4,7 @@
 #include "ui/Twips.h"
 #include "ui/frmMain.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -98,16 +99,16 @@ private slots:
         TestEnvironment env;
         auto window = env.LoadMainWindow();
         QWidget* bar = Control(window.get(), "stsBar");
-        const QList<QPair<QString, QString>> tips = {{"Calc", "Calculate Times"},
-                                                     {"Alarm", "Alarm Set"},
-                                                     {"Props", "Set Clock Properties"},
-                                                     {"Log", "Logbook"},
-                                                     {"Exit", "Exit "}};
+        const QList<QPair<QString, QString>> tips = {{"Calc", "Calculate Times (Alt+C)"},
+                                                     {"Alarm", "Alarm Set (Alt+A)"},
+                                                     {"Props", "Set Clock Properties (Alt+P)"},
+                                                     {"Log", "Logbook (Alt+L)"},
+                                                     {"Exit", "Exit (Alt+X)"}};
         for (const auto& [key, tip] : tips) {
-            auto* panel = bar->findChild<QLabel*>(key);
+            auto* panel = bar->findChild<QAbstractButton*>(key);
             QVERIFY(panel);
             QCOMPARE(panel->toolTip(), tip);
-            QVERIFY(!panel->pixmap().isNull());
+            QVERIFY(!panel->icon().isNull());
         }
         QCOMPARE(Control(window.get(), "cmdCloseCalc")->toolTip(), QStringLiteral("Close Window"));
         QCOMPARE(Control(window.get(), "cmdCloseAlarm")->toolTip(), QStringLiteral("Close alarms"));

@@ -1,0 +1,96 @@
+#include "support/TestEnvironment.h"
+#include "ui/frmMain.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+class TestStatusBar : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void panelsAreButtons_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shortcut");
+        QTest::newRow("Calc") << "Calc"
+                              << "Calculate Times"
+                              << "Alt+C";
+        QTest::newRow("Alarm") << "Alarm"
+                               << "Alarm Set"
+                               << "Alt+A";
+        QTest::newRow("Props") << "Props"
+                               << "Set Clock Properties"
+                               << "Alt+P";
+        QTest::newRow("Log") << "Log"
+                             << "Logbook"
+                             << "Alt+L";
+        QTest::newRow("Exit") << "Exit"
+                              << "Exit"
+                              << "Alt+X";
+    }
+    void panelsAreButtons()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(QString, shortcut);
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        auto* panel = Control<QToolButton>(Control(window.get(), "stsBar"), key);
+        QCOMPARE(panel->accessibleName(), name);
+        QCOMPARE(panel->shortcut(), QKeySequence(shortcut));
+        QCOMPARE(panel->toolTip(), name + " (" + shortcut + ")");
+        QVERIFY(panel->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!panel->icon().isNull());
+    }
+
+    // Tab to a panel, then Space or Return; or its shortcut from anywhere in the window.
+    void panelsAnswerTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Space") << "Space";
+        QTest::newRow("Return") << "Return";
+        QTest::newRow("shortcut") << "Alt+A";
+    }
+    void panelsAnswerTheKeyboard()
+    {
+        QFETCH(QString, how);
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* alarm = Control<QToolButton>(Control(window.get(), "stsBar"), "Alarm");
+        if (how == "Alt+A") {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_A,
+                            Qt::AltModifier);
+        } else {
+            for (int i = 0; i < 30 && QApplication::focusWidget() != alarm; ++i)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), alarm);
+            QTest::keyClick(alarm, how == "Space" ? Qt::Key_Space : Qt::Key_Return);
+        }
+        QTRY_VERIFY(env.state.panels.AlarmOpen); // a shortcut presses the button for a moment
+        QVERIFY(Control(window.get(), "picAlarm")->isVisible());
+    }
+
+    void calcAndLogByTheirShortcuts()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(env.state.panels.CalcOpen);
+        QTest::keyClick(window.get(), Qt::Key_L, Qt::AltModifier);
+        QTRY_VERIFY(env.state.panels.LogOpen && !env.state.panels.CalcOpen);
+        QTest::keyClick(window.get(), Qt::Key_L, Qt::AltModifier);
+        QTRY_VERIFY(!env.state.panels.LogOpen);
+    }
+};
+
+QTEST_MAIN(TestStatusBar)
+#include "test_statusbar.moc"
