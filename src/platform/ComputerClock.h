@@ -10,4 +10,7 @@ public:
     // The same instant as milliseconds since 1970 UTC: no local-time conversion,
     // so the main timer's beat can read it twice a second for next to nothing.
     virtual qint64 MSecsSinceEpoch() const { return Now().toMSecsSinceEpoch(); }
+    // Milliseconds on a steady clock that setting the computer clock does not
+    // move: only the difference between two readings means anything.
+    virtual qint64 SteadyMs() const = 0;
 };

@@ -11,7 +11,7 @@ class SystemClockSetter final : public ClockSetter {
 public:
     // directFirst false: only the bus is asked (tests point it at a mock).
     explicit SystemClockSetter(QDBusConnection bus = QDBusConnection::systemBus(), bool directFirst = true);
-    bool SetTime(const QDateTime& moment) override;
+    std::optional<QString> SetTime(const QDateTime& moment) override;
 
 private:
     QDBusConnection bus_;

@@ -68,43 +68,62 @@ void SyncAttempt::Done(int errorCode)
     running_ = false;
     // The answer is here: no timeout may end the attempt while the operator is asked.
     Timer1->stop();
-    answering_ = true;
     const QDateTime t = platform_.timeClient.Received();
     if (t.isValid())
-        ApplyAnswer(t);
-    answering_ = false;
-    End();
+        ApplyAnswer(t, platform_.clock.SteadyMs());
+    else
+        End();
 }
 
-void SyncAttempt::ApplyAnswer(const QDateTime& t)
+void SyncAttempt::ApplyAnswer(const QDateTime& t, qint64 repliedAtMs)
 {
     SettingsValues& settings = state_.settings;
+    const ComputerClock& clock = platform_.clock;
+    std::optional<QString> notSet;
     if (settings.AutoSync) {
         state_.SettingTime = true;
-        // A refused change is not reported: the offset below still comes from the server.
-        platform_.clockSetter.SetTime(SecondsAligned(platform_.clock.Now(), t));
-        settings.InetMinOffset = QString::number(MinuteBoundaries(platform_.clock.Now(), t));
+        notSet = platform_.clockSetter.SetTime(SecondsAligned(clock.Now(), t));
+        // The whole minutes come from the server whether or not its seconds could be set.
+        settings.InetMinOffset = QString::number(MinuteBoundaries(clock.Now(), t));
         emit OffsetChanged();
         QCoreApplication::processEvents();
         state_.SettingTime = false;
     } else {
-        const int d = MinuteBoundaries(platform_.clock.Now().time(), t.time());
-        if (d > 5 || d < -5) {
-            const MessageAnswer answer = platform_.messages.Show(
-                {ProgramTitle(),
-                 QStringLiteral("Time difference is greater than 5 minutes.") + QLatin1Char('\r') +
-                     QStringLiteral("Press OK to accept. If you are connected to") + QLatin1Char('\r') +
-                     QStringLiteral("network press Cancel to avoid potential connection") + QLatin1Char('\r') +
-                     QStringLiteral("problems."),
-                 MessageButtons::OkCancel, MessageIcon::Warning, MessageAnswer::Ok});
-            if (answer == MessageAnswer::Cancel) // declined: the attempt ends, not achieved
-                return;
+        if (!ChangeAccepted(t)) { // declined: the attempt ends, not achieved
+            End();
+            return;
         }
-        platform_.clockSetter.SetTime(TimeOfDaySet(platform_.clock.Now(), t));
+        // The question may have been open a while: the server's time has moved on since the reply.
+        const QDateTime serverNow = t.addMSecs(clock.SteadyMs() - repliedAtMs);
+        notSet = platform_.clockSetter.SetTime(TimeOfDaySet(clock.Now(), serverNow));
+    }
+    if (notSet) {
+        QString text = QStringLiteral("The computer's clock was not set.") + QLatin1Char('\r') + *notSet;
+        if (settings.AutoSync)
+            text += QLatin1Char('\r') +
+                QStringLiteral("The minutes of difference are kept; the clock may be up to a minute off.");
+        EndFailed(text);
+        return;
     }
     emit TimeSet();
     state_.SyncOk = true;
     settings.LastSync = GeneralDateText(t);
+    End();
+}
+
+bool SyncAttempt::ChangeAccepted(const QDateTime& t) const
+{
+    const int d = MinuteBoundaries(platform_.clock.Now().time(), t.time());
+    if (d <= 5 && d >= -5)
+        return true;
+    const MessageAnswer answer =
+        platform_.messages.Show({ProgramTitle(),
+                                 QStringLiteral("Time difference is greater than 5 minutes.") + QLatin1Char('\r') +
+                                     QStringLiteral("Press OK to accept. If you are connected to") + QLatin1Char('\r') +
+                                     QStringLiteral("network press Cancel to avoid potential connection") +
+                                     QLatin1Char('\r') + QStringLiteral("problems."),
+                                 MessageButtons::OkCancel, MessageIcon::Warning, MessageAnswer::Ok});
+    return answer != MessageAnswer::Cancel;
 }
 
 void SyncAttempt::TimeoutTick()

@@ -26,8 +26,6 @@ public:
 
     // Waiting for the answer.
     bool Running() const { return running_; }
-    // An answer is being applied (a question may be open).
-    bool Answering() const { return answering_; }
 
 signals:
     // The schedule is to try again, the given minutes less an hour before the usual interval from now.
@@ -38,7 +36,7 @@ signals:
     void TimeSet();
     // The attempt failed; the text says why, its lines joined by carriage returns.
     void Failed(const QString& message);
-    // The attempt is over, achieved or not (not when cancelled).
+    // The attempt is over, achieved or not (not when cancelled); once per attempt.
     void Ended();
 
 private:
@@ -46,7 +44,10 @@ private:
     void StartFailed(const QString& error);
     // No time came (timeout or a refused reply): an automatic attempt is postponed, the text reported.
     void EndFailed(QString text);
-    void ApplyAnswer(const QDateTime& t);
+    // t is the server's time when the reply came, repliedAtMs the steady clock then.
+    void ApplyAnswer(const QDateTime& t, qint64 repliedAtMs);
+    // The operator's word on a change of more than 5 minutes; true when there is none to ask.
+    bool ChangeAccepted(const QDateTime& t) const;
     void End();
 
     const Platform& platform_;
@@ -55,5 +56,4 @@ private:
     bool automatic_ = false;
     int ticks_ = 0;
     bool running_ = false;
-    bool answering_ = false;
 };

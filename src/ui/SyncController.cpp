@@ -74,9 +74,9 @@ void SyncController::StartSync(bool automatic)
                 return;
             state_.SyncOk = false;
             PostponeSync(15);
-            MessageWindow().ShowMessage(QStringLiteral("Will try again at: ") +
-                                        DueTimeText(settings.LastSync, settings.AutoSyncHrs, platform_.clock,
-                                                                    settings.InetMinOffset));
+            MessageWindow().ShowMessage(
+                QStringLiteral("Will try again at: ") +
+                DueTimeText(settings.LastSync, settings.AutoSyncHrs, platform_.clock, settings.InetMinOffset));
             CheckSync(0);
             return;
         }
@@ -90,9 +90,7 @@ void SyncController::StartSync(bool automatic)
         connect(autoSync_, &frmAutoSync::AttemptEnded, this, [this] { CheckSync(0); });
     }
     autoSync_->AutoUpdate = automatic;
-    autoSync_->show();
-    autoSync_->raise();
-    autoSync_->activateWindow();
+    autoSync_->StartAttempt();
     QCoreApplication::processEvents();
 }
 

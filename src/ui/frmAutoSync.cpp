@@ -44,36 +44,15 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, QWidget*
     CentreOnScreen(this);
 }
 
-bool frmAutoSync::event(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::Show:
-        // A window manager may not activate a new window: showing it starts the attempt.
-        shownNotActive_ = true;
-        Form_Activate();
-        break;
-    case QEvent::WindowActivate:
-        // The activation that follows the showing belongs to the attempt already started;
-        // a later one (the operator comes back to the window) starts a new attempt.
-        if (shownNotActive_)
-            shownNotActive_ = false;
-        else if (!attempt_->Answering())
-            Form_Activate();
-        break;
-    case QEvent::Hide:
-        shownNotActive_ = false;
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(event);
-}
-
-void frmAutoSync::Form_Activate()
+void frmAutoSync::StartAttempt()
 {
     lblMessage->setText(QStringLiteral("Veltrane - now synchronizing clock with: ") + state_.settings.SyncSite);
     lblStatus->setText(QStringLiteral("Connecting ..."));
-    StayOnTop(this);
+    // Shown before the request, so that a request failing at once hides it again;
+    // no events run in between, as SyncBusy is set only by the start.
+    show();
+    raise();
+    activateWindow();
     attempt_->Start(AutoUpdate);
 }
 

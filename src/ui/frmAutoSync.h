@@ -9,8 +9,8 @@ class QPushButton;
 class SyncAttempt;
 struct ProgramState;
 
-// Shows one synchronisation attempt each time it becomes the active window;
-// hidden, not destroyed, between attempts.
+// Shows one synchronisation attempt at a time; hidden, not destroyed, between
+// attempts. Showing, raising or activating the window starts nothing.
 class frmAutoSync final : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +18,9 @@ public:
 
     // True for the schedule and a change of the computer clock, false for the operator.
     bool AutoUpdate = false;
+
+    // Shows the window and sends the attempt's one request.
+    void StartAttempt();
 
 signals:
     // What the attempt asks of the schedule and the clocks (see SyncAttempt).
@@ -28,11 +31,9 @@ signals:
     void AttemptEnded();
 
 protected:
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Form_Activate();
     void cmdCancel_Click();
 
     const ProgramState& state_;
@@ -41,6 +42,4 @@ private:
     QLabel* lblStatus = nullptr;
     QLabel* Image1 = nullptr;
     QPushButton* cmdCancel = nullptr;
-
-    bool shownNotActive_ = false; // shown and started, not activated since
 };

@@ -1,79 +1,7 @@
 #include "platform/SystemClockSetter.h"
+#include "support/MockTimedate.h"
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
-#include <QDBusReply>
-#include <QProcess>
 #include <QTest>
-
-namespace {
-
-const QString TimedateName = QStringLiteral("org.freedesktop.timedate1");
-
-// A private bus with dbusmock's timedated on it; the machine's own bus and
-// clock are never touched.
-class MockTimedate {
-public:
-    MockTimedate()
-    {
-        bus_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address"});
-        if (!bus_.waitForStarted() || !bus_.waitForReadyRead(5000))
-            return;
-        address = QString::fromLatin1(bus_.readLine()).trimmed();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
-        mock_.setProcessEnvironment(env);
-        mock_.start(QStringLiteral("/usr/bin/python3"), {"-m", "dbusmock", "--system", "--template", "timedated"});
-        mock_.waitForStarted();
-    }
-    ~MockTimedate()
-    {
-        QDBusConnection::disconnectFromBus(address);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the connection's own objects
-        for (QProcess* p : {&mock_, &bus_}) {
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-        }
-    }
-    QDBusConnection Connection() const { return QDBusConnection::connectToBus(address, address); }
-    QDBusInterface Mock() const
-    {
-        return QDBusInterface(TimedateName, QStringLiteral("/org/freedesktop/timedate1"),
-                              QStringLiteral("org.freedesktop.DBus.Mock"), Connection());
-    }
-
-    QString address;
-
-private:
-    QProcess bus_;
-    QProcess mock_;
-};
-
-// The arguments of each recorded call, from the mock's a(tav).
-QList<QVariantList> CallArguments(const QDBusMessage& reply)
-{
-    QList<QVariantList> calls;
-    const QDBusArgument array = reply.arguments().first().value<QDBusArgument>();
-    array.beginArray();
-    while (!array.atEnd()) {
-        quint64 stamp = 0;
-        QVariantList arguments;
-        array.beginStructure();
-        array >> stamp >> arguments;
-        array.endStructure();
-        for (QVariant& a : arguments)
-            if (a.canConvert<QDBusVariant>())
-                a = a.value<QDBusVariant>().variant();
-        calls << arguments;
-    }
-    array.endArray();
-    return calls;
-}
-
-} // namespace
 
 class TestSystemClockSetter : public QObject {
     Q_OBJECT
@@ -81,34 +9,54 @@ private slots:
     void timedatedIsAskedForTheAbsoluteTime()
     {
         MockTimedate mock;
-        QVERIFY(!mock.address.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(mock.Connection().interface()->isServiceRegistered(TimedateName), 10000);
-
+        QVERIFY(mock.WaitUntilReady());
         SystemClockSetter setter(mock.Connection(), false);
         const QDateTime moment = QDateTime::fromMSecsSinceEpoch(1767693650250LL, Qt::UTC);
-        QVERIFY(setter.SetTime(moment));
+        const std::optional<QString> notSet = setter.SetTime(moment);
+        QVERIFY2(!notSet, qPrintable(notSet.value_or(QString())));
 
-        const QDBusMessage reply = mock.Mock().call(QStringLiteral("GetMethodCalls"), QStringLiteral("SetTime"));
-        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-        const QList<QVariantList> calls = CallArguments(reply);
+        const QList<QVariantList> calls = mock.SetTimeCalls();
         QCOMPARE(calls.size(), 1);
         // Microseconds since the epoch, absolute (not relative), interactive.
         QCOMPARE(calls.first(), (QVariantList{qlonglong(1767693650250000LL), false, true}));
     }
 
-    void aRefusalReachesTheCaller()
+    void aClockNotSetSaysWhy_data()
     {
-        MockTimedate mock;
-        QVERIFY(!mock.address.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(mock.Connection().interface()->isServiceRegistered(TimedateName), 10000);
-        QDBusInterface calls = mock.Mock();
-        const QDBusMessage added = calls.call(
-            QStringLiteral("AddMethod"), TimedateName, QStringLiteral("SetTime"), QStringLiteral("xbb"), QString(),
-            QStringLiteral("raise dbus.exceptions.DBusException('Automatic time synchronization is enabled', "
-                           "name='org.freedesktop.timedate1.AutomaticTimeSyncEnabled')"));
-        QCOMPARE(added.type(), QDBusMessage::ReplyMessage);
+        QTest::addColumn<bool>("timedated");
+        QTest::addColumn<QString>("error"); // what timedated answers SetTime with
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");
+        const QString noPermission = QStringLiteral("Veltrane has no permission to set the computer's clock.");
+        QTest::newRow("automatic synchronisation on")
+            << true << "org.freedesktop.timedate1.AutomaticTimeSyncEnabled"
+            << "Automatic time synchronization is enabled"
+            << "The desktop's own time synchronisation is on; it keeps the computer's clock and does not let it be "
+               "set by hand.";
+        QTest::newRow("refused by polkit") << true << "org.freedesktop.DBus.Error.AccessDenied"
+                                           << "Permission denied" << noPermission;
+        QTest::newRow("no one to ask for the password")
+            << true << "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"
+            << "Interactive authentication required." << noPermission;
+        QTest::newRow("another refusal") << true << "org.freedesktop.DBus.Error.Failed"
+                                         << "Failed to set time"
+                                         << "The system's time service (timedated) refused: Failed to set time";
+        QTest::newRow("no timedated on the bus") << false << ""
+                                                 << ""
+                                                 << "The system's time service (timedated) cannot be reached.";
+    }
+    void aClockNotSetSaysWhy()
+    {
+        QFETCH(bool, timedated);
+        QFETCH(QString, error);
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        MockTimedate mock(timedated);
+        QVERIFY(mock.WaitUntilReady());
+        if (!error.isEmpty())
+            QVERIFY(mock.Refuse(error, message));
         SystemClockSetter setter(mock.Connection(), false);
-        QVERIFY(!setter.SetTime(QDateTime::currentDateTimeUtc()));
+        QCOMPARE(setter.SetTime(QDateTime::currentDateTimeUtc()).value_or(QString()), reason);
     }
 
     void noBusNoChange()
@@ -117,7 +65,8 @@ private slots:
             SystemClockSetter setter(
                 QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")),
                 false);
-            QVERIFY(!setter.SetTime(QDateTime::currentDateTimeUtc()));
+            QCOMPARE(setter.SetTime(QDateTime::currentDateTimeUtc()).value_or(QString()),
+                     QStringLiteral("The system's time service (timedated) cannot be reached."));
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("none"));
     }

@@ -2,15 +2,23 @@
 
 #include "platform/ComputerClock.h"
 
-// A computer clock that tests set and advance by hand.
+// A computer clock that tests set and advance by hand. Setting it is a change
+// of the computer clock; advancing it is time passing, which the steady clock
+// sees too.
 class FakeClock final : public ComputerClock {
 public:
     explicit FakeClock(QDateTime now = QDateTime(QDate(2026, 1, 6), QTime(13, 5, 42))) : now_(std::move(now)) {}
 
     QDateTime Now() const override { return now_; }
+    qint64 SteadyMs() const override { return steadyMs_; }
     void Set(const QDateTime& now) { now_ = now; }
-    void AdvanceMs(qint64 ms) { now_ = now_.addMSecs(ms); }
+    void AdvanceMs(qint64 ms)
+    {
+        now_ = now_.addMSecs(ms);
+        steadyMs_ += ms;
+    }
 
 private:
     QDateTime now_;
+    qint64 steadyMs_ = 0;
 };

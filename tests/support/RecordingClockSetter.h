@@ -7,11 +7,11 @@
 // Test double: records each requested time; the real clock is never touched.
 class RecordingClockSetter final : public ClockSetter {
 public:
-    bool SetTime(const QDateTime& moment) override
+    std::optional<QString> SetTime(const QDateTime& moment) override
     {
         requested << moment;
-        return succeeds;
+        return failure;
     }
     QList<QDateTime> requested;
-    bool succeeds = true;
+    std::optional<QString> failure; // the reason every request is refused with
 };

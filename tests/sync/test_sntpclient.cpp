@@ -1,11 +1,9 @@
 #include "support/ChronyServer.h"
+#include "support/ScriptedTimeServer.h"
 #include "sync/SntpClient.h"
 
-#include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUdpSocket>
-#include <QtEndian>
 
 #include <memory>
 
@@ -13,91 +11,13 @@ namespace {
 
 constexpr std::int64_t Second = 1000000000LL;
 
-enum class Bad { WrongOriginate, ClientMode, Kiss, Leap3, Stratum16, ShortPacket, OtherPort, NoReply };
-
-// A server on loopback that answers each request as the test tells it: first a
-// bad reply, then (unless told not to) a good one whose clock runs GoodAheadS
-// seconds ahead of ours, so that a bad reply taken for good shows.
-class ScriptedServer : public QObject {
-public:
-    static constexpr qint64 GoodAheadS = 3600;
-    static constexpr qint64 BadAheadS = -7200;
-
-    ScriptedServer(Bad bad, bool thenGood) : bad_(bad), thenGood_(thenGood)
-    {
-        socket_.bind(QHostAddress::LocalHost, 0);
-        other_.bind(QHostAddress::LocalHost, 0);
-        connect(&socket_, &QUdpSocket::readyRead, this, &ScriptedServer::Answer);
-    }
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(socket_.localPort()); }
-    int requests = 0;
-
-private:
-    static QByteArray Reply(const QByteArray& request, qint64 aheadS, int leap, int mode, int stratum)
-    {
-        QByteArray p(48, '\0');
-        p[0] = char((leap << 6) | (4 << 3) | mode);
-        p[1] = char(stratum);
-        if (stratum == 0)
-            p.replace(12, 4, "DENY");
-        const quint64 originate = qFromBigEndian<quint64>(request.constData() + 40);
-        const quint64 serverTime = originate + (quint64(aheadS) << 32);
-        qToBigEndian<quint64>(originate, p.data() + 24);
-        qToBigEndian<quint64>(serverTime, p.data() + 32);
-        qToBigEndian<quint64>(serverTime, p.data() + 40);
-        return p;
-    }
-
-    void Answer()
-    {
-        while (socket_.hasPendingDatagrams()) {
-            const QNetworkDatagram request = socket_.receiveDatagram();
-            ++requests;
-            const QByteArray good = Reply(request.data(), GoodAheadS, 0, 4, 2);
-            QByteArray bad = Reply(request.data(), BadAheadS, 0, 4, 2);
-            QUdpSocket* from = &socket_;
-            switch (bad_) {
-            case Bad::WrongOriginate:
-                bad[31] = char(bad[31] ^ 1);
-                break;
-            case Bad::ClientMode:
-                bad[0] = char(0x23);
-                break;
-            case Bad::Kiss:
-                bad = Reply(request.data(), BadAheadS, 0, 4, 0);
-                break;
-            case Bad::Leap3:
-                bad = Reply(request.data(), BadAheadS, 3, 4, 2);
-                break;
-            case Bad::Stratum16:
-                bad = Reply(request.data(), BadAheadS, 0, 4, 16);
-                break;
-            case Bad::ShortPacket:
-                bad.chop(4);
-                break;
-            case Bad::OtherPort:
-                from = &other_;
-                break;
-            case Bad::NoReply:
-                continue;
-            }
-            from->writeDatagram(bad, request.senderAddress(), request.senderPort());
-            if (thenGood_)
-                socket_.writeDatagram(good, request.senderAddress(), request.senderPort());
-        }
-    }
-
-    Bad bad_;
-    bool thenGood_;
-    QUdpSocket socket_;
-    QUdpSocket other_;
-};
+using Bad = ScriptedTimeServer::Bad;
 
 qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 } // namespace
 
-Q_DECLARE_METATYPE(Bad)
+Q_DECLARE_METATYPE(ScriptedTimeServer::Bad)
 
 class TestSntpClient : public QObject {
     Q_OBJECT
@@ -212,7 +132,7 @@ private slots:
         QFETCH(Bad, bad);
         QFETCH(QString, refusal);
         const bool refused = !refusal.isEmpty();
-        ScriptedServer server(bad, true);
+        ScriptedTimeServer server(bad, true);
         SntpClient client;
         client.SetServer(server.Address());
         QSignalSpy done(&client, &TimeClient::Done);
@@ -227,14 +147,14 @@ private slots:
             QCOMPARE(done.first().first().toInt(), TimeClient::Answered);
             QCOMPARE(client.RefusalReason(), QString());
             const qint64 ahead = client.Received().toMSecsSinceEpoch() - NowMs();
-            QVERIFY2(std::abs(ahead - ScriptedServer::GoodAheadS * 1000) < 1000, qPrintable(QString::number(ahead)));
+            QVERIFY2(std::abs(ahead - server.goodAheadS * 1000) < 1000, qPrintable(QString::number(ahead)));
         }
     }
 
     void aKissHoldsThatServerOffUntilReleased()
     {
-        ScriptedServer kissing(Bad::Kiss, false);
-        ScriptedServer other(Bad::WrongOriginate, true);
+        ScriptedTimeServer kissing(Bad::Kiss, false);
+        ScriptedTimeServer other(Bad::WrongOriginate, true);
         SntpClient client;
         QSignalSpy done(&client, &TimeClient::Done);
         client.SetServer(kissing.Address());
@@ -266,7 +186,7 @@ private slots:
 
     void noReplyNoAnswer()
     {
-        ScriptedServer server(Bad::NoReply, false);
+        ScriptedTimeServer server(Bad::NoReply, false);
         SntpClient client;
         client.SetServer(server.Address());
         QSignalSpy done(&client, &TimeClient::Done);
@@ -282,7 +202,7 @@ private slots:
         ChronyServer chrony;
         const std::optional<QString> failure = chrony.Start();
         QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
-        ScriptedServer slow(Bad::NoReply, false);
+        ScriptedTimeServer slow(Bad::NoReply, false);
 
         SntpClient client;
         QSignalSpy done(&client, &TimeClient::Done);
@@ -300,7 +220,7 @@ private slots:
     void anAnswerIsTakenOnce()
     {
         // A duplicated reply (the network may duplicate datagrams) ends one request only.
-        ScriptedServer server(Bad::WrongOriginate, true);
+        ScriptedTimeServer server(Bad::WrongOriginate, true);
         SntpClient client;
         client.SetServer(server.Address());
         QSignalSpy done(&client, &TimeClient::Done);

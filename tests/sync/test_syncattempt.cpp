@@ -82,11 +82,10 @@ private slots:
         TestEnvironment env;
         env.clock.Set(At(10, 0, 30));
         Attempt t(env);
-        bool answeringWhileAsked = false;
         bool timeoutStoppedWhileAsked = false;
         env.messages.whileOpen = [&] {
-            answeringWhileAsked = t.attempt.Answering();
             timeoutStoppedWhileAsked = !t.Timeout()->isActive();
+            env.clock.AdvanceMs(20000); // the operator reads the question
         };
         env.messages.QueueAnswer(set ? MessageAnswer::Ok : MessageAnswer::Cancel);
         t.attempt.Start(false);
@@ -94,14 +93,51 @@ private slots:
 
         QCOMPARE(env.messages.Shown().size(), 1);
         QCOMPARE(env.messages.Shown().first().buttons, MessageButtons::OkCancel);
-        QVERIFY(answeringWhileAsked);
         QVERIFY(timeoutStoppedWhileAsked);
-        QVERIFY(!t.attempt.Answering());
-        QCOMPARE(env.clockSetter.requested, set ? QList<QDateTime>{At(10, 6, 10)} : QList<QDateTime>{});
+        // The server's time now, not that of its reply 20 seconds ago.
+        QCOMPARE(env.clockSetter.requested, set ? QList<QDateTime>{At(10, 6, 30)} : QList<QDateTime>{});
         QCOMPARE(t.events, set ? (QStringList{"time set", "ended"}) : QStringList{"ended"});
         QCOMPARE(env.state.SyncOk, set);
         QVERIFY(!env.state.SyncBusy);
         QCOMPARE(env.state.settings.InetMinOffset, QString());
+    }
+
+    void aClockNotSetIsReportedAndNotAchieved_data()
+    {
+        QTest::addColumn<bool>("internetClock");
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<QStringList>("events");
+        const QString notSet = QStringLiteral("The computer's clock was not set.\rNo permission.");
+        const QString minutesKept =
+            notSet + QStringLiteral("\rThe minutes of difference are kept; the clock may be up to a minute off.");
+        QTest::newRow("internet clock, automatic")
+            << true << true
+            << QStringList{"offset 3", "postpone 15", minutesKept + "\rWill try again at: 1/8/2026 09:15", "ended"};
+        QTest::newRow("internet clock, operator") << true << false << QStringList{"offset 3", minutesKept, "ended"};
+        QTest::newRow("computer's clock") << false << false << QStringList{notSet, "ended"};
+    }
+    void aClockNotSetIsReportedAndNotAchieved()
+    {
+        QFETCH(bool, internetClock);
+        QFETCH(bool, automatic);
+        QFETCH(QStringList, events);
+        TestEnvironment env;
+        env.state.settings.AutoSync = internetClock;
+        env.state.settings.AutoSyncHrs = 24;
+        env.state.settings.LastSync = QStringLiteral("1/5/2026 9:00:00 AM");
+        env.clock.Set(At(10, 0, 20));
+        env.clockSetter.failure = QStringLiteral("No permission.");
+        Attempt t(env);
+        t.attempt.Start(automatic);
+        env.timeClient.Answer(At(10, 3, 50));
+        QCOMPARE(env.clockSetter.requested.size(), 1);
+        QCOMPARE(t.events, events);
+        QVERIFY(!env.state.SyncOk);
+        QVERIFY(!env.state.SyncBusy);
+        QVERIFY(!env.state.SettingTime);
+        // Not saved as a synchronisation; an automatic attempt is postponed as after a timeout.
+        QCOMPARE(env.state.settings.LastSync,
+                 automatic ? QStringLiteral("1/7/2026 9:15:00 AM") : QStringLiteral("1/5/2026 9:00:00 AM"));
     }
 
     void timeoutEndsTheAttempt_data()
@@ -204,15 +240,15 @@ private slots:
         TestEnvironment env;
         env.state.settings.Connection = 1;
         Attempt t(env);
-        t.attempt.Start(false);
-        for (int tick = 0; tick < 3; ++tick)
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            t.events.clear();
+            t.attempt.Start(false);
+            for (int tick = 0; tick < 3; ++tick)
+                t.attempt.TimeoutTick();
+            QVERIFY(t.events.isEmpty());
             t.attempt.TimeoutTick();
-        t.attempt.Start(false); // the operator comes back to the window
-        for (int tick = 0; tick < 3; ++tick)
-            t.attempt.TimeoutTick();
-        QVERIFY(t.events.isEmpty());
-        t.attempt.TimeoutTick();
-        QCOMPARE(t.events, (QStringList{Unreachable, "ended"}));
+            QCOMPARE(t.events, (QStringList{Unreachable, "ended"}));
+        }
         QCOMPARE(env.timeClient.started.size(), 2);
     }
 };

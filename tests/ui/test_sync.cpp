@@ -1,5 +1,8 @@
 #include "core/DateTexts.h"
+#include "platform/SystemClockSetter.h"
 #include "support/ChronyServer.h"
+#include "support/MockTimedate.h"
+#include "support/ScriptedTimeServer.h"
 #include "support/TestEnvironment.h"
 #include "sync/SntpClient.h"
 #include "sync/SyncAttempt.h"
@@ -13,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -36,6 +40,30 @@ QString Text(QWidget* window, const char* label) { return Control<QLabel>(window
 int ButtonColour(QWidget* window) { return BackColorOf(Control(window, "cmdSync")); }
 QString Tip(QWidget* window) { return Control(window, "cmdSync")->toolTip(); }
 bool MessageShown(QWidget* window) { return MessageWindow(window) && MessageWindow(window)->isVisible(); }
+// On the screen as the window system has it, whatever the widget believes.
+bool OnScreen(QWidget* window)
+{
+    return window->isVisible() || (window->windowHandle() && window->windowHandle()->isVisible());
+}
+
+// The test's adapters with a real time client and clock setter in place of the doubles.
+Platform WithAdapters(TestEnvironment& env, ClockSetter& clockSetter, TimeClient& timeClient)
+{
+    const Platform p = env.MakePlatform();
+    return Platform{p.store,   p.clock,         p.messages,  p.dialogs, p.help,     p.player,
+                    p.startup, p.programFolder, clockSetter, p.dialUp,  timeClient, p.printer};
+}
+
+// The fake clock reads what the real one read a moment ago: the time client
+// measures against the real one.
+void ClockAtRealTime(TestEnvironment& env) { env.clock.Set(QDateTime::currentDateTime()); }
+
+// As a window manager does: the window gets the activation, and the test waits for it.
+bool Activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
 
 const QString DialUpQuestion = QStringLiteral("Internet Dial-Up connection not active.\rProceed to connect?");
 const QString LeapAlarm = QStringLiteral("The server's clock is not synchronised (leap indicator 3)");
@@ -163,6 +191,7 @@ private slots:
         auto window = Start(env, computer, {});
         window->Sync().StartSync(false);
         env.messages.Clear();
+        env.messages.whileOpen = [&] { env.clock.AdvanceMs(20000); }; // the question stays open 20 s
         env.timeClient.Answer(server);
         QCOMPARE(env.messages.Shown().size(), asked ? 1 : 0);
         if (asked) {
@@ -174,7 +203,8 @@ private slots:
             QCOMPARE(box.buttons, MessageButtons::OkCancel);
             QCOMPARE(box.icon, MessageIcon::Warning);
         }
-        QCOMPARE(env.clockSetter.requested, QList<QDateTime>{set});
+        // After the question, the server's time of now: its reply plus the time the question was open.
+        QCOMPARE(env.clockSetter.requested, QList<QDateTime>{asked ? set.addSecs(20) : set});
         QCOMPARE(env.state.settings.InetMinOffset, QStringLiteral("0"));
         QVERIFY(env.state.SyncOk);
         QVERIFY(!env.state.SyncBusy);
@@ -310,20 +340,150 @@ private slots:
         QCOMPARE(env.timeClient.started.size(), 2);
     }
 
-    void comingBackToTheWindowStartsANewAttempt()
+    void showingRaisingOrActivatingTheWindowStartsNothing()
     {
         TestEnvironment env;
         auto window = Start(env, At(6, 10, 0), DueInternetClock);
         frmAutoSync* sync = SyncWindow(window.get());
-        QTRY_VERIFY(sync->isActiveWindow());
-        QCOMPARE(env.timeClient.started.size(), 1); // showing and its activation: one attempt
+        QVERIFY(QTest::qWaitForWindowActive(sync));
         QWidget other;
         other.show();
-        other.activateWindow();
-        QTRY_VERIFY(other.isActiveWindow());
-        sync->activateWindow();
-        QTRY_COMPARE(env.timeClient.started.size(), 2);
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(Activate(&other));
+            sync->show();
+            sync->raise();
+            QVERIFY(Activate(sync)); // the operator comes back to the window
+        }
+        QCOMPARE(env.timeClient.started.size(), 1);
         QVERIFY(env.state.SyncBusy);
+        env.timeClient.Answer(At(6, 10, 0, 30));
+        QVERIFY(!OnScreen(sync));
+        QCOMPARE(env.clockSetter.requested.size(), 1);
+    }
+
+    void oneRequestAndOneClockSettingPerAttempt_data()
+    {
+        QTest::addColumn<bool>("internetClock");
+        QTest::newRow("computer's clock") << false;
+        QTest::newRow("internet clock") << true;
+    }
+    void oneRequestAndOneClockSettingPerAttempt()
+    {
+        QFETCH(bool, internetClock);
+        MockTimedate timedate;
+        QVERIFY(timedate.WaitUntilReady());
+        ScriptedTimeServer server;
+        server.goodAheadS = 120;
+        server.Hold();
+        TestEnvironment env;
+        SntpClient client;
+        SystemClockSetter setter(timedate.Connection(), false);
+        ClockAtRealTime(env);
+        env.store.Write("General", "AutoSync", internetClock ? "-1" : "0");
+        env.store.Write("General", "SyncSite", server.Address());
+        frmMain window(WithAdapters(env, setter, client), env.state);
+        window.Form_Load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy requests(&server, &ScriptedTimeServer::Requested);
+
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            window.Sync().StartSync(false);
+            frmAutoSync* sync = SyncWindow(&window);
+            QTRY_COMPARE(server.requests, attempt);
+            // The window shown, raised and activated again and again while the answer is held back.
+            for (int round = 0; round < 3; ++round) {
+                QVERIFY(Activate(&window));
+                sync->show();
+                sync->raise();
+                QVERIFY(Activate(sync));
+            }
+            server.AnswerHeld();
+            QTRY_VERIFY(!env.state.SyncBusy);
+            server.Hold();
+            QVERIFY(env.state.SyncOk);
+            QVERIFY(!OnScreen(sync));
+            QVERIFY(!requests.wait(300)); // a second request would have come by now
+            QCOMPARE(server.requests, attempt);
+            QCOMPARE(timedate.SetTimeCalls().size(), attempt);
+        }
+    }
+
+    void anAttemptFailingAtOnceEndsOnceAndOkStartsNothing()
+    {
+        TestEnvironment env;
+        env.timeClient.startError = QStringLiteral("127.0.0.1:99999 is not a time server's address");
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"SyncSite", "127.0.0.1:99999"}});
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        Click(window.get(), "cmdSync");
+        frmAutoSync* sync = SyncWindow(window.get());
+        QCoreApplication::processEvents();
+        QVERIFY(!OnScreen(sync));
+        QVERIFY(!env.state.SyncBusy);
+        QWidget* message = MessageWindow(window.get());
+        for (int press = 0; press < 5 && message->isVisible(); ++press) {
+            QVERIFY(QTest::qWaitForWindowActive(message));
+            QTest::mouseClick(Control(message, "cmdOk"), Qt::LeftButton);
+            // The window manager hands the activation on to the topmost window still on the screen.
+            QWindow* next = (OnScreen(sync) ? static_cast<QWidget*>(sync) : window.get())->windowHandle();
+            next->requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(next));
+        }
+        QVERIFY(!message->isVisible());
+        QCOMPARE(env.timeClient.started.size(), 1);
+        QVERIFY(!env.state.SyncBusy);
+        QCOMPARE(ButtonColour(window.get()), Red);
+    }
+
+    void aClockNotSetIsReportedAndNotAchieved_data()
+    {
+        QTest::addColumn<bool>("internetClock");
+        QTest::addColumn<QString>("postponed"); // empty: LastSync stays
+        QTest::addColumn<QString>("offset");
+        QTest::addColumn<QString>("message");
+        const QString notSet =
+            QStringLiteral("The computer's clock was not set.\nThe desktop's own time synchronisation is on; it keeps "
+                           "the computer's clock and does not let it be set by hand.");
+        QTest::newRow("internet clock, scheduled: the minutes kept, postponed") << true << "1/6/2026 9:18:20 AM"
+                                                                                << "3"
+                                                                                << notSet +
+                "\nThe minutes of difference are kept; the clock may be up to a minute off.\nWill try again "
+                "at: 1/7/2026 09:18";
+        QTest::newRow("computer's clock") << false << ""
+                                          << "0" << notSet;
+    }
+    void aClockNotSetIsReportedAndNotAchieved()
+    {
+        QFETCH(bool, internetClock);
+        QFETCH(QString, postponed);
+        QFETCH(QString, offset);
+        QFETCH(QString, message);
+        MockTimedate timedate;
+        QVERIFY(timedate.WaitUntilReady());
+        QVERIFY(timedate.Refuse("org.freedesktop.timedate1.AutomaticTimeSyncEnabled",
+                                "Automatic time synchronization is enabled"));
+        TestEnvironment env;
+        SystemClockSetter setter(timedate.Connection(), false);
+        env.clock.Set(At(6, 10, 0, 20));
+        env.store.Write("General", "AutoSync", internetClock ? "-1" : "0");
+        env.store.Write("General", "LastSync", "1/5/2026 9:59:00 AM");
+        frmMain window(WithAdapters(env, setter, env.timeClient), env.state);
+        window.Form_Load();
+        const QString lastSync = env.state.settings.LastSync;
+        if (!internetClock) // the computer's clock is set when the operator asks
+            window.Sync().StartSync(false);
+        env.timeClient.Answer(At(6, 10, 3, 50));
+
+        QVERIFY(MessageShown(&window));
+        QCOMPARE(Text(MessageWindow(&window), "lblMessage"), message);
+        QVERIFY(!env.state.SyncOk);
+        QVERIFY(!env.state.SyncBusy);
+        QCOMPARE(env.state.settings.LastSync, postponed.isEmpty() ? lastSync : postponed);
+        QCOMPARE(env.state.settings.InetMinOffset, offset);
+        QCOMPARE(ButtonColour(&window), Red);
+        QCOMPARE(Text(SyncWindow(&window), "lblStatus"), QStringLiteral("Connecting ..."));
+        QVERIFY(!OnScreen(SyncWindow(&window)));
     }
 
     void aRequestThatCannotStartIsReported_data()
@@ -499,17 +659,11 @@ private slots:
         QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
         TestEnvironment env;
         SntpClient client;
-        Platform platform = env.MakePlatform();
-        Platform withClient{
-            platform.store,  platform.clock,   platform.messages,      platform.dialogs,     platform.help,
-            platform.player, platform.startup, platform.programFolder, platform.clockSetter, platform.dialUp,
-            client,          platform.printer};
-        // The fake clock reads what the real one read a moment ago: chronyd serves the real one.
-        const QDateTime now = QDateTime::currentDateTime();
-        env.clock.Set(now);
+        ClockAtRealTime(env); // chronyd serves the real clock
+        const QDateTime now = env.clock.Now();
         env.store.Write("General", "AutoSync", "-1");
         env.store.Write("General", "SyncSite", chrony.Address());
-        frmMain window(withClient, env.state);
+        frmMain window(WithAdapters(env, env.clockSetter, client), env.state);
         window.Form_Load();
         window.Sync().StartSync(false);
         QTRY_VERIFY(!env.state.SyncBusy);
