@@ -503,7 +503,7 @@ private slots:
         Platform withClient{
             platform.store,  platform.clock,   platform.messages,      platform.dialogs,     platform.help,
             platform.player, platform.startup, platform.programFolder, platform.clockSetter, platform.dialUp,
-            client,          platform.printer};
+            client,          platform.printer, platform.lastRunning};
         // The fake clock reads what the real one read a moment ago: chronyd serves the real one.
         const QDateTime now = QDateTime::currentDateTime();
         env.clock.Set(now);
