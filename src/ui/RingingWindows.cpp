@@ -71,7 +71,8 @@ void RingingWindows::CheckAlarms(int hour, int minute)
     for (int n = 1; n <= state_.alarms.AlarmCount; ++n) {
         if (!ExpiresAt(state_.alarms.Alarm(n), hour, minute))
             continue;
-        Ring(n, QString());
+        ShowAlarm(n);
+        Expire(n, QString());
         expired = true;
     }
     if (expired)
@@ -86,18 +87,19 @@ void RingingWindows::RingMissed(const QList<MissedAlarm>& missed, const QDateTim
 {
     if (missed.isEmpty())
         return;
+    // Up to 30 at once: the editor and the list are drawn once for all of them, not for each window.
+    emit SelectionToShow();
     for (const MissedAlarm& m : missed) {
-        Ring(m.n, MissedLogText(m.due, shown, cause));
-        frmAlarm* window = AlarmWindows[m.n];
+        frmAlarm* window = OpenRingingWindow(m.n);
         window->ShowMissed(MissedExpiryText(m.due, shown, cause));
         missed_.append(window);
+        Expire(m.n, MissedLogText(m.due, shown, cause));
     }
     Rang();
 }
 
-void RingingWindows::Ring(int n, const QString& logTail)
+void RingingWindows::Expire(int n, const QString& logTail)
 {
-    ShowAlarm(n);
     AlarmRecord& a = state_.alarms.Alarm(n);
     a.Ringing = true;
     writer_.WriteLogEntry(QStringLiteral("EA"), a.Safety, QStringLiteral("Alarm Expired for "), a.Message, logTail);
@@ -144,10 +146,16 @@ frmAlarm* RingingWindows::AlarmWindow(int n) const { return AlarmWindows.at(n); 
 void RingingWindows::ShowAlarm(int n)
 {
     emit SelectionToShow();
+    OpenRingingWindow(n);
+    emit AlarmListChanged();
+}
+
+frmAlarm* RingingWindows::OpenRingingWindow(int n)
+{
     frmAlarm* window = OpenAlarmWindow(n, false);
     AlarmWindows[n] = window;
     window->SetTag(QStringLiteral("Alarm") + QString::number(n));
-    emit AlarmListChanged();
+    return window;
 }
 
 void RingingWindows::ArrangeAlarmWindows()

@@ -71,8 +71,10 @@ signals:
 
 private:
     frmAlarm* OpenAlarmWindow(int n, bool checkIn);
-    // Alarm n rings: its window, Ringing, the "EA" entry with this trailing text.
-    void Ring(int n, const QString& logTail);
+    // The ringing window of alarm n, tagged, without drawing the editor and the list again.
+    frmAlarm* OpenRingingWindow(int n);
+    // Alarm n has rung: Ringing, and the "EA" entry with this trailing text.
+    void Expire(int n, const QString& logTail);
     // After one or more alarms rang: the grid, the list, the logbook view.
     void Rang();
     void RingMissed(const QList<MissedAlarm>& missed, const QDateTime& shown, MissedWhile cause);
