@@ -54,7 +54,9 @@ void RingingWindows::MinuteDuties(const QDateTime& shown)
         quarterHourUnseen_ =
             std::any_of(unseen.begin(), unseen.end(), [](const QDateTime& m) { return m.time().minute() % 15 == 0; });
         DayCheck(); // the late entries belong to the new day's logbook
-        RingMissed(MissedAlarms(state_.alarms, lastShown_, minute.addSecs(-60)), shown, MissedWhile::Asleep);
+        // No further back than a day from the new minute, whose own alarms ring as usual.
+        const QDateTime after = std::max(lastShown_, minute.addDays(-1));
+        RingMissed(MissedAlarms(state_.alarms, after, minute.addSecs(-60)), shown, MissedWhile::Asleep);
     }
     lastShown_ = minute;
     CheckAlarms(minute.time().hour(), minute.time().minute());

@@ -220,6 +220,8 @@ private slots:
         QTest::newRow("one minute no tick saw")
             << At(6, 13, 8, 0, 200) << "Expired on 13:07 (missed while the computer was asleep)";
         QTest::newRow("back in time: nothing") << At(6, 12, 0, 0, 300) << "";
+        QTest::newRow("asleep two days: the wake minute rings once, as usual")
+            << At(8, 13, 7, 0, 300) << "Expired on\n13:07";
     }
     void minuteSteps()
     {
