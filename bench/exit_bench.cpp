@@ -78,6 +78,7 @@ double OneRun(const QString& runFolder, int index)
     QProcess veltrane;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), QDir(work.path()).filePath(QStringLiteral("state")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     veltrane.setProcessEnvironment(environment);
     veltrane.setWorkingDirectory(program);

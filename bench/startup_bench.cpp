@@ -66,6 +66,7 @@ public:
 
     Platform MakePlatform() { return env_.MakePlatform(store_, clock_); }
     ProgramState& State() { return env_.state; }
+    void RecordLastRunning(const QDateTime& minute) { env_.lastRunning.recorded = minute; }
     qsizetype MessagesShown() const { return env_.messages.Shown().size(); }
 
 private:
@@ -101,6 +102,33 @@ double TimeOneStart(Run& run, bool showAndPaint, qsizetype& messagesShown)
     window.reset();
     DrainEvents();
     return ms;
+}
+
+// A settings file with 30 armed clock-time alarms, due every 45 minutes
+// back from `now`: all inside the last 24 hours.
+void WriteMissedAlarms(const QString& settingsFile, const QDateTime& now)
+{
+    IniSettingsStore store(settingsFile);
+    constexpr int Alarms = 30;
+    store.Write(QStringLiteral("Alarms"), QStringLiteral("Count"), QString::number(Alarms));
+    for (int n = 1; n <= Alarms; ++n) {
+        const auto key = [n](const char* field) { return QStringLiteral("%1 %2").arg(QLatin1String(field)).arg(n); };
+        store.Write(QStringLiteral("Alarms"), key("Message"), QStringLiteral("Check-in %1").arg(n));
+        store.Write(QStringLiteral("Alarms"), key("Expire"),
+                    now.addSecs(-45 * 60 * n).toString(QStringLiteral("HH:mm")));
+        store.Write(QStringLiteral("Alarms"), key("AlarmSet"), QStringLiteral("True"));
+        store.Write(QStringLiteral("Alarms"), key("Safety"), QString::number(n % 2));
+        store.Write(QStringLiteral("Alarms"), key("Repeat"), QStringLiteral("1"));
+    }
+    store.Flush();
+}
+
+int RingingCount(const ProgramState& state)
+{
+    int ringing = 0;
+    for (int n = 1; n <= state.alarms.AlarmCount; ++n)
+        ringing += state.alarms.Alarm(n).Ringing ? 1 : 0;
+    return ringing;
 }
 
 // Counts when a timer's event arrives, before the timer's own handling.
@@ -308,6 +336,23 @@ int main(int argc, char* argv[])
     }
     const Stats saved = Summarise(savedMs);
 
+    // 30 armed alarms whose minutes all went by while the program was not
+    // running for a day: each opens its ringing window during the start.
+    std::vector<double> missedMs;
+    int missedRinging = 0;
+    {
+        const QString settingsFile = QDir(root.path()).filePath(QStringLiteral("Missed.ini"));
+        const QDateTime now = QDateTime::currentDateTime();
+        WriteMissedAlarms(settingsFile, now);
+        for (int i = 0; i < runs; ++i) {
+            Run run(settingsFile);
+            run.RecordLastRunning(now.addDays(-1));
+            missedMs.push_back(TimeOneStart(run, false, messagesShown));
+            missedRinging = RingingCount(run.State());
+        }
+    }
+    const Stats missed = Summarise(missedMs);
+
     // Up to the first paint of the shown window, for reference.
     std::vector<double> paintMs;
     for (int i = 0; i < runs; ++i) {
@@ -321,6 +366,9 @@ int main(int argc, char* argv[])
                 "(first start in the process %.2f ms) (target <= 50 ms) %s\n",
                 load.median, loadWorst, load.count + 1, coldMs, Verdict(loadMet));
     std::printf("  with a saved settings file: median %.2f ms, worst %.2f ms\n", saved.median, saved.worst);
+    std::printf("  with 30 armed alarms missed over a 24-hour gap: median %.2f ms, worst %.2f ms, %d ringing "
+                "(target <= 50 ms) %s\n",
+                missed.median, missed.worst, missedRinging, Verdict(missed.worst <= 50.0));
     std::printf("  up to show() and first paint: median %.2f ms, worst %.2f ms (no target)\n", paint.median,
                 paint.worst);
     if (messagesShown > 0)
@@ -367,9 +415,11 @@ int main(int argc, char* argv[])
         QFile out(summaryFile);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
             const std::string text = "load_median_ms=" + std::to_string(load.median) + "\n" +
-                "load_worst_ms=" + std::to_string(loadWorst) + "\n" + "tick_median_ms=" + std::to_string(late.median) +
-                "\n" + "tick_worst_ms=" + std::to_string(lateWorst) + "\n" +
-                "tick_count=" + std::to_string(late.count) + "\n";
+                "load_worst_ms=" + std::to_string(loadWorst) + "\n" +
+                "missed_median_ms=" + std::to_string(missed.median) + "\n" +
+                "missed_worst_ms=" + std::to_string(missed.worst) + "\n" +
+                "tick_median_ms=" + std::to_string(late.median) + "\n" + "tick_worst_ms=" + std::to_string(lateWorst) +
+                "\n" + "tick_count=" + std::to_string(late.count) + "\n";
             out.write(text.c_str());
         }
     }

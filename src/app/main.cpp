@@ -2,6 +2,7 @@
 #include "core/Version.h"
 #include "logbook/LogFiles.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/LastRunningFile.h"
 #include "platform/LinuxSystemEvents.h"
 #include "platform/LocalSingleInstance.h"
 #include "platform/NetworkDialUpCheck.h"
@@ -68,10 +69,11 @@ int main(int argc, char* argv[])
     SntpClient timeClient;
     QtPrinter printer(dialogs);
     XdgAutostart startup(XdgAutostart::UserFolder());
+    LastRunningFile lastRunning(LastRunningFile::UserFilePath());
     ProgramState state;
-    const Platform platform{store,       clock,  messages,   dialogs,
-                            help,        player, startup,    QCoreApplication::applicationDirPath(),
-                            clockSetter, dialUp, timeClient, printer};
+    const Platform platform{
+        store,       clock,  messages,   dialogs, help,       player, startup, QCoreApplication::applicationDirPath(),
+        clockSetter, dialUp, timeClient, printer, lastRunning};
 
     LinuxSystemEvents systemEvents(QDBusConnection::systemBus());
     std::unique_ptr<frmMain> mainWindow;

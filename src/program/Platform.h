@@ -7,6 +7,7 @@ class ComputerClock;
 class DialUpCheck;
 class Dialogs;
 class HelpViewer;
+class LastRunningRecord;
 class MessageBoxes;
 class Printer;
 class SettingsStore;
@@ -28,4 +29,5 @@ struct Platform {
     const DialUpCheck& dialUp;
     TimeClient& timeClient; // the one request of the sync window
     Printer& printer;
+    LastRunningRecord& lastRunning; // the last minute the program was seen running
 };

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QtMath>
 
 namespace {
@@ -117,7 +118,12 @@ QIcon PlainAlarmIcon()
 
 QPixmap RingingBellPicture(int swing)
 {
-    QPixmap pixmap = Canvas(40);
+    // Drawn once: up to 30 ringing windows open in one go after a day missed.
+    const QString key = QStringLiteral("veltrane-bell-%1").arg(swing == 0 ? 0 : 1);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = Canvas(40);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(20, 6);
@@ -133,5 +139,7 @@ QPixmap RingingBellPicture(int swing)
     p.setBrush(QColor(215, 57, 43));
     p.drawEllipse(QRectF(-3.5, 25, 7, 7));
     p.drawEllipse(QRectF(-2, 0, 4, 4));
+    p.end();
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }

@@ -1,5 +1,6 @@
 #include "ui/MainStatusBar.h"
 
+#include "alarms/MissedAlarms.h"
 #include "core/Colours.h"
 #include "ui/Painting.h"
 #include "ui/SyncController.h"
@@ -27,10 +28,12 @@ MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
                  QKeySequence(Qt::ALT | Qt::Key_X), 33);
 }
 
-void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock)
+void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount)
 {
+    const QString missed = MissedStatusText(missedCount);
     TextPanel(QStringLiteral("Status"))
-        ->setText(QString::number(alarmCount) + QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
+        ->setText((missed.isEmpty() ? QString() : missed + QStringLiteral(", ")) + QString::number(alarmCount) +
+                  QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
                   (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
                   (internetClock ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
 }

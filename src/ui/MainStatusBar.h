@@ -11,7 +11,8 @@ public:
 
     explicit MainStatusBar(QWidget* parent);
 
-    void ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock);
+    // Missed alarms not answered yet come first, so that they are seen.
+    void ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount);
     // One side of the flashing: red with the window manager's attention hint, or the normal look.
     void SetFlash(bool on);
 };

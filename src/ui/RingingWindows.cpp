@@ -3,12 +3,25 @@
 #include "alarms/AlarmRules.h"
 #include "logbook/LogbookWriter.h"
 #include "platform/ComputerClock.h"
+#include "platform/LastRunningRecord.h"
 #include "program/ProgramState.h"
 #include "ui/frmAlarm.h"
 
 #include <QEvent>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+QDateTime MinuteOf(const QDateTime& shown)
+{
+    return QDateTime(shown.date(), QTime(shown.time().hour(), shown.time().minute()));
+}
+
+} // namespace
 
 RingingWindows::RingingWindows(const Platform& platform, ProgramState& state, LogbookWriter& writer,
                                QWidget& mainWindow)
@@ -25,6 +38,33 @@ void RingingWindows::DayCheck()
     }
 }
 
+void RingingWindows::RingMissedSinceLastRun(const QDateTime& shown)
+{
+    const QDateTime minute = MinuteOf(shown);
+    RingMissed(MissedAlarms(state_.alarms, platform_.lastRunning.Read(), minute), shown, MissedWhile::NotRunning);
+    lastShown_ = minute;
+    platform_.lastRunning.Write(minute);
+}
+
+void RingingWindows::MinuteDuties(const QDateTime& shown)
+{
+    const QDateTime minute = MinuteOf(shown);
+    const QList<QDateTime> unseen = UnseenMinutes(lastShown_, minute);
+    if (!unseen.isEmpty()) {
+        // 15:05 after 13:05 is a new minute too, though its number is the same.
+        lastMinute_.reset();
+        quarterHourUnseen_ =
+            std::any_of(unseen.begin(), unseen.end(), [](const QDateTime& m) { return m.time().minute() % 15 == 0; });
+        DayCheck(); // the late entries belong to the new day's logbook
+        // No further back than a day from the new minute, whose own alarms ring as usual.
+        const QDateTime after = std::max(lastShown_, minute.addDays(-1));
+        RingMissed(MissedAlarms(state_.alarms, after, minute.addSecs(-60)), shown, MissedWhile::Asleep);
+    }
+    lastShown_ = minute;
+    CheckAlarms(minute.time().hour(), minute.time().minute());
+    platform_.lastRunning.Write(minute);
+}
+
 void RingingWindows::CheckAlarms(int hour, int minute)
 {
     DayCheck();
@@ -33,23 +73,55 @@ void RingingWindows::CheckAlarms(int hour, int minute)
     lastMinute_ = minute;
     bool expired = false;
     for (int n = 1; n <= state_.alarms.AlarmCount; ++n) {
-        AlarmRecord& a = state_.alarms.Alarm(n);
-        if (!ExpiresAt(a, hour, minute))
+        if (!ExpiresAt(state_.alarms.Alarm(n), hour, minute))
             continue;
         ShowAlarm(n);
-        a.Ringing = true;
-        writer_.WriteLogEntry(QStringLiteral("EA"), a.Safety, QStringLiteral("Alarm Expired for "), a.Message,
-                              QString());
+        Expire(n, QString());
         expired = true;
     }
-    if (expired) {
-        ArrangeAlarmWindows();
-        emit AlarmListChanged();
-        emit LogbookChanged();
-    }
-    emit MinuteExamined(minute);
+    if (expired)
+        Rang();
+    const bool quarterHour = std::exchange(quarterHourUnseen_, false) || minute % 15 == 0;
+    emit MinuteExamined(quarterHour);
     DayCheck();
     emit CheckFinished();
+}
+
+void RingingWindows::RingMissed(const QList<MissedAlarm>& missed, const QDateTime& shown, MissedWhile cause)
+{
+    if (missed.isEmpty())
+        return;
+    // Up to 30 at once: the editor and the list are drawn once for all of them, not for each window.
+    emit SelectionToShow();
+    for (const MissedAlarm& m : missed) {
+        frmAlarm* window = OpenRingingWindow(m.n);
+        window->ShowMissed(MissedExpiryText(m.due, shown, cause));
+        missed_.append(window);
+        Expire(m.n, MissedLogText(m.due, shown, cause));
+    }
+    Rang();
+}
+
+void RingingWindows::Expire(int n, const QString& logTail)
+{
+    AlarmRecord& a = state_.alarms.Alarm(n);
+    a.Ringing = true;
+    writer_.WriteLogEntry(QStringLiteral("EA"), a.Safety, QStringLiteral("Alarm Expired for "), a.Message, logTail);
+}
+
+void RingingWindows::Rang()
+{
+    ArrangeAlarmWindows();
+    emit AlarmListChanged();
+    emit LogbookChanged();
+}
+
+int RingingWindows::MissedCount() const
+{
+    // An answered window has cleared its tag.
+    return static_cast<int>(std::count_if(missed_.begin(), missed_.end(), [](const QPointer<frmAlarm>& window) {
+        return window && window->Tag().startsWith(QLatin1String("Alarm"));
+    }));
 }
 
 frmAlarm* RingingWindows::OpenAlarmWindow(int n, bool checkIn)
@@ -80,15 +152,22 @@ frmAlarm* RingingWindows::AlarmWindow(int n) const { return AlarmWindows.at(n); 
 void RingingWindows::ShowAlarm(int n)
 {
     emit SelectionToShow();
+    OpenRingingWindow(n);
+    emit AlarmListChanged();
+}
+
+frmAlarm* RingingWindows::OpenRingingWindow(int n)
+{
     frmAlarm* window = OpenAlarmWindow(n, false);
     AlarmWindows[n] = window;
     window->SetTag(QStringLiteral("Alarm") + QString::number(n));
-    emit AlarmListChanged();
+    return window;
 }
 
 void RingingWindows::ArrangeAlarmWindows()
 {
     opened_.removeAll(nullptr);
+    missed_.removeAll(nullptr);
     const QScreen* screen = mainWindow_.screen();
     const QPoint origin = screen ? screen->availableGeometry().topLeft() : QPoint();
     int k = 0;

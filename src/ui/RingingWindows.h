@@ -1,9 +1,11 @@
 #pragma once
 
 #include "alarms/AlarmTable.h"
+#include "alarms/MissedAlarms.h"
 #include "program/Platform.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -26,6 +28,12 @@ public:
     // The windows belong to mainWindow and open on its screen.
     RingingWindows(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget& mainWindow);
 
+    // At start-up, with the displayed clock: the alarms whose minute passed
+    // while the program was not running ring now, and the minute is recorded.
+    void RingMissedSinceLastRun(const QDateTime& shown);
+    // The duties of a new displayed minute: after a sleep or a stall, the alarms
+    // of the minutes no tick saw ring first; then CheckAlarms, and the minute is recorded.
+    void MinuteDuties(const QDateTime& shown);
     // Once a minute, with the displayed clock's hour and minute: every set alarm
     // of that minute rings, and the minute's housekeeping is asked for.
     void CheckAlarms(int hour, int minute);
@@ -39,12 +47,15 @@ public:
 
     // The window most recently opened for alarm n by the expiry check.
     frmAlarm* AlarmWindow(int n) const;
+    // The ringing windows of missed alarms not answered yet.
+    int MissedCount() const;
 
 signals:
     // The computer's date differs from the one the last check saw.
     void DayChanged();
-    // A new minute has been examined: the synchronisation check and the quarter-hourly save follow.
-    void MinuteExamined(int minute);
+    // A new minute has been examined: the synchronisation check follows, and
+    // the quarter-hourly save when a quarter hour began since the last check.
+    void MinuteExamined(bool quarterHour);
     // The check of a new minute is over: the caption shows the date.
     void CheckFinished();
     // The alarm panel's editor is to show the selected alarm again.
@@ -65,6 +76,13 @@ private:
     // The size of a ringing window with its title bar and borders.
     QSize OuterSize(const QWidget& window) const;
     frmAlarm* OpenAlarmWindow(int n, bool checkIn);
+    // The ringing window of alarm n, tagged, without drawing the editor and the list again.
+    frmAlarm* OpenRingingWindow(int n);
+    // Alarm n has rung: Ringing, and the "EA" entry with this trailing text.
+    void Expire(int n, const QString& logTail);
+    // After one or more alarms rang: the grid, the list, the logbook view.
+    void Rang();
+    void RingMissed(const QList<MissedAlarm>& missed, const QDateTime& shown, MissedWhile cause);
     void DayCheck();
     void FlashWindow();
     void SetFlash(bool on);
@@ -76,10 +94,14 @@ private:
     // What the check saw last: nothing yet at start.
     QDate lastDateSeen_;
     std::optional<int> lastMinute_;
+    QDateTime lastShown_;            // the displayed minute of the last duties
+    bool quarterHourUnseen_ = false; // a quarter hour was among the minutes a jump passed over
     // The ringing window most recently opened for each alarm, by number (0 unused).
     std::array<QPointer<frmAlarm>, MaxAlarms + 1> AlarmWindows{};
     // Every ringing and check-in window, in the order they opened.
     QList<QPointer<frmAlarm>> opened_;
+    // The windows of alarms that rang late.
+    QList<QPointer<frmAlarm>> missed_;
     bool flashOn_ = false;
     QElapsedTimer lastFlash_;
 };

@@ -118,6 +118,15 @@ void frmAlarm::Form_Load()
     StayOnTop(this);
 }
 
+void frmAlarm::ShowMissed(const QString& expiredText)
+{
+    // Too long for the place under the pictures: a line of its own above the buttons.
+    lblExpired->setGeometry(8, 142, 314, 26);
+    lblExpired->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblExpired->setWordWrap(true);
+    lblExpired->setText(expiredText);
+}
+
 void frmAlarm::Timer1_Timer()
 {
     const bool safety = Alarm().Safety;

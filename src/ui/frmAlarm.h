@@ -23,6 +23,8 @@ public:
 
     // Fills the window for ExpirePtr and CheckIn, set before.
     void Form_Load();
+    // An alarm that rings late: the expiry line says when it was due and why it did not ring then.
+    void ShowMissed(const QString& expiredText);
 
     int ExpirePtr = 0;
     bool CheckIn = false;

@@ -93,10 +93,10 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(ringing_, &RingingWindows::LogbookChanged, picLog, &LogbookPanel::RefreshShownDay);
     connect(ringing_, &RingingWindows::FlashChanged, stsBar, &MainStatusBar::SetFlash);
     connect(ringing_, &RingingWindows::DayChanged, picLog, &LogbookPanel::NewDay);
-    connect(ringing_, &RingingWindows::MinuteExamined, this, [this](int minute) {
+    connect(ringing_, &RingingWindows::MinuteExamined, this, [this](bool quarterHour) {
         if (settings_.AutoSync)
             sync_->CheckSync(1);
-        if (minute % 15 == 0)
+        if (quarterHour)
             SaveAlarmTable();
     });
     connect(ringing_, &RingingWindows::CheckFinished, this, &frmMain::ShowCaption);
@@ -229,8 +229,10 @@ void frmMain::Form_Load()
     sync_->CheckSync(0);
 
     SetTimes();
-    // The minute in which start-up runs counts as seen.
+    // The minute in which start-up runs counts as seen: the alarms missed until then ring now.
     minuteShown_ = DisplayedMinuteOfDay(platform_.clock.Now().time(), settings_.InetMinOffset);
+    if (const std::optional<QDateTime> shown = ClockNow(platform_.clock, settings_.InetMinOffset))
+        ringing_->RingMissedSinceLastRun(*shown);
     ScheduleTick();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -304,7 +306,7 @@ void frmMain::Tick()
     minuteShown_ = minute;
     SetTimes();
     if (const std::optional<QDateTime> t = ClockNow(now, settings_.InetMinOffset))
-        ringing_->CheckAlarms(t->time().hour(), t->time().minute());
+        ringing_->MinuteDuties(*t);
 }
 
 void frmMain::ScheduleTick()
@@ -486,7 +488,8 @@ void frmMain::ShowStatus()
     // The computer stays awake while the set count says alarms are waiting.
     if (sysInfo_)
         sysInfo_->KeepAwakeForAlarms(state_.SetAlarmCount > 0);
-    stsBar->ShowStatus(state_.alarms.AlarmCount, state_.SetAlarmCount, picLog->LoggingOn(), settings_.AutoSync);
+    stsBar->ShowStatus(state_.alarms.AlarmCount, state_.SetAlarmCount, picLog->LoggingOn(), settings_.AutoSync,
+                       ringing_->MissedCount());
 }
 
 void frmMain::stsBar_PanelClick(const QString& key)

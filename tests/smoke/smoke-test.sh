@@ -4,7 +4,7 @@
 # Usage: smoke-test.sh /path/to/run/veltrane
 #
 # Copies the executable's run folder into a temporary program folder, starts
-# the copy under xvfb-run with a private XDG_CONFIG_HOME and without the right
+# the copy under xvfb-run with private XDG_CONFIG_HOME and XDG_STATE_HOME and without the right
 # to set the computer clock, waits for the splash window and then the main
 # window, ends the program with SIGTERM, and checks that it exited with 0 and
 # wrote its settings file with every expected key. A second run with logging
@@ -51,9 +51,10 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 export XDG_CONFIG_HOME="$work_dir/config"
+export XDG_STATE_HOME="$work_dir/state"
 export XDG_RUNTIME_DIR="$work_dir/runtime"
 program_dir="$work_dir/program"
-mkdir -p "$XDG_CONFIG_HOME" "$program_dir"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$program_dir"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 # The program's folder is the folder of the executable: copy all of it.

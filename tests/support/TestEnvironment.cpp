@@ -25,8 +25,8 @@ Platform TestEnvironment::MakePlatform() { return MakePlatform(store, clock); }
 
 Platform TestEnvironment::MakePlatform(SettingsStore& otherStore, const ComputerClock& otherClock)
 {
-    return Platform{otherStore, otherClock,    messages,    dialogs, help,       player,
-                    startup,    folder.path(), clockSetter, dialUp,  timeClient, *printer};
+    return Platform{otherStore,    otherClock,  messages, dialogs,    help,     player,     startup,
+                    folder.path(), clockSetter, dialUp,   timeClient, *printer, lastRunning};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

@@ -6,6 +6,7 @@
 #include "program/ProgramState.h"
 #include "support/FakeClock.h"
 #include "support/FixedDialUpCheck.h"
+#include "support/MemoryLastRunning.h"
 #include "support/MemorySettingsStore.h"
 #include "support/RecordingClockSetter.h"
 #include "support/RecordingPrinter.h"
@@ -57,6 +58,7 @@ public:
     Printer* printer = &recordingPrinter; // point elsewhere before loading to print for real
     QTemporaryDir autostartFolder;
     XdgAutostart startup{autostartFolder.path()};
+    MemoryLastRunning lastRunning; // nothing recorded: a first run
     ProgramState state;
     QTemporaryDir folder;
 

@@ -1,0 +1,255 @@
+#include "support/FakeSystemEvents.h"
+#include "support/TestEnvironment.h"
+#include "ui/frmAlarm.h"
+#include "ui/frmMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QDateTime At(int day, int hour, int minute, int second = 0, int msec = 0)
+{
+    return QDateTime(QDate(2026, 1, day), QTime(hour, minute, second, msec));
+}
+
+// The ringing windows still open, in the order they opened.
+QList<frmAlarm*> OpenAlarmWindows(QWidget* main)
+{
+    QList<frmAlarm*> open;
+    for (frmAlarm* window : main->findChildren<frmAlarm*>())
+        if (window->isVisible())
+            open << window;
+    return open;
+}
+
+QString ExpiredLine(frmAlarm* window) { return Control<QLabel>(window, "lblExpired")->text(); }
+
+QString StatusText(QWidget* main) { return Control(main, "stsBar")->findChild<QLabel*>("Status")->text(); }
+
+// Logging of every event, the last running minute as given (none when invalid),
+// and a start at `start`.
+std::unique_ptr<frmMain> StartAt(TestEnvironment& env, const QDateTime& stop, const QDateTime& start)
+{
+    env.store.Write("General", "LogOn", "1");
+    env.store.Write("General", "LogSafetyOnly", "False");
+    if (stop.isValid())
+        env.lastRunning.recorded = stop;
+    env.clock.Set(start);
+    auto window = env.LoadMainWindow();
+    window->show();
+    return window;
+}
+
+void TickAt(TestEnvironment& env, frmMain& window, const QDateTime& at)
+{
+    env.clock.Set(at);
+    window.Tick();
+}
+
+QByteArray ExpiryEntry(const char* message, const QString& tail)
+{
+    return "\"EA\",0,\"Alarm Expired for \",\"" + QByteArray(message) + "\",\"" + tail.toUtf8() + "\"";
+}
+
+} // namespace
+
+class TestMissedRinging : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void missedWhileNotRunning_data()
+    {
+        QTest::addColumn<QDateTime>("stop"); // invalid: no minute recorded
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QString>("expire");
+        QTest::addColumn<bool>("armed");
+        QTest::addColumn<QString>("due"); // empty: not missed
+
+        const QDateTime stop = At(6, 13, 0);
+        const QDateTime start = At(6, 15, 0, 20);
+        QTest::newRow("before the stop") << stop << start << "12:30" << true << "";
+        QTest::newRow("inside the gap") << stop << start << "14:05" << true << "14:05";
+        QTest::newRow("at the start minute") << stop << start << "15:00" << true << "15:00";
+        QTest::newRow("after the start") << stop << start << "15:01" << true << "";
+        QTest::newRow("not armed") << stop << start << "14:05" << false << "";
+        QTest::newRow("no recorded minute") << QDateTime() << start << "14:05" << true << "";
+        QTest::newRow("across midnight, before it")
+            << At(5, 23, 50) << At(6, 0, 20) << "23:55" << true << "1/5/2026 23:55";
+        QTest::newRow("across midnight, after it") << At(5, 23, 50) << At(6, 0, 20) << "00:10" << true << "00:10";
+        QTest::newRow("gap over 24 hours, yesterday") << At(4, 10, 0) << start << "16:00" << true << "1/5/2026 16:00";
+        QTest::newRow("gap over 24 hours, today") << At(4, 10, 0) << start << "09:00" << true << "09:00";
+    }
+    void missedWhileNotRunning()
+    {
+        QFETCH(QDateTime, stop);
+        QFETCH(QDateTime, start);
+        QFETCH(QString, expire);
+        QFETCH(bool, armed);
+        QFETCH(QString, due);
+        TestEnvironment env;
+        Store(env, {{"Unit 7 check-in", expire}});
+        if (!armed)
+            env.store.Write("Alarms", "AlarmSet 1", "False");
+        auto window = StartAt(env, stop, start);
+
+        const QList<frmAlarm*> open = OpenAlarmWindows(window.get());
+        const QByteArray log = TodaysLog(env);
+        QVERIFY(log.contains("\"ST\",0,\"Start program\""));
+        if (due.isEmpty()) {
+            QVERIFY(open.isEmpty());
+            QVERIFY(!log.contains("\"EA\""));
+            QVERIFY(!env.state.alarms.Alarm(1).Ringing);
+            QVERIFY(!StatusText(window.get()).contains("missed"));
+        } else {
+            QCOMPARE(open.size(), 1);
+            QCOMPARE(open.first()->Tag(), QStringLiteral("Alarm1"));
+            QCOMPARE(ExpiredLine(open.first()),
+                     QStringLiteral("Expired on %1 (missed while Veltrane was not running)").arg(due));
+            QVERIFY(env.state.alarms.Alarm(1).Ringing);
+            QVERIFY2(log.contains(
+                         ExpiryEntry("Unit 7 check-in", ", due at " + due + ", missed while Veltrane was not running")),
+                     log.constData());
+            QVERIFY(log.indexOf("\"ST\"") < log.indexOf("\"EA\""));
+            QVERIFY(StatusText(window.get()).startsWith("1 missed, 1 alarms, 1 set"));
+        }
+        // The minute of the start is recorded, and each minute's after it.
+        const QDateTime startMinute(start.date(), QTime(start.time().hour(), start.time().minute()));
+        QCOMPARE(env.lastRunning.recorded, std::optional(startMinute));
+        TickAt(env, *window, startMinute.addSecs(60).addMSecs(300));
+        QCOMPARE(env.lastRunning.recorded, std::optional(startMinute.addSecs(60)));
+    }
+
+    void missedAlarmsRingInTheOrderTheyWereDueUntilAnswered()
+    {
+        TestEnvironment env;
+        Store(env, {{"Later", "14:30"}, {"Earlier", "13:10"}, {"Gate", "10:00"}});
+        auto window = StartAt(env, At(6, 13, 0), At(6, 15, 0, 20));
+        const QList<frmAlarm*> open = OpenAlarmWindows(window.get());
+        QCOMPARE(open.size(), 2);
+        QCOMPARE(open.at(0)->Tag(), QStringLiteral("Alarm2"));
+        QCOMPARE(open.at(1)->Tag(), QStringLiteral("Alarm1"));
+        // The grid as for alarms that ring together.
+        QCOMPARE(open.at(1)->frameGeometry().topLeft().x(), open.at(0)->frameGeometry().width());
+        QVERIFY(TodaysLog(env).indexOf("\"Earlier\"") < TodaysLog(env).indexOf("\"Later\""));
+        QVERIFY(StatusText(window.get()).startsWith("2 missed, "));
+
+        Click(open.at(0), "cmdStop");
+        QVERIFY(StatusText(window.get()).startsWith("1 missed, "));
+        Click(open.at(1), "cmdStop");
+        QVERIFY(!StatusText(window.get()).contains("missed"));
+    }
+
+    void aSafetyTimerMissedAndResetIsArmedFromNow()
+    {
+        TestEnvironment env;
+        Store(env, {{"Field team north", "14:00", 1, 1, true, "01:00"}});
+        auto window = StartAt(env, At(6, 13, 0), At(6, 15, 2, 10));
+        frmAlarm* ringing = OpenAlarmWindows(window.get()).value(0);
+        QVERIFY(ringing);
+        QCOMPARE(Control<QLabel>(ringing, "lblCaption")->text(), QStringLiteral("Expired Safety Check Alarm"));
+        QVERIFY(TodaysLog(env).contains("\"EA\",1,\"Alarm Expired for \",\"Field team north\","
+                                        "\", due at 14:00, missed while Veltrane was not running\""));
+        QCOMPARE(Control<QPushButton>(ringing, "cmdReset")->text(),
+                 QStringLiteral("Reset to expire in 01:00 from now"));
+
+        env.clock.Set(At(6, 15, 3, 5));
+        QLineEdit* location = Control<QLineEdit>(ringing, "txtLocation");
+        location->setFocus();
+        QTest::keyClicks(location, "north gate");
+        QTest::mouseClick(Control(ringing, "cmdReset"), Qt::LeftButton);
+        const AlarmRecord& a = env.state.alarms.Alarm(1);
+        QVERIFY(a.AlarmSet && !a.Ringing);
+        QCOMPARE(a.Expire, QStringLiteral("16:03"));
+        QVERIFY(TodaysLog(env).endsWith(
+            "\"SA\",1,\"Alarm acknowleged, reset for \",\"Field team north\",\", expires at 16:03, north gate\"\r\n"));
+        QVERIFY(OpenAlarmWindows(window.get()).isEmpty());
+        QVERIFY(!StatusText(window.get()).contains("missed"));
+    }
+
+    void aTwoHourSleepRingsTheAlarmsItSleptThrough()
+    {
+        TestEnvironment env;
+        Store(env,
+              {{"Rang before", "13:06"},
+               {"In the sleep", "14:00"},
+               {"At the wake", "15:06"},
+               {"After the wake", "15:07"}});
+        auto window = StartAt(env, QDateTime(), At(6, 13, 5, 50));
+        FakeSystemEvents events;
+        window->AttachSysInfo(events);
+        TickAt(env, *window, At(6, 13, 6, 0, 300));
+        QCOMPARE(OpenAlarmWindows(window.get()).size(), 1);
+        Click(OpenAlarmWindows(window.get()).first(), "cmdStop"); // not retained: the others move up one
+
+        emit events.SleepComing();
+        env.store = MemorySettingsStore();
+        env.clock.Set(At(6, 15, 6, 2));
+        emit events.ClockChanged(); // awake again
+        window->Tick();
+
+        const QList<frmAlarm*> open = OpenAlarmWindows(window.get());
+        QCOMPARE(open.size(), 2);
+        QCOMPARE(ExpiredLine(open.at(0)), QStringLiteral("Expired on 14:00 (missed while the computer was asleep)"));
+        // The minute of the wake rings as usual, though its number is the one before the sleep.
+        QCOMPARE(ExpiredLine(open.at(1)), QStringLiteral("Expired on\n15:06"));
+        const QByteArray log = TodaysLog(env);
+        QVERIFY(log.contains(
+            ExpiryEntry("In the sleep", QStringLiteral(", due at 14:00, missed while the computer was asleep"))));
+        QVERIFY(log.contains(ExpiryEntry("At the wake", QString())));
+        QCOMPARE(log.count("\"EA\""), 3);
+        QVERIFY(StatusText(window.get()).startsWith("1 missed, "));
+        // Quarter hours went by in the sleep: the table is saved once more, at the wake.
+        QCOMPARE(env.store.Read("Alarms", "Expire 2", ""), QStringLiteral("15:06"));
+        QCOMPARE(env.lastRunning.recorded, std::optional(At(6, 15, 6)));
+
+        TickAt(env, *window, At(6, 15, 6, 30));
+        TickAt(env, *window, At(6, 15, 7, 0, 300));
+        QCOMPARE(OpenAlarmWindows(window.get()).size(), 3);
+        QCOMPARE(TodaysLog(env).count("\"EA\""), 4);
+    }
+
+    void minuteSteps_data()
+    {
+        QTest::addColumn<QDateTime>("next");  // the tick after the one at 13:06:00.3
+        QTest::addColumn<QString>("expired"); // of the alarm for 13:07
+        QTest::newRow("one minute on: rings as usual") << At(6, 13, 7, 0, 800) << "Expired on\n13:07";
+        QTest::newRow("one minute no tick saw")
+            << At(6, 13, 8, 0, 200) << "Expired on 13:07 (missed while the computer was asleep)";
+        QTest::newRow("back in time: nothing") << At(6, 12, 0, 0, 300) << "";
+        QTest::newRow("asleep two days: the wake minute rings once, as usual")
+            << At(8, 13, 7, 0, 300) << "Expired on\n13:07";
+    }
+    void minuteSteps()
+    {
+        QFETCH(QDateTime, next);
+        QFETCH(QString, expired);
+        TestEnvironment env;
+        Store(env, {{"Patrol", "13:07"}});
+        auto window = StartAt(env, At(6, 13, 5), At(6, 13, 5, 50));
+        TickAt(env, *window, At(6, 13, 6, 0, 300));
+        TickAt(env, *window, next);
+        const QList<frmAlarm*> open = OpenAlarmWindows(window.get());
+        QCOMPARE(open.size(), expired.isEmpty() ? 0 : 1);
+        if (!expired.isEmpty())
+            QCOMPARE(ExpiredLine(open.first()), expired);
+    }
+
+    void aSleepOverMidnightLogsInTheNewDay()
+    {
+        TestEnvironment env;
+        Store(env, {{"Night round", "00:30"}});
+        auto window = StartAt(env, QDateTime(), At(5, 23, 40, 10));
+        TickAt(env, *window, At(5, 23, 41, 0, 300));
+        TickAt(env, *window, At(6, 1, 10, 0, 300));
+        QCOMPARE(OpenAlarmWindows(window.get()).size(), 1);
+        QVERIFY(TodaysLog(env).contains(
+            ExpiryEntry("Night round", QStringLiteral(", due at 00:30, missed while the computer was asleep"))));
+    }
+};
+
+QTEST_MAIN(TestMissedRinging)
+#include "test_missedringing.moc"
