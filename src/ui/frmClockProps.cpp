@@ -230,8 +230,10 @@ void frmClockProps::Connect()
         ApplyStartWithWindows(settings_.StartWithWindows, platform_.startup, ShortcutTarget());
     });
     connect(cboTimeZone, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0)
+        if (index >= 0) {
             settings_.Zone = index;
+            emit ZoneChanged();
+        }
     });
     connect(cboSyncSite, &QComboBox::editTextChanged, this, [this](const QString& text) { settings_.SyncSite = text; });
     connect(cboSyncHours, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -32,6 +32,8 @@ public:
 signals:
     // Daylight time switched: the caption and the clocks follow.
     void DayLightChanged();
+    // Another local zone chosen: what is converted from it follows.
+    void ZoneChanged();
     // The main window's "Clock Sync" shows with the internet clock only.
     void SyncButtonWanted(bool visible);
     // The computer's clock chosen: the offset is gone and the clocks are drawn again.

@@ -202,6 +202,7 @@ void frmMain::Form_Load()
     settings_.Zone = 1;
     FillZoneLists();
     loader.LoadZone(settings_);
+    picCalc->RefreshConverted();
     loader.ReportUnreadable();
 
     LoadAlarms(platform_.store, platform_.messages, state_.alarms);
@@ -255,7 +256,9 @@ void frmMain::LoadClockProps()
     connect(props_, &frmClockProps::DayLightChanged, this, [this] {
         ShowCaption();
         SetTimes();
+        picCalc->RefreshConverted();
     });
+    connect(props_, &frmClockProps::ZoneChanged, picCalc, &CalcPanel::RefreshConverted);
     connect(props_, &frmClockProps::SyncButtonWanted, this, &frmMain::ShowSyncButton);
     connect(props_, &frmClockProps::ClocksToRedraw, this, &frmMain::SetTimes);
     connect(props_, &frmClockProps::Applied, this, &frmMain::ApplyProperties);
