@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -408,12 +409,15 @@ void frmClockProps::txtFore_Click()
 void frmClockProps::cmdFont_Click()
 {
     const FontRecord& clock = settings_.ClockFont;
+    // The dialog lists the faces installed: a stored name such as "Arial" is drawn
+    // with a face of another name, and the dialog would not find it.
+    const QString shownFace = QFontInfo(FontOf(clock)).family();
     const std::optional<FontChoice> chosen =
-        platform_.dialogs.ChooseFont({clock.Name, clock.Size, clock.Bold, clock.Italic});
+        platform_.dialogs.ChooseFont({shownFace, clock.Size, clock.Bold, clock.Italic});
     if (!chosen)
         return;
     QFont font = lblSet->font();
-    font.setFamily(chosen->name);
+    font.setFamily(chosen->name == shownFace ? clock.Name : chosen->name);
     if (chosen->size > 0)
         font.setPointSizeF(chosen->size);
     font.setBold(chosen->bold);

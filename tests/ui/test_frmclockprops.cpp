@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -358,25 +359,55 @@ private slots:
         QCOMPARE(Control<QLabel>(window.get(), "lblSun")->text().startsWith("Sunrise: "), valid);
     }
 
-    void fontCancelChangesNothing()
+    void fontDialogOpensOnTheFaceShown_data()
     {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("presetFace");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("name");
+        // "Arial" is not installed: its metric twin draws it.
+        QTest::newRow("default face, cancelled")
+            << QStringList{} << false << "Liberation Sans" << 16.0 << true << "Arial";
+        QTest::newRow("default face, OK without a change")
+            << QStringList{} << true << "Liberation Sans" << 16.0 << true << "Arial";
+        QTest::newRow("no face stored") << QStringList{"Font/Name="} << true << "Liberation Sans" << 16.0 << true
+                                        << "Arial";
+        QTest::newRow("an installed face, OK without a change")
+            << QStringList{"Font/Name=Liberation Mono", "Font/Bold=False", "Font/Size=12"} << true << "Liberation Mono"
+            << 12.0 << false << "Liberation Mono";
+    }
+    void fontDialogOpensOnTheFaceShown()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(bool, confirmed);
+        QFETCH(QString, presetFace);
+        QFETCH(double, size);
+        QFETCH(bool, bold);
+        QFETCH(QString, name);
         TestEnvironment env;
+        WriteStored(env, stored);
         auto window = env.LoadMainWindow();
         frmClockProps* props = OpenProps(window.get());
-        env.dialogs.fontAnswers << std::nullopt;
+        env.dialogs.fontOkWithoutChange = confirmed;
         Click(props, "cmdFont");
         QCOMPARE(env.dialogs.fontPresets.size(), 1);
         const FontChoice& preset = env.dialogs.fontPresets.first();
-        QCOMPARE(preset.name, QStringLiteral("Arial"));
-        QCOMPARE(preset.size, 16.0);
-        QVERIFY(preset.bold);
+        QCOMPARE(preset.name, presetFace);
+        QCOMPARE(preset.size, size);
+        QCOMPARE(preset.bold, bold);
         QVERIFY(!preset.italic);
         Click(props, "cmdOK");
+        QCOMPARE(env.state.settings.ClockFont.Name, name);
+        QCOMPARE(env.state.settings.ClockFont.Size, size);
+        QCOMPARE(env.state.settings.ClockFont.Bold, bold);
         for (int zone = 0; zone < 6; ++zone) {
             const QFont font = ClockFont(window.get(), zone);
-            QCOMPARE(font.family(), QStringLiteral("Arial"));
-            QCOMPARE(font.pointSizeF(), 16.0);
-            QVERIFY(font.bold());
+            QCOMPARE(font.family(), name);
+            QCOMPARE(QFontInfo(font).family(), presetFace);
+            QCOMPARE(font.pointSizeF(), size);
+            QCOMPARE(font.bold(), bold);
             QVERIFY(!font.italic());
         }
     }
