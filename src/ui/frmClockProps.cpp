@@ -12,6 +12,7 @@
 #include "properties/StartWithWindows.h"
 #include "sun/SunTimes.h"
 #include "ui/Controls.h"
+#include "ui/DigitsField.h"
 #include "ui/Painting.h"
 #include "ui/TimeField.h"
 #include "ui/WindowOps.h"
@@ -122,11 +123,11 @@ QGroupBox* frmClockProps::BuildGeneral()
     grid->addWidget(cmdBrowse, 2, 3);
 
     auto* coordinates = new QGridLayout;
-    edtLat = MaskedNumberField("edtLat", "99", 34);
-    edtLatMinutes = MaskedNumberField("edtLatMinutes", "99", 34);
+    edtLat = new DigitsField("edtLat", "99", 34);
+    edtLatMinutes = new DigitsField("edtLatMinutes", "99", 34);
     edtLatMinutes->setToolTip(QStringLiteral("Enter minutes 0-59"));
-    edtLong = MaskedNumberField("edtLong", "999", 42);
-    edtLongMinutes = MaskedNumberField("edtLongMinutes", "99", 34);
+    edtLong = new DigitsField("edtLong", "999", 42);
+    edtLongMinutes = new DigitsField("edtLongMinutes", "99", 34);
     coordinates->addWidget(Caption("Label6", "Lat."), 0, 0);
     coordinates->addWidget(edtLat, 0, 1);
     coordinates->addWidget(Caption("Label8", "Deg."), 0, 2);
@@ -292,10 +293,10 @@ void frmClockProps::Form_Load()
     Check1->setChecked(settings_.Audible);
     chkDayLight->setChecked(settings_.DayLight);
 
-    edtLong->setText(settings_.LongDeg);
-    edtLat->setText(settings_.LatDeg);
-    edtLongMinutes->setText(settings_.LongMin);
-    edtLatMinutes->setText(settings_.LatMin);
+    edtLong->SetValue(settings_.LongDeg);
+    edtLat->SetValue(settings_.LatDeg);
+    edtLongMinutes->SetValue(settings_.LongMin);
+    edtLatMinutes->SetValue(settings_.LatMin);
     chkWinStart->setChecked(settings_.StartWithWindows);
     edtDefault->SetValue(settings_.DefaultInterval);
 
@@ -318,6 +319,14 @@ void frmClockProps::FillTimeZones()
             cboTimeZone->addItem(QLatin1String(row.listText), row.offset);
     }
     Select(cboTimeZone, settings_.Zone);
+}
+
+// Beside the main window, whose clocks show the changes as they are made.
+void frmClockProps::setVisible(bool visible)
+{
+    if (visible && !isVisible() && parentWidget())
+        PlaceBeside(this, parentWidget()->window());
+    QDialog::setVisible(visible);
 }
 
 void frmClockProps::showEvent(QShowEvent* event)

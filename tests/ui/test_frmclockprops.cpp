@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(Control<QLineEdit>(props, "edtLat")->text(), QStringLiteral("40"));
         QCOMPARE(Control<QLineEdit>(props, "edtLatMinutes")->text(), QStringLiteral("43"));
         QCOMPARE(Control<QLineEdit>(props, "edtLong")->text(), QStringLiteral("100"));
-        QCOMPARE(Control<QLineEdit>(props, "edtLongMinutes")->text(), QStringLiteral("5"));
+        QCOMPARE(Control<QLineEdit>(props, "edtLongMinutes")->text(), QStringLiteral("05"));
         QCOMPARE(Control<QLineEdit>(props, "edtDefault")->displayText(), QStringLiteral("01:30"));
         QVERIFY(Control<QRadioButton>(props, "optInternet")->isChecked());
         QCOMPARE(BackColorOf(Control(props, "txtBack")), 255);
@@ -277,6 +277,54 @@ private slots:
         auto* lat = Control<QLineEdit>(props, "edtLat");
         lat->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(lat->selectedText(), QStringLiteral("40"));
+    }
+
+    void coordinateFieldsShowEveryDigit_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("latitude degrees") << "edtLat"
+                                          << "5"
+                                          << "05";
+        QTest::newRow("latitude minutes") << "edtLatMinutes"
+                                          << "7"
+                                          << "07";
+        QTest::newRow("longitude degrees") << "edtLong"
+                                           << "77"
+                                           << "077";
+        QTest::newRow("longitude, every place typed") << "edtLong"
+                                                      << "120"
+                                                      << "120";
+        QTest::newRow("longitude minutes") << "edtLongMinutes"
+                                           << "3"
+                                           << "03";
+    }
+    void coordinateFieldsShowEveryDigit()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        window->show();
+        frmClockProps* props = OpenProps(window.get());
+        props->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(props));
+        auto* edit = Control<QLineEdit>(props, field);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed); // as typed while the operator edits
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(edit->text(), shown);
+        Click(props, "cmdCancel");
+        const SettingsValues& s = env.state.settings;
+        const QHash<QString, QString> values{
+            {"edtLat", s.LatDeg}, {"edtLatMinutes", s.LatMin}, {"edtLong", s.LongDeg}, {"edtLongMinutes", s.LongMin}};
+        QCOMPARE(values.value(field), shown);
     }
 
     void zoneChangeThenCancelStays()
