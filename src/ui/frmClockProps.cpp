@@ -246,14 +246,15 @@ void frmClockProps::Connect()
         if (index >= 0)
             settings_.Connection = static_cast<std::int16_t>(index);
     });
-    const std::pair<QLineEdit*, QString SettingsValues::*> coordinates[] = {
+    const std::pair<DigitsField*, QString SettingsValues::*> coordinates[] = {
         {edtLat, &SettingsValues::LatDeg},
         {edtLatMinutes, &SettingsValues::LatMin},
         {edtLong, &SettingsValues::LongDeg},
         {edtLongMinutes, &SettingsValues::LongMin},
     };
     for (const auto& [field, value] : coordinates) {
-        connect(field, &QLineEdit::textChanged, this, [this, value](const QString& text) { settings_.*value = text; });
+        connect(field, &DigitsField::ValueChanged, this,
+                [this, value](const QString& text) { settings_.*value = text; });
         field->installEventFilter(this);
     }
     connect(edtDefault, &QLineEdit::textChanged, this, [this] { settings_.DefaultInterval = edtDefault->Value(); });

@@ -324,7 +324,7 @@ private slots:
         const SettingsValues& s = env.state.settings;
         const QHash<QString, QString> values{
             {"edtLat", s.LatDeg}, {"edtLatMinutes", s.LatMin}, {"edtLong", s.LongDeg}, {"edtLongMinutes", s.LongMin}};
-        QCOMPARE(values.value(field), shown);
+        QCOMPARE(values.value(field), typed); // the value is what was typed
     }
 
     void zoneChangeThenCancelStays()
