@@ -136,6 +136,7 @@ void frmMain::BuildClockPanel()
     txtSeconds = Named(new QLineEdit(picMain), "txtSeconds", QRect(secondsLeft, clockTop, Px(435), clockHeight));
     txtSeconds->setAlignment(Qt::AlignCenter);
     txtSeconds->setReadOnly(true); // typed characters are discarded
+    txtSeconds->setFocusPolicy(Qt::NoFocus);
     txtSeconds->setFrame(false);
 
     cmdSync = Named(new QPushButton(QStringLiteral("Clock Sync"), picMain), "cmdSync",
