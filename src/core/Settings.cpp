@@ -42,10 +42,12 @@ bool IsWholeMinutes(const QString& text) { return Conversions::ToInt32(text).has
 bool IsDateTime(const QString& text) { return ReadDateTime(text).has_value(); }
 bool IsTimeOfDay(const QString& text) { return TimeOfDay(text).has_value(); }
 
-// An empty face name leaves the font's face as it was.
+const QString DefaultFace = QStringLiteral("Arial");
+
+// An empty face name gives the default face, one that fits the clocks, and
+// skips nothing else.
 constexpr ValueForm<QString> FaceName{[](const QString& text, QString& value) {
-                                          if (!text.isEmpty())
-                                              value = text;
+                                          value = text.isEmpty() ? DefaultFace : text;
                                           return true;
                                       },
                                       [](QString value) { return value; }};
@@ -81,7 +83,7 @@ std::array<Setting, KeyCount> SettingsTable(HeldValues& h, const QString& startU
 {
     SettingsValues& v = h.values;
     return {{
-        {Font, "Name", QStringLiteral("Arial"), FormedValue{&v.ClockFont.Name, FaceName}, 3},
+        {Font, "Name", DefaultFace, FormedValue{&v.ClockFont.Name, FaceName}, 3},
         {Font, "Size", QStringLiteral("16"), FormedValue{&v.ClockFont.Size, PointSize}, 5},
         {Font, "Italic", QStringLiteral("False"), FormedValue{&v.ClockFont.Italic, TrueFalse}, 6},
         {Font, "Bold", QStringLiteral("True"), FormedValue{&v.ClockFont.Bold, TrueFalse}, 4},

@@ -9,6 +9,18 @@
 
 namespace {
 
+// A window of ours that stays on top would cover a dialog that does not, such as
+// the file dialog that printing to a file opens from the table view.
+void KeepAboveOurWindows(QDialog& dialog)
+{
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+            return;
+        }
+    }
+}
+
 std::optional<QString> AskFile(const QString& title, const QString& filter, const QString& fileName, bool save)
 {
     // "Wave (*.Wav)|*.Wav" becomes Qt's "Wave (*.Wav)", which matches names in any case.
@@ -27,6 +39,7 @@ std::optional<QString> AskFile(const QString& title, const QString& filter, cons
     dialog.setNameFilters(filters);
     if (!fileName.isEmpty())
         dialog.selectFile(fileName);
+    KeepAboveOurWindows(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
@@ -46,10 +59,12 @@ std::optional<QString> QtDialogs::SaveFile(const QString& title, const QString& 
 
 int QtDialogs::ChooseColour(int preset)
 {
-    const QColor chosen = QColorDialog::getColor(QColor(preset & 0xFF, (preset >> 8) & 0xFF, (preset >> 16) & 0xFF),
-                                                 QApplication::activeWindow());
-    if (!chosen.isValid())
+    QColorDialog dialog(QColor(preset & 0xFF, (preset >> 8) & 0xFF, (preset >> 16) & 0xFF),
+                        QApplication::activeWindow());
+    KeepAboveOurWindows(dialog);
+    if (dialog.exec() != QDialog::Accepted)
         return preset;
+    const QColor chosen = dialog.selectedColor();
     return chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
 }
 
@@ -60,9 +75,10 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice& preset)
         initial.setPointSizeF(preset.size);
     initial.setBold(preset.bold);
     initial.setItalic(preset.italic);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
-    if (!ok)
+    QFontDialog dialog(initial, QApplication::activeWindow());
+    KeepAboveOurWindows(dialog);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    const QFont chosen = dialog.selectedFont();
     return FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()};
 }

@@ -151,6 +151,12 @@ void CalcPanel::Convert(const TimeField* from, TimeField* to)
         to->SetValue(converted);
 }
 
+void CalcPanel::RefreshConverted()
+{
+    Convert(edtETD, edtETDUTC);
+    Convert(edtETA, edtETAUTC);
+}
+
 void CalcPanel::edtETD_Change()
 {
     if (!optETD->isChecked())

@@ -25,6 +25,8 @@ public:
     void ShowSunLine(const QString& text);
     // The zones of cboZone in table order, UTC chosen; filled once.
     void FillZoneList();
+    // Both ends again in the chosen zone: the local zone or daylight time has changed.
+    void RefreshConverted();
 
 signals:
     // Tables: the sunrise/sunset tables dialog is wanted.

@@ -27,15 +27,6 @@ ImageButton* IconButton(QWidget* parent, const char* name, const QPixmap& pictur
     return icon;
 }
 
-QLineEdit* MaskedNumberField(const char* name, const char* mask, int width)
-{
-    auto* field = Named(new QLineEdit, name);
-    field->setInputMask(QLatin1String(mask) + QStringLiteral("; "));
-    field->setFixedWidth(width);
-    field->setAlignment(Qt::AlignRight);
-    return field;
-}
-
 QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QString& text)
 {
     auto* field = Named(new QLineEdit(parent), name);

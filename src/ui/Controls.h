@@ -42,8 +42,5 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, cons
 ImageButton* IconButton(QWidget* parent, const char* name, const QPixmap& picture, const QString& toolTip,
                         QRect geometry);
 
-// A number field with a digit in each place of mask ("99"), blanks where none is typed.
-QLineEdit* MaskedNumberField(const char* name, const char* mask, int width);
-
 // A number field of up to `digits` digits, as wide as they need.
 QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QString& text);

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,6 +89,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     hscDate->setGeometry(4, 160, 150, 18);
     hscDate->setToolTip(QStringLiteral("Step through the days"));
     connect(hscDate, &QScrollBar::valueChanged, this, &LogbookPanel::hscDate_Change);
+    hscDate->installEventFilter(this);
 
     txtDate = Named(new QLabel(this), "txtDate");
     QFont bold = txtDate->font();
@@ -103,6 +105,18 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
         emit LoggingSwitched();
         EnableLoggingChoices();
     });
+}
+
+bool LogbookPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A box that opens while an arrow of the bar is held takes the release with it;
+    // the bar would go on stepping through the days behind the box and after it.
+    if (watched == hscDate && event->type() == QEvent::WindowBlocked) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(hscDate, &release);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 DotCalendar* LogbookPanel::Calendar() const { return calDate->calendar(); }

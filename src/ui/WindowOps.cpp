@@ -1,9 +1,12 @@
 #include "ui/WindowOps.h"
 
 #include <QCoreApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,35 @@ void CentreOnScreen(QWidget* window)
         window->adjustSize();
         window->move(screen->availableGeometry().center() - window->rect().center());
     }
+}
+
+void PlaceBeside(QWidget* window, const QWidget* other)
+{
+    const QScreen* screen = other->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect busy = other->frameGeometry();
+    // A window not shown yet has no frame: it will get one like the other's.
+    const QRect inner = other->geometry();
+    const QMargins frame(inner.left() - busy.left(), inner.top() - busy.top(), busy.right() - inner.right(),
+                         busy.bottom() - inner.bottom());
+    window->adjustSize();
+    const QSize size = window->size().grownBy(frame);
+    const auto within = [&](int value, int low, int high) { return std::clamp(value, low, std::max(low, high)); };
+    const int x = within(busy.left(), available.left(), available.right() + 1 - size.width());
+    const int y = within(busy.top(), available.top(), available.bottom() + 1 - size.height());
+    const QPoint places[] = {{x, busy.bottom() + 1},
+                             {x, busy.top() - size.height()},
+                             {busy.right() + 1, y},
+                             {busy.left() - size.width(), y}};
+    for (const QPoint place : places) {
+        if (available.contains(QRect(place, size))) {
+            window->move(place);
+            return;
+        }
+    }
+    window->move(x, within(busy.bottom() + 1, available.top(), available.bottom() + 1 - size.height()));
 }
 
 void KeepInView(QWidget* window)

@@ -12,6 +12,7 @@
 #include "properties/StartWithWindows.h"
 #include "sun/SunTimes.h"
 #include "ui/Controls.h"
+#include "ui/DigitsField.h"
 #include "ui/Painting.h"
 #include "ui/TimeField.h"
 #include "ui/WindowOps.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -121,11 +123,11 @@ QGroupBox* frmClockProps::BuildGeneral()
     grid->addWidget(cmdBrowse, 2, 3);
 
     auto* coordinates = new QGridLayout;
-    edtLat = MaskedNumberField("edtLat", "99", 34);
-    edtLatMinutes = MaskedNumberField("edtLatMinutes", "99", 34);
+    edtLat = new DigitsField("edtLat", "99", 34);
+    edtLatMinutes = new DigitsField("edtLatMinutes", "99", 34);
     edtLatMinutes->setToolTip(QStringLiteral("Enter minutes 0-59"));
-    edtLong = MaskedNumberField("edtLong", "999", 42);
-    edtLongMinutes = MaskedNumberField("edtLongMinutes", "99", 34);
+    edtLong = new DigitsField("edtLong", "999", 42);
+    edtLongMinutes = new DigitsField("edtLongMinutes", "99", 34);
     coordinates->addWidget(Caption("Label6", "Lat."), 0, 0);
     coordinates->addWidget(edtLat, 0, 1);
     coordinates->addWidget(Caption("Label8", "Deg."), 0, 2);
@@ -230,8 +232,10 @@ void frmClockProps::Connect()
         ApplyStartWithWindows(settings_.StartWithWindows, platform_.startup, ShortcutTarget());
     });
     connect(cboTimeZone, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0)
+        if (index >= 0) {
             settings_.Zone = index;
+            emit ZoneChanged();
+        }
     });
     connect(cboSyncSite, &QComboBox::editTextChanged, this, [this](const QString& text) { settings_.SyncSite = text; });
     connect(cboSyncHours, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -242,14 +246,15 @@ void frmClockProps::Connect()
         if (index >= 0)
             settings_.Connection = static_cast<std::int16_t>(index);
     });
-    const std::pair<QLineEdit*, QString SettingsValues::*> coordinates[] = {
+    const std::pair<DigitsField*, QString SettingsValues::*> coordinates[] = {
         {edtLat, &SettingsValues::LatDeg},
         {edtLatMinutes, &SettingsValues::LatMin},
         {edtLong, &SettingsValues::LongDeg},
         {edtLongMinutes, &SettingsValues::LongMin},
     };
     for (const auto& [field, value] : coordinates) {
-        connect(field, &QLineEdit::textChanged, this, [this, value](const QString& text) { settings_.*value = text; });
+        connect(field, &DigitsField::ValueChanged, this,
+                [this, value](const QString& text) { settings_.*value = text; });
         field->installEventFilter(this);
     }
     connect(edtDefault, &QLineEdit::textChanged, this, [this] { settings_.DefaultInterval = edtDefault->Value(); });
@@ -289,10 +294,10 @@ void frmClockProps::Form_Load()
     Check1->setChecked(settings_.Audible);
     chkDayLight->setChecked(settings_.DayLight);
 
-    edtLong->setText(settings_.LongDeg);
-    edtLat->setText(settings_.LatDeg);
-    edtLongMinutes->setText(settings_.LongMin);
-    edtLatMinutes->setText(settings_.LatMin);
+    edtLong->SetValue(settings_.LongDeg);
+    edtLat->SetValue(settings_.LatDeg);
+    edtLongMinutes->SetValue(settings_.LongMin);
+    edtLatMinutes->SetValue(settings_.LatMin);
     chkWinStart->setChecked(settings_.StartWithWindows);
     edtDefault->SetValue(settings_.DefaultInterval);
 
@@ -315,6 +320,14 @@ void frmClockProps::FillTimeZones()
             cboTimeZone->addItem(QLatin1String(row.listText), row.offset);
     }
     Select(cboTimeZone, settings_.Zone);
+}
+
+// Beside the main window, whose clocks show the changes as they are made.
+void frmClockProps::setVisible(bool visible)
+{
+    if (visible && !isVisible() && parentWidget())
+        PlaceBeside(this, parentWidget()->window());
+    QDialog::setVisible(visible);
 }
 
 void frmClockProps::showEvent(QShowEvent* event)
@@ -406,12 +419,15 @@ void frmClockProps::txtFore_Click()
 void frmClockProps::cmdFont_Click()
 {
     const FontRecord& clock = settings_.ClockFont;
+    // The dialog lists the faces installed: a stored name such as "Arial" is drawn
+    // with a face of another name, and the dialog would not find it.
+    const QString shownFace = QFontInfo(FontOf(clock)).family();
     const std::optional<FontChoice> chosen =
-        platform_.dialogs.ChooseFont({clock.Name, clock.Size, clock.Bold, clock.Italic});
+        platform_.dialogs.ChooseFont({shownFace, clock.Size, clock.Bold, clock.Italic});
     if (!chosen)
         return;
     QFont font = lblSet->font();
-    font.setFamily(chosen->name);
+    font.setFamily(chosen->name == shownFace ? clock.Name : chosen->name);
     if (chosen->size > 0)
         font.setPointSizeF(chosen->size);
     font.setBold(chosen->bold);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class DigitsField;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -32,6 +33,8 @@ public:
 signals:
     // Daylight time switched: the caption and the clocks follow.
     void DayLightChanged();
+    // Another local zone chosen: what is converted from it follows.
+    void ZoneChanged();
     // The main window's "Clock Sync" shows with the internet clock only.
     void SyncButtonWanted(bool visible);
     // The computer's clock chosen: the offset is gone and the clocks are drawn again.
@@ -48,6 +51,7 @@ signals:
     void Unloading();
 
 protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
@@ -78,10 +82,10 @@ private:
     QCheckBox* chkWinStart = nullptr;
     QLineEdit* Text1 = nullptr;
     QPushButton* cmdBrowse = nullptr;
-    QLineEdit* edtLat = nullptr;
-    QLineEdit* edtLatMinutes = nullptr;
-    QLineEdit* edtLong = nullptr;
-    QLineEdit* edtLongMinutes = nullptr;
+    DigitsField* edtLat = nullptr;
+    DigitsField* edtLatMinutes = nullptr;
+    DigitsField* edtLong = nullptr;
+    DigitsField* edtLongMinutes = nullptr;
     TimeField* edtDefault = nullptr;
     QCheckBox* chkUTCRule = nullptr;
     QCheckBox* chkDayLight = nullptr;

@@ -136,6 +136,7 @@ void frmMain::BuildClockPanel()
     txtSeconds = Named(new QLineEdit(picMain), "txtSeconds", QRect(secondsLeft, clockTop, Px(435), clockHeight));
     txtSeconds->setAlignment(Qt::AlignCenter);
     txtSeconds->setReadOnly(true); // typed characters are discarded
+    txtSeconds->setFocusPolicy(Qt::NoFocus);
     txtSeconds->setFrame(false);
 
     cmdSync = Named(new QPushButton(QStringLiteral("Clock Sync"), picMain), "cmdSync",
@@ -202,6 +203,7 @@ void frmMain::Form_Load()
     settings_.Zone = 1;
     FillZoneLists();
     loader.LoadZone(settings_);
+    picCalc->RefreshConverted();
     loader.ReportUnreadable();
 
     LoadAlarms(platform_.store, platform_.messages, state_.alarms);
@@ -257,7 +259,9 @@ void frmMain::LoadClockProps()
     connect(props_, &frmClockProps::DayLightChanged, this, [this] {
         ShowCaption();
         SetTimes();
+        picCalc->RefreshConverted();
     });
+    connect(props_, &frmClockProps::ZoneChanged, picCalc, &CalcPanel::RefreshConverted);
     connect(props_, &frmClockProps::SyncButtonWanted, this, &frmMain::ShowSyncButton);
     connect(props_, &frmClockProps::ClocksToRedraw, this, &frmMain::SetTimes);
     connect(props_, &frmClockProps::Applied, this, &frmMain::ApplyProperties);

@@ -385,14 +385,14 @@ private slots:
         QVERIFY(messages.Shown().first().text.contains(key.section('/', 1)));
     }
 
-    void emptyFontNameSkipsOnlyTheFace()
+    void emptyFontNameGivesTheDefaultFace()
     {
         WithSoundFile();
         store.Write("Font", "Name", "");
         store.Write("Font", "Size", "20");
         store.Write("General", "DayLight", "1");
         Load();
-        QCOMPARE(values.ClockFont.Name, QStringLiteral("Platform Default"));
+        QCOMPARE(values.ClockFont.Name, QStringLiteral("Arial"));
         QCOMPARE(values.ClockFont.Size, 20.0);
         QCOMPARE(values.DayLight, true);
         QVERIFY(messages.Shown().isEmpty());

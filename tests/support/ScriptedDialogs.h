@@ -28,7 +28,9 @@ public:
     std::optional<FontChoice> ChooseFont(const FontChoice& preset) override
     {
         fontPresets << preset;
-        return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.takeFirst();
+        if (fontAnswers.isEmpty())
+            return fontOkWithoutChange ? std::optional(preset) : std::nullopt;
+        return fontAnswers.takeFirst();
     }
 
     QList<std::optional<QString>> answers;
@@ -37,4 +39,6 @@ public:
     QList<int> colourPresets;
     QList<std::optional<FontChoice>> fontAnswers;
     QList<FontChoice> fontPresets;
+    // Once the answers are used up: OK without a change, which gives back the preset.
+    bool fontOkWithoutChange = false;
 };

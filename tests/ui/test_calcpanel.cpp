@@ -3,8 +3,10 @@
 #include "ui/CalcPanel.h"
 #include "ui/Painting.h"
 #include "ui/TimeField.h"
+#include "ui/frmClockProps.h"
 #include "ui/frmMain.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -192,6 +194,51 @@ private slots:
         QCOMPARE(calc.Value("edtETDUTC"), QStringLiteral("01:00"));
         calc.Zone(QStringLiteral("Central"));
         QCOMPARE(calc.Value("edtETDUTC"), QStringLiteral("19:00"));
+    }
+
+    void convertedRowFollowsTheLocalZone_data()
+    {
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("departure");
+        QTest::addColumn<QString>("arrival");
+        QTest::newRow("Eastern at start-up") << 4 << ""
+                                             << "19:37"
+                                             << "05:00";
+        QTest::newRow("Pacific at start-up") << 1 << ""
+                                             << "22:37"
+                                             << "08:00";
+        QTest::newRow("Central chosen in the properties") << 4 << "zone"
+                                                          << "20:37"
+                                                          << "06:00";
+        QTest::newRow("daylight time switched on") << 4 << "daylight"
+                                                   << "18:37"
+                                                   << "04:00";
+    }
+    void convertedRowFollowsTheLocalZone()
+    {
+        QFETCH(int, zone);
+        QFETCH(QString, change);
+        QFETCH(QString, departure);
+        QFETCH(QString, arrival);
+        Calculator calc(zone);
+        QCOMPARE(calc.Value("edtETA"), QStringLiteral("00:00"));
+        if (!change.isEmpty()) {
+            ClickPanel(calc.window.get(), QStringLiteral("Props"));
+            auto* props = Control<frmClockProps>(calc.window.get(), QStringLiteral("frmClockProps"));
+            if (change == QLatin1String("zone")) {
+                auto* zones = Control<QComboBox>(props, QStringLiteral("cboTimeZone"));
+                zones->setFocus();
+                QTest::keyClick(zones, Qt::Key_Up);
+                QCOMPARE(zones->currentText(), QStringLiteral("Central Time (GMT -6 hrs)"));
+            } else {
+                auto* dayLight = Control<QCheckBox>(props, QStringLiteral("chkDayLight"));
+                QTest::mouseClick(dayLight, Qt::LeftButton, {}, QPoint(8, dayLight->height() / 2));
+                QVERIFY(dayLight->isChecked());
+            }
+        }
+        QCOMPARE(calc.Value("edtETDUTC"), departure);
+        QCOMPARE(calc.Value("edtETAUTC"), arrival);
     }
 
     void choosingArrivalTakesTheClock()

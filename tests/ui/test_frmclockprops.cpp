@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,7 +164,7 @@ private slots:
         QCOMPARE(Control<QLineEdit>(props, "edtLat")->text(), QStringLiteral("40"));
         QCOMPARE(Control<QLineEdit>(props, "edtLatMinutes")->text(), QStringLiteral("43"));
         QCOMPARE(Control<QLineEdit>(props, "edtLong")->text(), QStringLiteral("100"));
-        QCOMPARE(Control<QLineEdit>(props, "edtLongMinutes")->text(), QStringLiteral("5"));
+        QCOMPARE(Control<QLineEdit>(props, "edtLongMinutes")->text(), QStringLiteral("05"));
         QCOMPARE(Control<QLineEdit>(props, "edtDefault")->displayText(), QStringLiteral("01:30"));
         QVERIFY(Control<QRadioButton>(props, "optInternet")->isChecked());
         QCOMPARE(BackColorOf(Control(props, "txtBack")), 255);
@@ -278,6 +279,54 @@ private slots:
         QTRY_COMPARE(lat->selectedText(), QStringLiteral("40"));
     }
 
+    void coordinateFieldsShowEveryDigit_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("latitude degrees") << "edtLat"
+                                          << "5"
+                                          << "05";
+        QTest::newRow("latitude minutes") << "edtLatMinutes"
+                                          << "7"
+                                          << "07";
+        QTest::newRow("longitude degrees") << "edtLong"
+                                           << "77"
+                                           << "077";
+        QTest::newRow("longitude, every place typed") << "edtLong"
+                                                      << "120"
+                                                      << "120";
+        QTest::newRow("longitude minutes") << "edtLongMinutes"
+                                           << "3"
+                                           << "03";
+    }
+    void coordinateFieldsShowEveryDigit()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        window->show();
+        frmClockProps* props = OpenProps(window.get());
+        props->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(props));
+        auto* edit = Control<QLineEdit>(props, field);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed); // as typed while the operator edits
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(edit->text(), shown);
+        Click(props, "cmdCancel");
+        const SettingsValues& s = env.state.settings;
+        const QHash<QString, QString> values{
+            {"edtLat", s.LatDeg}, {"edtLatMinutes", s.LatMin}, {"edtLong", s.LongDeg}, {"edtLongMinutes", s.LongMin}};
+        QCOMPARE(values.value(field), typed); // the value is what was typed
+    }
+
     void zoneChangeThenCancelStays()
     {
         TestEnvironment env;
@@ -358,25 +407,55 @@ private slots:
         QCOMPARE(Control<QLabel>(window.get(), "lblSun")->text().startsWith("Sunrise: "), valid);
     }
 
-    void fontCancelChangesNothing()
+    void fontDialogOpensOnTheFaceShown_data()
     {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("presetFace");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("name");
+        // "Arial" is not installed: its metric twin draws it.
+        QTest::newRow("default face, cancelled")
+            << QStringList{} << false << "Liberation Sans" << 16.0 << true << "Arial";
+        QTest::newRow("default face, OK without a change")
+            << QStringList{} << true << "Liberation Sans" << 16.0 << true << "Arial";
+        QTest::newRow("no face stored") << QStringList{"Font/Name="} << true << "Liberation Sans" << 16.0 << true
+                                        << "Arial";
+        QTest::newRow("an installed face, OK without a change")
+            << QStringList{"Font/Name=Liberation Mono", "Font/Bold=False", "Font/Size=12"} << true << "Liberation Mono"
+            << 12.0 << false << "Liberation Mono";
+    }
+    void fontDialogOpensOnTheFaceShown()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(bool, confirmed);
+        QFETCH(QString, presetFace);
+        QFETCH(double, size);
+        QFETCH(bool, bold);
+        QFETCH(QString, name);
         TestEnvironment env;
+        WriteStored(env, stored);
         auto window = env.LoadMainWindow();
         frmClockProps* props = OpenProps(window.get());
-        env.dialogs.fontAnswers << std::nullopt;
+        env.dialogs.fontOkWithoutChange = confirmed;
         Click(props, "cmdFont");
         QCOMPARE(env.dialogs.fontPresets.size(), 1);
         const FontChoice& preset = env.dialogs.fontPresets.first();
-        QCOMPARE(preset.name, QStringLiteral("Arial"));
-        QCOMPARE(preset.size, 16.0);
-        QVERIFY(preset.bold);
+        QCOMPARE(preset.name, presetFace);
+        QCOMPARE(preset.size, size);
+        QCOMPARE(preset.bold, bold);
         QVERIFY(!preset.italic);
         Click(props, "cmdOK");
+        QCOMPARE(env.state.settings.ClockFont.Name, name);
+        QCOMPARE(env.state.settings.ClockFont.Size, size);
+        QCOMPARE(env.state.settings.ClockFont.Bold, bold);
         for (int zone = 0; zone < 6; ++zone) {
             const QFont font = ClockFont(window.get(), zone);
-            QCOMPARE(font.family(), QStringLiteral("Arial"));
-            QCOMPARE(font.pointSizeF(), 16.0);
-            QVERIFY(font.bold());
+            QCOMPARE(font.family(), name);
+            QCOMPARE(QFontInfo(font).family(), presetFace);
+            QCOMPARE(font.pointSizeF(), size);
+            QCOMPARE(font.bold(), bold);
             QVERIFY(!font.italic());
         }
     }

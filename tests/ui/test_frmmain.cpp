@@ -270,6 +270,49 @@ private slots:
         QCOMPARE(seconds->text(), before);
     }
 
+    void secondsBoxNeverTakesTheFocus_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("calculator closed by its panel") << "Calc"
+                                                        << "Calc";
+        QTest::newRow("calculator closed by its button") << "Calc"
+                                                         << "cmdCloseCalc";
+        QTest::newRow("alarms closed by their panel") << "Alarm"
+                                                      << "Alarm";
+        QTest::newRow("logbook closed by its panel") << "Log"
+                                                     << "Log";
+    }
+    void secondsBoxNeverTakesTheFocus()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, close);
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* seconds = Control<QLineEdit>(window.get(), "txtSeconds");
+        QTest::mouseClick(seconds, Qt::LeftButton);
+        QVERIFY(!seconds->hasFocus());
+        ClickPanel(window.get(), panel);
+        QWidget* opened = Control(window.get(), QStringLiteral("pic") + panel);
+        QVERIFY(opened->isVisible());
+        for (QWidget* field : opened->findChildren<QWidget*>()) {
+            if (field->focusPolicy() & Qt::ClickFocus && field->isVisible()) {
+                QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, field->height() / 2));
+                break;
+            }
+        }
+        if (close.startsWith(QLatin1String("cmd")))
+            QTest::mouseClick(Control(window.get(), close), Qt::LeftButton);
+        else
+            ClickPanel(window.get(), close);
+        QVERIFY(!opened->isVisible());
+        QVERIFY(!seconds->hasFocus());
+        QVERIFY(seconds->selectedText().isEmpty());
+    }
+
     void stayOnTopIconsSwap()
     {
         TestEnvironment env;

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -350,6 +351,34 @@ private slots:
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(Control<QLabel>(window.get(), "txtDate")->text(), QStringLiteral("Saturday, March 2, 2024"));
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void aBoxUnderAHeldArrowEndsTheStep()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        WriteLog(env, QDate(2024, 2, 29), Entry("2/29/2024", "12:00", "that day"));
+        WriteLog(env, QDate(2024, 2, 28), Entry("2/28/2024", "12:00", "day before"));
+        QVERIFY(QDir(env.folder.path()).mkpath("LogBook.rtf")); // the scratch file cannot be written
+        auto window = env.LoadMainWindow();
+        window->show();
+        ClickPanel(window.get(), "Log");
+        // What a real box does: it opens modal and the release goes to it.
+        env.messages.whileOpen = [&] {
+            QDialog box(window.get());
+            box.setModal(true);
+            box.show();
+        };
+        auto* bar = Control<QScrollBar>(window.get(), "hscDate");
+        env.messages.Clear(); // today's refreshes met the same failure
+        QSignalSpy steps(bar, &QAbstractSlider::actionTriggered);
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(4, bar->height() / 2));
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(env.messages.Shown().first().text.startsWith("Error refreshing logbook\r\r"));
+        QVERIFY(!steps.wait(1500)); // longer than the bar waits before it repeats
+        QCOMPARE(Control<QLabel>(window.get(), "txtDate")->text(), QStringLiteral("Thursday, February 29, 2024"));
+        QCOMPARE(env.messages.Shown().size(), 1);
         QCOMPARE(bar->value(), 0);
     }
 
