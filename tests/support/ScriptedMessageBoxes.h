@@ -18,7 +18,6 @@ public:
     // The boxes that opened; those asked for after the end are in ToStandardError.
     const QList<MessageBoxRequest>& Shown() const { return shown_; }
     const QList<MessageBoxRequest>& ToStandardError() const { return toStandardError_; }
-    bool Ending() const { return ending_; }
     void Clear() { shown_.clear(); }
 
     int beeps = 0;
