@@ -3,7 +3,6 @@
 #include "core/Conversions.h"
 #include "core/Settings.h"
 #include "core/ValueForms.h"
-#include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 
 #include <array>
@@ -39,19 +38,18 @@ std::array<AlarmField, 9> AlarmFields(AlarmRecord& a)
 
 } // namespace
 
-void LoadAlarms(const SettingsStore& store, MessageBoxes& messages, AlarmTableState& alarms)
+QStringList LoadAlarms(const SettingsStore& store, AlarmTableState& alarms)
 {
+    QStringList unreadable;
     const QString countText = store.Read(Section, QStringLiteral("Count"), QStringLiteral("0"));
     std::optional<std::int16_t> count = Conversions::ToInt16(countText);
     if (!count || *count < 0) {
-        messages.Notice(UnreadableSettingsMessage(
-            {UnreadableSetting(Section, QStringLiteral("Count"), countText, QStringLiteral("0"))}));
+        unreadable.append(UnreadableSetting(Section, QStringLiteral("Count"), countText, QStringLiteral("0")));
         count = 0;
     } else if (*count > MaxAlarms) {
-        messages.Notice(
-            QStringLiteral(
-                "Notice - The settings hold %1 alarms; Veltrane keeps at most %2, and the first %2 are loaded.")
-                .arg(*count)
+        unreadable.append(
+            QStringLiteral("[%1] Count = \"%2\" (Veltrane keeps at most %3 alarms; the first %3 are loaded)")
+                .arg(Section, countText)
                 .arg(MaxAlarms));
         count = MaxAlarms;
     }
@@ -60,6 +58,7 @@ void LoadAlarms(const SettingsStore& store, MessageBoxes& messages, AlarmTableSt
     for (int n = 1; n <= alarms.AlarmCount; ++n)
         for (const AlarmField& field : AlarmFields(alarms.Alarm(n)))
             ReadStored(field.value, store.Read(Section, Key(field.name, n), field.emptyText));
+    return unreadable;
 }
 
 bool SaveAlarms(const AlarmTableState& alarms, SettingsStore& store)

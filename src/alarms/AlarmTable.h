@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 
-class MessageBoxes;
 class SettingsStore;
 
 inline constexpr int MaxAlarms = 30;
@@ -37,9 +37,9 @@ struct AlarmTableState {
 };
 
 // Reads the table from the section "Alarms". A field that cannot be read keeps
-// the value it had; a "Count" that is not a whole number, or more than the
-// table holds, is reported once.
-void LoadAlarms(const SettingsStore& store, MessageBoxes& messages, AlarmTableState& alarms);
+// the value it had. A "Count" that is not a whole number, or more than the
+// table holds, is told in the lines returned, for the start-up notice.
+QStringList LoadAlarms(const SettingsStore& store, AlarmTableState& alarms);
 // Writes "Count" and the nine keys of each alarm; no key is ever removed.
 // False when the store could not be written.
 bool SaveAlarms(const AlarmTableState& alarms, SettingsStore& store);

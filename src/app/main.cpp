@@ -78,11 +78,16 @@ int main(int argc, char* argv[])
     LinuxSystemEvents systemEvents(QDBusConnection::systemBus());
     std::unique_ptr<frmMain> mainWindow;
     frmSplash splash;
+    // Start-up's notices are not to open behind the splash.
+    QObject::connect(&messages, &QtMessageBoxes::Opening, &splash, &frmSplash::GiveWay);
+    // Ends every event loop, a box's too: no window may hold up the end.
+    const auto endProgram = [] { QCoreApplication::exit(0); };
     QObject::connect(&splash, &frmSplash::Ended, &app, [&] {
         mainWindow = std::make_unique<frmMain>(platform, state);
-        QObject::connect(mainWindow.get(), &frmMain::Unloaded, &app, &QCoreApplication::quit);
-        mainWindow->Form_Load();
+        QObject::connect(mainWindow.get(), &frmMain::Unloaded, &app, endProgram);
+        // The session may end while a start-up notice is open.
         mainWindow->AttachSysInfo(systemEvents);
+        mainWindow->Form_Load();
         mainWindow->show();
     });
 
@@ -91,7 +96,7 @@ int main(int argc, char* argv[])
         if (mainWindow)
             mainWindow->EndSession();
         else
-            app.quit();
+            endProgram();
     });
 
     splash.Form_Load();

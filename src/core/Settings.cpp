@@ -147,8 +147,16 @@ QString UnreadableSetting(const QString& section, const QString& key, const QStr
 
 QString UnreadableSettingsMessage(const QStringList& lines)
 {
-    return QStringLiteral("Notice - These settings could not be read and take their defaults:") + QLatin1Char('\r') +
+    return QStringLiteral("Notice - Part of the settings could not be read:") + QLatin1Char('\r') +
         lines.join(QLatin1Char('\r'));
+}
+
+QString SettingsNotSavedMessage(const QString& reason)
+{
+    const QString why = reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
+    return QStringLiteral("Error saving the settings") + QStringLiteral("\r\r") +
+        QStringLiteral("The settings file could not be written%1.").arg(why) + QLatin1Char('\r') +
+        QStringLiteral("Changes made in this run are lost.");
 }
 
 void SettingsLoader::LoadSettings(SettingsValues& v)
@@ -172,12 +180,14 @@ void SettingsLoader::LoadZone(SettingsValues& v)
     ReadKeys(store_, GeneralDateText(clock_.Now()), v, ReadAt::AfterZoneLists, unreadable_);
 }
 
+void SettingsLoader::AddUnreadable(const QStringList& lines) { unreadable_ += lines; }
+
 void SettingsLoader::ReportUnreadable()
 {
-    if (unreadable_.isEmpty())
-        return;
-    messages_.Notice(UnreadableSettingsMessage(unreadable_));
+    const QStringList lines = store_.Problems() + unreadable_;
     unreadable_.clear();
+    if (!lines.isEmpty())
+        messages_.Notice(UnreadableSettingsMessage(lines));
 }
 
 bool SaveSettings(const SettingsValues& values, const SettingsControls& controls, SettingsStore& store)

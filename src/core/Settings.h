@@ -9,7 +9,8 @@ class MessageBoxes;
 class SettingsStore;
 
 // Reads the settings at start-up. A stored text that cannot be converted gives
-// way to the key's default; ReportUnreadable names every such key in one message.
+// way to the key's default; ReportUnreadable names every such key, and whatever
+// the store itself could not read, in one notice.
 class SettingsLoader {
 public:
     SettingsLoader(const SettingsStore& store, MessageBoxes& messages, const ComputerClock& clock,
@@ -19,6 +20,8 @@ public:
     void LoadSettings(SettingsValues& values);
     // Zone, read after the zone lists are filled.
     void LoadZone(SettingsValues& values);
+    // What else start-up could not use (the alarm table's count) joins the notice.
+    void AddUnreadable(const QStringList& lines);
     void ReportUnreadable();
 
 private:
@@ -29,10 +32,13 @@ private:
     QStringList unreadable_;
 };
 
-// The one message that names the settings that could not be read, each line
-// made by UnreadableSetting.
+// The one notice that names what of the settings could not be read or used:
+// the store's own problems (a file, its lines), then each key made by UnreadableSetting.
 QString UnreadableSettingsMessage(const QStringList& lines);
 QString UnreadableSetting(const QString& section, const QString& key, const QString& text, const QString& defaultText);
+
+// The message at exit when the store was not written, for the store's reason.
+QString SettingsNotSavedMessage(const QString& reason);
 
 // Writes every key at exit. False when the store could not be written.
 bool SaveSettings(const SettingsValues& values, const SettingsControls& controls, SettingsStore& store);

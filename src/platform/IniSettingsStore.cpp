@@ -67,7 +67,8 @@ void IniSettingsStore::Write(const QString& section, const QString& key, const Q
 QStringList IniSettingsStore::Problems() const
 {
     if (!Readable())
-        return {QStringLiteral("The settings file %1 could not be read (%2); it is left as it is.")
+        return {QStringLiteral("The settings file %1 could not be read (%2): the defaults are used, and the "
+                               "file is not overwritten at exit.")
                     .arg(QDir::toNativeSeparators(path_), readError_)};
     return file_.Problems();
 }

@@ -28,8 +28,8 @@ public:
     bool Readable() const { return readError_.isEmpty(); }
     // One sentence for each thing of the file that could not be read: the file
     // itself, or each line (by its number) that is kept but not understood.
-    QStringList Problems() const;
-    QString FlushError() const { return flushError_; }
+    QStringList Problems() const override;
+    QString FlushError() const override { return flushError_; }
 
 private:
     struct PendingWrite {

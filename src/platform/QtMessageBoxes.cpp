@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 QMessageBox::Icon ToQt(MessageIcon icon)
@@ -50,16 +53,56 @@ QMessageBox::StandardButtons ButtonsOf(MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
+// The window a box belongs to: the active one, or else any shown window of ours.
+QWidget* OwnerWindow()
+{
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() != Qt::ToolTip && window->windowType() != Qt::Popup)
+            return window;
+    return nullptr;
+}
+
+// A box must not open below a window of ours that stays on top.
+bool AnyWindowOnTop()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+}
+
+QString DisplayText(const QString& text)
+{
+    QString display = text;
+    return display.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 } // namespace
 
 MessageAnswer QtMessageBoxes::Show(const MessageBoxRequest& request)
 {
-    QString text = request.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(ToQt(request.icon), request.title, text, ButtonsOf(request.buttons), QApplication::activeWindow());
+    if (ending_) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(request.title), qPrintable(DisplayText(request.text)));
+        return EscapeAnswer(request.buttons);
+    }
+    emit Opening();
+    QMessageBox box(ToQt(request.icon), request.title, DisplayText(request.text), ButtonsOf(request.buttons),
+                    OwnerWindow());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(ToQt(request.defaultButton));
-    switch (box.exec()) {
+    if (AnyWindowOnTop())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    open_.append(&box);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    const int result = box.exec();
+    open_.removeAll(&box);
+    if (ending_)
+        return EscapeAnswer(request.buttons);
+    switch (result) {
     case QMessageBox::Cancel:
         return MessageAnswer::Cancel;
     case QMessageBox::Yes:
@@ -70,9 +113,17 @@ MessageAnswer QtMessageBoxes::Show(const MessageBoxRequest& request)
         break;
     }
     // Closing a Yes/No box with Escape answers No; an OK/Cancel box answers Cancel.
-    if (request.buttons == MessageButtons::YesNo && box.clickedButton() == nullptr)
-        return MessageAnswer::No;
+    if (box.clickedButton() == nullptr)
+        return EscapeAnswer(request.buttons);
     return MessageAnswer::Ok;
 }
 
 void QtMessageBoxes::Beep() { QApplication::beep(); }
+
+void QtMessageBoxes::DismissAllForEnd()
+{
+    ending_ = true;
+    for (const QPointer<QMessageBox>& box : std::as_const(open_))
+        if (box)
+            box->done(0);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The per-user settings store: sections of keys holding one text each.
 // A key that exists with an empty text reads as empty, not as the default.
@@ -12,4 +13,8 @@ public:
     virtual void Write(const QString& section, const QString& key, const QString& text) = 0;
     // Makes every write so far durable; a failure is reported as false.
     virtual bool Flush() = 0;
+    // Why the last Flush failed.
+    virtual QString FlushError() const { return {}; }
+    // One sentence for each thing of the store that could not be read.
+    virtual QStringList Problems() const { return {}; }
 };

@@ -19,6 +19,7 @@
 #include "ui/ImageButton.h"
 #include "ui/LogbookPanel.h"
 #include "ui/MainStatusBar.h"
+#include "ui/OrderlyEnd.h"
 #include "ui/Painting.h"
 #include "ui/RingingWindows.h"
 #include "ui/SyncController.h"
@@ -110,6 +111,9 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
         Tick();
         ScheduleTick();
     });
+    end_ = new OrderlyEnd(platform_, state_, panelSettings_, writer_, *this);
+    connect(end_, &OrderlyEnd::Stopping, tmrMain, &QTimer::stop);
+    connect(end_, &OrderlyEnd::Ended, this, &frmMain::Unloaded);
     SetOuterHeight(ClosedHeight);
 }
 
@@ -179,6 +183,7 @@ void frmMain::SetOuterHeight(int twips)
 
 void frmMain::Form_Load()
 {
+    end_->LoadStarted();
     // The clock font starts as the platform's default font.
     settings_.ClockFont = {font().family(), font().pointSizeF(), font().italic(), font().bold()};
 
@@ -204,10 +209,10 @@ void frmMain::Form_Load()
     FillZoneLists();
     loader.LoadZone(settings_);
     picCalc->RefreshConverted();
-    loader.ReportUnreadable();
 
-    LoadAlarms(platform_.store, platform_.messages, state_.alarms);
-    storesLoaded_ = true;
+    loader.AddUnreadable(LoadAlarms(platform_.store, state_.alarms));
+    loader.ReportUnreadable();
+    end_->StoresLoaded();
     picAlarm->RefreshAlarmList();
     state_.SelectedAlarm = 1;
     if (state_.alarms.AlarmCount > 0)
@@ -239,6 +244,7 @@ void frmMain::Form_Load()
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    end_->LoadFinished();
 }
 
 void frmMain::ApplyClockFont()
@@ -413,63 +419,16 @@ void frmMain::SetStayOnTop(bool onTop)
         NotOnTop(this);
 }
 
-void frmMain::EndSession()
-{
-    sessionEnding_ = true;
-    close();
-}
+void frmMain::EndSession() { end_->EndSession(); }
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (!unloaded_ && !Form_QueryUnload()) {
+    if (!end_->Unloaded() && !end_->Form_QueryUnload()) {
         event->ignore();
         return;
     }
-    Form_Unload();
+    end_->Form_Unload();
     event->accept();
-}
-
-// Whether the window may unload; the operator confirms when alarms are set.
-bool frmMain::Form_QueryUnload()
-{
-    SaveAlarmTable();
-    if (state_.SetAlarmCount == 0)
-        return true;
-    // At the end of the session nobody is there to answer: the end goes ahead.
-    if (!sessionEnding_) {
-        const MessageAnswer answer = platform_.messages.Show(
-            {QStringLiteral("Exit Veltrane"), QStringLiteral("You have alarms that are set\rDo you wish to continue ?"),
-             MessageButtons::YesNo, MessageIcon::Warning, MessageAnswer::No});
-        // The session may have ended the program while the question was open.
-        if (answer != MessageAnswer::Yes || unloaded_)
-            return false;
-    }
-    writer_.WriteLogEntry(QStringLiteral("EX"), 0, QStringLiteral("Exit program"), QString(), QString());
-    return true;
-}
-
-void frmMain::Form_Unload()
-{
-    if (unloaded_)
-        return;
-    unloaded_ = true;
-    StopProgram();
-}
-
-void frmMain::StopProgram()
-{
-    tmrMain->stop();
-    if (storesLoaded_) {
-        const bool settingsSaved = SaveSettings(settings_, panelSettings_, platform_.store);
-        if (!SaveAlarmTable() || !settingsSaved)
-            platform_.messages.Notice(
-                QStringLiteral("Error saving the settings") + QStringLiteral("\r\r") +
-                QStringLiteral("The settings file could not be written; changes made in this run are lost."));
-    }
-    writer_.CloseTodayLog();
-    // The sync window, the hidden properties dialog, ringing windows, notes.
-    CloseOwnedWindows(this);
-    emit Unloaded();
 }
 
 void frmMain::AttachSysInfo(SystemEvents& SysInfo1)
@@ -588,11 +547,7 @@ void frmMain::cmdTables_Click()
     tables_->activateWindow();
 }
 
-bool frmMain::SaveAlarmTable()
-{
-    // Before start-up has read the table, writing it would wipe the stored alarms.
-    return !storesLoaded_ || SaveAlarms(state_.alarms, platform_.store);
-}
+bool frmMain::SaveAlarmTable() { return end_->SaveAlarmTable(); }
 
 void frmMain::cmdSync_Click()
 {

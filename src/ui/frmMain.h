@@ -16,6 +16,7 @@ class CalcPanel;
 class ImageButton;
 class LogbookPanel;
 class MainStatusBar;
+class OrderlyEnd;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -87,9 +88,6 @@ private:
     void ScheduleTick();
     void ShowHelp();
     void SetStayOnTop(bool onTop);
-    bool Form_QueryUnload();
-    void Form_Unload();
-    void StopProgram();
     void LoadClockProps();
     // OK in the properties dialog: the window takes the new properties.
     void ApplyProperties();
@@ -120,13 +118,11 @@ private:
     SyncController* sync_ = nullptr;
     LogbookWriter writer_;
     RingingWindows* ringing_ = nullptr;
+    OrderlyEnd* end_ = nullptr;
 
     // What the beat showed last: the computer's second, the displayed minute of the day.
     int secondShown_ = -1;
     std::optional<int> minuteShown_;
     qint64 minuteLookedAt_ = -1; // the computer's minute, counted from 1970, at the last look
     QString offsetLookedAt_;
-    bool storesLoaded_ = false; // settings and alarm table read: they may be written back
-    bool unloaded_ = false;
-    bool sessionEnding_ = false; // no one to ask before the end
 };

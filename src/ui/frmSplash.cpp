@@ -71,6 +71,8 @@ void frmSplash::Form_Load()
     tmrSplash->start();
 }
 
+void frmSplash::GiveWay() { hide(); }
+
 void frmSplash::keyPressEvent(QKeyEvent* event)
 {
     EndSplash();

@@ -13,6 +13,8 @@ public:
     explicit frmSplash(QWidget* parent = nullptr);
 
     void Form_Load();
+    // A message box opens: the splash, which stays on top, goes out of its way.
+    void GiveWay();
 
 signals:
     // The splash has ended: the main window is to be shown.

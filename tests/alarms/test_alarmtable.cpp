@@ -1,6 +1,5 @@
 #include "alarms/AlarmTable.h"
 #include "support/MemorySettingsStore.h"
-#include "support/ScriptedMessageBoxes.h"
 
 #include <QTest>
 
@@ -41,24 +40,18 @@ class TestAlarmTable : public QObject {
     Q_OBJECT
 
     MemorySettingsStore store;
-    ScriptedMessageBoxes messages;
 
 private slots:
-    void init()
-    {
-        store = MemorySettingsStore();
-        messages = ScriptedMessageBoxes();
-    }
+    void init() { store = MemorySettingsStore(); }
 
     void emptyStoreHasNoAlarmsAndSavesOnlyTheCount()
     {
         AlarmTableState alarms;
-        LoadAlarms(store, messages, alarms);
+        QVERIFY(LoadAlarms(store, alarms).isEmpty());
         QCOMPARE(alarms.AlarmCount, 0);
         QVERIFY(SaveAlarms(alarms, store));
         QCOMPARE(store.WriteOrder(), QStringList{"Alarms/Count"});
         QCOMPARE(store.Read("Alarms", "Count", ""), QStringLiteral("0"));
-        QVERIFY(messages.Shown().isEmpty());
     }
 
     void keysAndValueForms()
@@ -82,7 +75,7 @@ private slots:
         QCOMPARE(store.Read("Alarms", "LastPosition 2", ""), QStringLiteral("14:05 Unit 7 at the north gate"));
 
         AlarmTableState loaded;
-        LoadAlarms(store, messages, loaded);
+        LoadAlarms(store, loaded);
         QCOMPARE(loaded.AlarmCount, 2);
         AlarmRecord expected = alarms.Alarm(1);
         expected.Ringing = false; // never stored
@@ -106,7 +99,7 @@ private slots:
         QCOMPARE(store.Read("Alarms", "Message 1", ""), QStringLiteral("second"));
         QCOMPARE(store.Read("Alarms", "Message 2", ""), QStringLiteral("second"));
         AlarmTableState loaded;
-        LoadAlarms(store, messages, loaded);
+        LoadAlarms(store, loaded);
         QCOMPARE(loaded.AlarmCount, 1);
         QCOMPARE(loaded.Alarm(2), AlarmRecord());
     }
@@ -137,7 +130,7 @@ private slots:
         store.Write("Alarms", "Count", "1");
         store.Write("Alarms", key, stored);
         AlarmTableState alarms;
-        LoadAlarms(store, messages, alarms);
+        LoadAlarms(store, alarms);
         MemorySettingsStore out;
         SaveAlarms(alarms, out);
         QCOMPARE(out.Read("Alarms", key, "<missing>"), written);
@@ -173,7 +166,7 @@ private slots:
         store.Write("Alarms", "Count", "1");
         store.Write("Alarms", key, stored);
         AlarmTableState alarms;
-        LoadAlarms(store, messages, alarms);
+        LoadAlarms(store, alarms);
         MemorySettingsStore out;
         QVERIFY(SaveAlarms(alarms, out));
 
@@ -204,11 +197,10 @@ private slots:
         store.Write("Alarms", key, stored);
         AlarmTableState alarms;
         alarms.Alarm(1) = SafetyCheck("Unit 7"); // retained and a safety check before loading
-        LoadAlarms(store, messages, alarms);
+        QVERIFY(LoadAlarms(store, alarms).isEmpty());
         MemorySettingsStore out;
         QVERIFY(SaveAlarms(alarms, out));
         QCOMPARE(out.Read("Alarms", key, "<missing>"), QStringLiteral("1"));
-        QVERIFY(messages.Shown().isEmpty());
     }
 
     void unreadableFieldKeepsItsValueAndTheRestLoads()
@@ -220,12 +212,11 @@ private slots:
         store.Write("Alarms", "AlarmSet 2", "maybe");
         AlarmTableState alarms;
         alarms.Alarm(2).Repeat = true; // the value it had
-        LoadAlarms(store, messages, alarms);
+        QVERIFY(LoadAlarms(store, alarms).isEmpty());
         QCOMPARE(alarms.Alarm(2).Message, QStringLiteral("Unit 9"));
         QCOMPARE(alarms.Alarm(2).Repeat, true);
         QCOMPARE(alarms.Alarm(2).AlarmSet, false);
         QCOMPARE(alarms.Alarm(2).Safety, true);
-        QVERIFY(messages.Shown().isEmpty());
     }
 
     void badCount_data()
@@ -235,7 +226,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("letters") << "many" << 0 << "[Alarms] Count = \"many\"";
         QTest::newRow("negative") << "-4" << 0 << "[Alarms] Count = \"-4\"";
-        QTest::newRow("beyond the table") << "45" << 30 << "hold 45 alarms";
+        QTest::newRow("beyond the table") << "45" << 30 << "[Alarms] Count = \"45\" (Veltrane keeps at most 30 alarms";
     }
     void badCount()
     {
@@ -246,10 +237,10 @@ private slots:
         for (int n = 1; n <= 45; ++n)
             store.Write("Alarms", QStringLiteral("Message %1").arg(n), QStringLiteral("alarm %1").arg(n));
         AlarmTableState alarms;
-        LoadAlarms(store, messages, alarms);
+        const QStringList unreadable = LoadAlarms(store, alarms);
         QCOMPARE(int(alarms.AlarmCount), loaded);
-        QCOMPARE(messages.Shown().size(), 1);
-        QVERIFY2(messages.Shown().first().text.contains(message), qPrintable(messages.Shown().first().text));
+        QCOMPARE(unreadable.size(), 1);
+        QVERIFY2(unreadable.first().startsWith(message), qPrintable(unreadable.first()));
         if (loaded == 30)
             QCOMPARE(alarms.Alarm(30).Message, QStringLiteral("alarm 30"));
     }

@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 #include "core/TimeServers.h"
+#include "platform/IniSettingsStore.h"
 #include "support/FakeClock.h"
 #include "support/MemorySettingsStore.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -383,6 +384,92 @@ private slots:
         Load();
         QCOMPARE(messages.Shown().size(), 1);
         QVERIFY(messages.Shown().first().text.contains(key.section('/', 1)));
+    }
+
+    // One notice: what the store could not read, then the keys, then what the
+    // alarm table could not use.
+    void oneNoticeNamesEverythingStartUpCouldNotUse_data()
+    {
+        QTest::addColumn<QStringList>("storeProblems");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("alarmLines");
+        QTest::addColumn<QString>("notice");
+        const QString header = "Notice - Part of the settings could not be read:\r";
+        const QString hours = "[General] AutoSyncHrs = \"many\" (the default 24 is used)";
+        const QString count = "[Alarms] Count = \"two\" (the default 0 is used)";
+        const QString line = "Line 4 is neither a section, a key nor a comment: \"Meet at\"";
+        QTest::newRow("all read") << QStringList() << QStringList{"General/AutoSyncHrs=12"} << QStringList()
+                                  << QString();
+        QTest::newRow("a key") << QStringList() << QStringList{"General/AutoSyncHrs=many"} << QStringList()
+                               << header + hours;
+        QTest::newRow("a line of the file") << QStringList{line} << QStringList() << QStringList() << header + line;
+        QTest::newRow("the alarm count") << QStringList() << QStringList() << QStringList{count} << header + count;
+        QTest::newRow("all of them, in one notice")
+            << QStringList{line} << QStringList{"General/AutoSyncHrs=many"} << QStringList{count}
+            << header + line + '\r' + hours + '\r' + count;
+    }
+    void oneNoticeNamesEverythingStartUpCouldNotUse()
+    {
+        QFETCH(QStringList, storeProblems);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, alarmLines);
+        QFETCH(QString, notice);
+        WithSoundFile();
+        store.problems = storeProblems;
+        for (const QString& entry : stored)
+            store.Write(entry.section('/', 0, 0), entry.section('/', 1).section('=', 0, 0), entry.section('=', 1));
+        SettingsLoader loader(store, messages, clock, controls);
+        loader.LoadSettings(values);
+        loader.LoadZone(values);
+        loader.AddUnreadable(alarmLines);
+        loader.ReportUnreadable();
+        if (notice.isEmpty()) {
+            QVERIFY(messages.Shown().isEmpty());
+            return;
+        }
+        QCOMPARE(messages.Shown().size(), 1);
+        QCOMPARE(messages.Shown().first().text, notice);
+        QCOMPARE(messages.Shown().first().buttons, MessageButtons::Ok);
+    }
+
+    // The settings file as a person left it: its lines by number, and a file
+    // that cannot be read, which is then not overwritten.
+    void noticeNamesTheFilesLinesOrTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("asFolder");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("a broken line and a bad key")
+            << QByteArray("[General]\nAutoSyncHrs=often\n\nno equals sign here\n[Sun\n") << false
+            << QStringList{"Line 4", "\"no equals sign here\"", "Line 5", "[General] AutoSyncHrs = \"often\""};
+        QTest::newRow("a file that cannot be read")
+            << QByteArray() << true << QStringList{"could not be read", "not overwritten at exit"};
+    }
+    void noticeNamesTheFilesLinesOrTheFile()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, asFolder);
+        QFETCH(QStringList, named);
+        WithSoundFile();
+        const QString path = folder->filePath("Veltrane 2.ini");
+        if (asFolder) {
+            QVERIFY(QDir().mkpath(path)); // exists, but cannot be read as a file
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        IniSettingsStore ini(path);
+        SettingsLoader loader(ini, messages, clock, controls);
+        loader.LoadSettings(values);
+        loader.LoadZone(values);
+        loader.ReportUnreadable();
+        QCOMPARE(messages.Shown().size(), 1);
+        const QString text = messages.Shown().first().text;
+        QVERIFY2(text.startsWith("Notice - Part of the settings could not be read:\r"), qPrintable(text));
+        for (const QString& part : named)
+            QVERIFY2(text.contains(part), qPrintable(text));
+        QCOMPARE(ini.Flush(), !asFolder);
     }
 
     void emptyFontNameGivesTheDefaultFace()

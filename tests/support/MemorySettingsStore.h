@@ -11,10 +11,15 @@ public:
     bool Contains(const QString& section, const QString& key) const override;
     QString Read(const QString& section, const QString& key, const QString& defaultText) const override;
     void Write(const QString& section, const QString& key, const QString& text) override;
-    bool Flush() override { return true; }
+    bool Flush() override { return flushFailure.isEmpty(); }
+    QString FlushError() const override { return flushFailure; }
+    QStringList Problems() const override { return problems; }
 
     // Keys in the order they were first written, as "Section/Key".
     const QStringList& WriteOrder() const { return writeOrder_; }
+
+    QString flushFailure; // when set, every flush fails for this reason
+    QStringList problems;
 
 private:
     QMap<QPair<QString, QString>, QString> values_;

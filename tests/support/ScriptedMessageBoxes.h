@@ -12,9 +12,12 @@ class ScriptedMessageBoxes final : public MessageBoxes {
 public:
     MessageAnswer Show(const MessageBoxRequest& request) override;
     void Beep() override { ++beeps; }
+    void DismissAllForEnd() override;
 
     void QueueAnswer(MessageAnswer answer) { answers_.append(answer); }
+    // The boxes that opened; those asked for after the end are in ToStandardError.
     const QList<MessageBoxRequest>& Shown() const { return shown_; }
+    const QList<MessageBoxRequest>& ToStandardError() const { return toStandardError_; }
     void Clear() { shown_.clear(); }
 
     int beeps = 0;
@@ -25,5 +28,7 @@ public:
 private:
     QList<MessageAnswer> answers_;
     QList<MessageBoxRequest> shown_;
+    QList<MessageBoxRequest> toStandardError_;
     bool insideWhileOpen_ = false;
+    bool ending_ = false;
 };

@@ -50,6 +50,20 @@ private slots:
         QCOMPARE(shown, 1);
         QVERIFY(!splash.findChild<QTimer*>("tmrSplash")->isActive());
     }
+
+    // A box that opens while the main window loads is not to be covered.
+    void givesWayToABoxAndStillEndsOnce()
+    {
+        int shown = 0;
+        frmSplash splash;
+        connect(&splash, &frmSplash::Ended, this, [&] { ++shown; });
+        splash.Form_Load();
+        splash.show();
+        splash.GiveWay();
+        QVERIFY(!splash.isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(shown, 1, 8000);
+        QVERIFY(!splash.isVisible());
+    }
 };
 
 QTEST_MAIN(TestFrmSplash)

@@ -151,6 +151,98 @@ private slots:
         QVERIFY(Logged(env, ExitEntry));
     }
 
+    // A signal or the session ends the program while the exit question is
+    // open: the question goes, and the end runs as if it had not been asked.
+    void endWhileTheExitQuestionIsOpenEndsInOrder()
+    {
+        TestEnvironment env;
+        auto window = Start(env, TwoSet);
+        QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
+        env.store = MemorySettingsStore();
+        env.messages.QueueAnswer(MessageAnswer::Yes); // never given: the end answers first
+        env.messages.whileOpen = [&] { window->EndSession(); };
+        window->close();
+
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(env.messages.Shown().first().title, QStringLiteral("Exit Veltrane"));
+        QCOMPARE(unloaded.count(), 1);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(TodaysLog(env).count(ExitEntry), 1);
+        QCOMPARE(env.store.Read("Alarms", "Count", ""), QStringLiteral("3"));
+        QCOMPARE(env.store.Read("General", "LogOn", ""), QStringLiteral("1"));
+        QVERIFY(env.messages.ToStandardError().isEmpty());
+        // A later request finds the end done.
+        window->EndSession();
+        QCOMPARE(unloaded.count(), 1);
+    }
+
+    // An end asked for while a start-up notice is open: the notice goes, the
+    // rest of start-up opens no box, and the program then ends in order.
+    void endWhileAStartUpNoticeIsOpenEndsInOrder()
+    {
+        TestEnvironment env(false); // no sound file: the first notice
+        env.store.Write("General", "LogOn", "1");
+        env.store.Write("General", "LogSafetyOnly", "False");
+        env.store.Write("General", "AutoSyncHrs", "often"); // the second
+        Store(env, TwoSet);
+        env.clock.Set(Morning);
+        auto window = std::make_unique<frmMain>(env.MakePlatform(), env.state);
+        QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
+        env.messages.whileOpen = [&] { window->EndSession(); };
+        window->Form_Load();
+        window->show();
+
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(env.messages.Shown().first().text.startsWith("Notice - Can not find sound file"));
+        QCOMPARE(env.messages.ToStandardError().size(), 1);
+        QVERIFY(env.messages.ToStandardError().first().text.contains("AutoSyncHrs"));
+        QTRY_COMPARE(unloaded.count(), 1);
+        QVERIFY(!window->isVisible());
+        const QByteArray log = TodaysLog(env);
+        QVERIFY(log.indexOf("\"ST\"") >= 0 && log.indexOf("\"ST\"") < log.indexOf(ExitEntry));
+        QCOMPARE(env.store.Read("General", "AutoSyncHrs", ""), QStringLiteral("24"));
+        QCOMPARE(env.store.Read("Alarms", "Message 2", ""), QStringLiteral("Unit 9"));
+    }
+
+    // "Changes are lost" only when the store was in fact not written, and
+    // never in a box that would hold up an end nobody is there to answer.
+    void exitSaysChangesAreLostOnlyWhenTheyAre_data()
+    {
+        QTest::addColumn<QString>("flushFailure");
+        QTest::addColumn<bool>("bySession");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<int>("toStandardError");
+        QTest::newRow("written, closed by the operator") << QString() << false << 0 << 0;
+        QTest::newRow("written, ended by the session") << QString() << true << 0 << 0;
+        QTest::newRow("not written, closed by the operator") << "No space left on device" << false << 1 << 0;
+        QTest::newRow("not written, ended by the session") << "No space left on device" << true << 0 << 1;
+    }
+    void exitSaysChangesAreLostOnlyWhenTheyAre()
+    {
+        QFETCH(QString, flushFailure);
+        QFETCH(bool, bySession);
+        QFETCH(int, boxes);
+        QFETCH(int, toStandardError);
+        TestEnvironment env;
+        auto window = Start(env, {{"Not set", " "}});
+        QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
+        env.store.flushFailure = flushFailure;
+        if (bySession)
+            window->EndSession();
+        else
+            window->close();
+
+        QCOMPARE(unloaded.count(), 1);
+        QCOMPARE(env.messages.Shown().size(), boxes);
+        QCOMPARE(env.messages.ToStandardError().size(), toStandardError);
+        const QList<MessageBoxRequest> told = env.messages.Shown() + env.messages.ToStandardError();
+        if (!told.isEmpty())
+            QCOMPARE(told.first().text,
+                     QStringLiteral("Error saving the settings\r\rThe settings file could not be "
+                                    "written: No space left on device.\rChanges made in this run "
+                                    "are lost."));
+    }
+
     void clockChangeStartsAnAutomaticSync_data()
     {
         QTest::addColumn<QString>("autoSync");

@@ -1,0 +1,84 @@
+#include "ui/OrderlyEnd.h"
+
+#include "alarms/AlarmTable.h"
+#include "core/Settings.h"
+#include "logbook/LogbookWriter.h"
+#include "platform/MessageBoxes.h"
+#include "platform/SettingsStore.h"
+#include "program/ProgramState.h"
+#include "ui/WindowOps.h"
+
+#include <QWidget>
+
+OrderlyEnd::OrderlyEnd(const Platform& platform, ProgramState& state, const SettingsControls& controls,
+                       LogbookWriter& writer, QWidget& window)
+    : QObject(&window), platform_(platform), state_(state), controls_(controls), writer_(writer), window_(window)
+{
+}
+
+void OrderlyEnd::LoadFinished()
+{
+    loading_ = false;
+    // Asked for while a start-up notice was open: the window is shown first, then ends.
+    if (sessionEnding_)
+        QMetaObject::invokeMethod(this, &OrderlyEnd::EndSession, Qt::QueuedConnection);
+}
+
+bool OrderlyEnd::SaveAlarmTable()
+{
+    // Before start-up has read the table, writing it would wipe the stored alarms.
+    return !storesLoaded_ || SaveAlarms(state_.alarms, platform_.store);
+}
+
+bool OrderlyEnd::Form_QueryUnload()
+{
+    SaveAlarmTable();
+    if (state_.SetAlarmCount == 0)
+        return true;
+    if (!sessionEnding_) {
+        const MessageAnswer answer = platform_.messages.Show(
+            {QStringLiteral("Exit Veltrane"), QStringLiteral("You have alarms that are set\rDo you wish to continue ?"),
+             MessageButtons::YesNo, MessageIcon::Warning, MessageAnswer::No});
+        // An end asked for while the question was open has ended the program meanwhile.
+        if (unloaded_)
+            return true;
+        if (answer != MessageAnswer::Yes)
+            return false;
+    }
+    writer_.WriteLogEntry(QStringLiteral("EX"), 0, QStringLiteral("Exit program"), QString(), QString());
+    return true;
+}
+
+void OrderlyEnd::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    StopProgram();
+}
+
+void OrderlyEnd::EndSession()
+{
+    sessionEnding_ = true;
+    // Whatever box is open answers now, and none opens any more.
+    platform_.messages.DismissAllForEnd();
+    if (loading_ || unloaded_)
+        return;
+    if (Form_QueryUnload())
+        Form_Unload();
+    window_.close();
+}
+
+void OrderlyEnd::StopProgram()
+{
+    emit Stopping();
+    if (storesLoaded_) {
+        const bool settingsSaved = SaveSettings(state_.settings, controls_, platform_.store);
+        if (!SaveAlarmTable() || !settingsSaved)
+            platform_.messages.Notice(SettingsNotSavedMessage(platform_.store.FlushError()));
+    }
+    writer_.CloseTodayLog();
+    // The sync window, the hidden properties dialog, ringing windows, notes.
+    CloseOwnedWindows(&window_);
+    emit Ended();
+}

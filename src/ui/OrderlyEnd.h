@@ -1,0 +1,54 @@
+#pragma once
+
+#include "program/Platform.h"
+
+#include <QObject>
+
+class LogbookWriter;
+class QWidget;
+class SettingsControls;
+struct ProgramState;
+
+// The main window's end: the question when alarms are set, then the settings,
+// the alarm table and the logbook saved and every other window closed. An end
+// that the session or a signal asks for needs nobody: it ends at once, in
+// order, whatever box is open.
+class OrderlyEnd final : public QObject {
+    Q_OBJECT
+public:
+    OrderlyEnd(const Platform& platform, ProgramState& state, const SettingsControls& controls, LogbookWriter& writer,
+               QWidget& window);
+
+    // Start-up runs between these: an end asked for meanwhile comes once it has finished.
+    void LoadStarted() { loading_ = true; }
+    void LoadFinished();
+    // Settings and alarm table have been read: from now on they may be written back.
+    void StoresLoaded() { storesLoaded_ = true; }
+    bool SaveAlarmTable();
+
+    // Whether the window may unload; the operator confirms when alarms are set.
+    bool Form_QueryUnload();
+    void Form_Unload();
+    // Log-off, shutdown or a termination signal: the end without a question.
+    void EndSession();
+    bool Unloaded() const { return unloaded_; }
+
+signals:
+    // The end has begun: the beat stops.
+    void Stopping();
+    // Everything is saved and closed; the program ends.
+    void Ended();
+
+private:
+    void StopProgram();
+
+    const Platform& platform_;
+    ProgramState& state_;
+    const SettingsControls& controls_;
+    LogbookWriter& writer_;
+    QWidget& window_;
+    bool loading_ = false;
+    bool storesLoaded_ = false;
+    bool unloaded_ = false;
+    bool sessionEnding_ = false; // no one to ask before the end
+};
