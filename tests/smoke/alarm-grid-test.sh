@@ -9,38 +9,14 @@
 # windows have been measured.
 set -euo pipefail
 
-fail() {
-  echo "alarm grid test FAILED: $*" >&2
-  exit 1
-}
+smoke_name="alarm grid test" smoke_slug=grid
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 [ $# -eq 1 ] && [ -x "$1" ] || fail "usage: $0 /path/to/veltrane"
-for tool in xvfb-run xwininfo xprop openbox setsid; do
-  command -v "$tool" >/dev/null 2>&1 || fail "required tool '$tool' is not installed"
-done
-
-work_dir=$(mktemp -d "${TMPDIR:-/tmp}/veltrane-grid.XXXXXX")
-xvfb_pid=""
-cleanup() {
-  local status=$?
-  if [ -n "$xvfb_pid" ]; then
-    kill -TERM -- "-$xvfb_pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do
-      kill -0 -- "-$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL -- "-$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work_dir"
-  exit "$status"
-}
-trap cleanup EXIT
+require_tools xvfb-run xwininfo xprop openbox setsid
 
 export TZ=UTC
-export XDG_CONFIG_HOME="$work_dir/config"
-export XDG_RUNTIME_DIR="$work_dir/runtime"
 mkdir -p "$XDG_CONFIG_HOME/Veltrane 2" "$work_dir/program"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
 cp -a "$(dirname "$1")/." "$work_dir/program/"
 
 # The alarms' minute must come after the minute in which start-up runs

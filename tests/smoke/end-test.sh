@@ -17,34 +17,11 @@
 #            alarms 2 and 3 exactly as they were written.
 set -euo pipefail
 
-fail() {
-  echo "end test FAILED: $*" >&2
-  exit 1
-}
+smoke_name="end test" smoke_slug=end
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 [ $# -eq 2 ] || fail "usage: $0 /path/to/veltrane /path/to/x-close-window"
-for tool in xvfb-run xwininfo xprop openbox setsid xlogo; do
-  command -v "$tool" >/dev/null 2>&1 || fail "required tool '$tool' is not installed"
-done
-
-work_dir=$(mktemp -d "${TMPDIR:-/tmp}/veltrane-end.XXXXXX")
-xvfb_pid=""
-cleanup() {
-  local status=$?
-  if [ -n "$xvfb_pid" ]; then
-    kill -TERM -- "-$xvfb_pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do
-      kill -0 -- "-$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL -- "-$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work_dir"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+require_tools xvfb-run xwininfo xprop openbox setsid xlogo
 
 export END_EXE_SOURCE=$1 END_CLOSE_WINDOW=$2 END_WORK_DIR=$work_dir QT_QPA_PLATFORM=xcb
 
@@ -144,7 +121,7 @@ term_within_a_second() {
 # A fresh program folder and settings file ($2) for the case $1; starts the program.
 start() {
   local dir="$END_WORK_DIR/$1"
-  mkdir -p "$dir/config/Veltrane 2" "$dir/program/Logs"
+  mkdir -p "$dir/config/Veltrane 2" "$dir/state" "$dir/program/Logs"
   mkdir -m 0700 "$dir/runtime"
   cp -a "$(dirname "$END_EXE_SOURCE")/." "$dir/program/"
   printf '%s\n' "$2" >"$dir/config/Veltrane 2/Veltrane 2.ini"
@@ -152,7 +129,7 @@ start() {
   log="$dir/program/Logs/$(date +%Y%m%d).log"
   [ -z "${3:-}" ] || ln -s "$dir/nowhere/log" "$log" # a logbook file that cannot be opened
   cd "$dir/program"
-  XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" "./$(basename "$END_EXE_SOURCE")" 2>"$dir/stderr" &
+  XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state" XDG_RUNTIME_DIR="$dir/runtime" "./$(basename "$END_EXE_SOURCE")" 2>"$dir/stderr" &
   pid=$!
 }
 

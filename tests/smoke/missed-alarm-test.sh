@@ -12,41 +12,16 @@
 # its "EA" entry, marked as missed, in today's logbook.
 set -euo pipefail
 
-fail() {
-  echo "missed alarm smoke test FAILED: $*" >&2
-  exit 1
-}
+smoke_name="missed alarm smoke test" smoke_slug=missed
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 [ $# -eq 1 ] || fail "usage: $0 /path/to/veltrane"
 exe_source=$1
 [ -x "$exe_source" ] || fail "executable not found: $exe_source"
-for tool in xvfb-run xwininfo xauth setsid date; do
-  command -v "$tool" >/dev/null 2>&1 || fail "required tool '$tool' is not installed"
-done
+require_tools xvfb-run xwininfo xauth setsid date
 
-work_dir=$(mktemp -d "${TMPDIR:-/tmp}/veltrane-missed.XXXXXX")
-xvfb_pid=""
-cleanup() {
-  local status=$?
-  if [ -n "$xvfb_pid" ]; then
-    kill -TERM -- "-$xvfb_pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do
-      kill -0 -- "-$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL -- "-$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work_dir"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-export XDG_CONFIG_HOME="$work_dir/config" XDG_STATE_HOME="$work_dir/state" XDG_RUNTIME_DIR="$work_dir/runtime"
 program_dir="$work_dir/program"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$program_dir"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
+mkdir -p "$program_dir"
 cp -a "$(dirname "$exe_source")/." "$program_dir/"
 export QT_QPA_PLATFORM=xcb SMOKE_PROGRAM="$program_dir/$(basename "$exe_source")"
 

@@ -14,48 +14,17 @@
 # and bring the first copy's window forward.
 set -euo pipefail
 
-fail() {
-  echo "smoke test FAILED: $*" >&2
-  exit 1
-}
+smoke_name="smoke test" smoke_slug=smoke
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 [ $# -eq 1 ] || fail "usage: $0 /path/to/veltrane"
 exe_source=$1
 if [ ! -f "$exe_source" ] || [ ! -x "$exe_source" ]; then
   fail "executable not found: $exe_source"
 fi
-
-for tool in xvfb-run xwininfo xauth awk setsid openbox xprop xlogo; do
-  command -v "$tool" >/dev/null 2>&1 || fail "required tool '$tool' is not installed"
-done
-
-work_dir=$(mktemp -d "${TMPDIR:-/tmp}/veltrane-smoke.XXXXXX")
-xvfb_pid=""
-
-cleanup() {
-  local status=$?
-  if [ -n "$xvfb_pid" ]; then
-    # xvfb_pid leads its own process group: xvfb-run, Xvfb and the program.
-    kill -TERM -- "-$xvfb_pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do
-      kill -0 -- "-$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL -- "-$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work_dir"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-export XDG_CONFIG_HOME="$work_dir/config"
-export XDG_STATE_HOME="$work_dir/state"
-export XDG_RUNTIME_DIR="$work_dir/runtime"
+require_tools xvfb-run xwininfo xauth awk setsid openbox xprop xlogo
 program_dir="$work_dir/program"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$program_dir"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
+mkdir -p "$program_dir"
 
 # The program's folder is the folder of the executable: copy all of it.
 cp -a "$(dirname "$exe_source")/." "$program_dir/"

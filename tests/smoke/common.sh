@@ -1,0 +1,44 @@
+# What the smoke tests share, sourced after `smoke_name` (for messages) and
+# `smoke_slug` (for the work folder's name) are set:
+# - fail and require_tools;
+# - work_dir, a folder of the test's own, with the XDG folders for settings,
+#   state and the runtime inside it, so nothing of the user's is touched;
+# - xvfb_pid: set it to the leader of the xvfb-run process group once started;
+#   at the end that group is taken down and the folder removed.
+
+fail() {
+  echo "$smoke_name FAILED: $*" >&2
+  exit 1
+}
+
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || fail "required tool '$tool' is not installed"
+  done
+}
+
+work_dir=$(mktemp -d "${TMPDIR:-/tmp}/veltrane-$smoke_slug.XXXXXX")
+xvfb_pid=""
+
+cleanup() {
+  local status=$?
+  if [ -n "$xvfb_pid" ]; then
+    # xvfb_pid leads its own process group: xvfb-run, Xvfb and the program.
+    kill -TERM -- "-$xvfb_pid" 2>/dev/null || true
+    for _ in $(seq 1 50); do
+      kill -0 -- "-$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL -- "-$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work_dir"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+export XDG_CONFIG_HOME="$work_dir/config" XDG_STATE_HOME="$work_dir/state" XDG_RUNTIME_DIR="$work_dir/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
