@@ -117,7 +117,13 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     SetOuterHeight(ClosedHeight);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // Closing the window moves the focus, and a control that loses it may still
+    // signal: nothing may reach this window once it is being taken down.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 void frmMain::BuildClockPanel()
 {
