@@ -95,7 +95,8 @@ mv "$ini.new" "$ini"
 
 run_program again
 log_file="$program_dir/Logs/$(date +%Y%m%d).log"
-entry="\"EA\",0,\"Alarm Expired for \",\"Smoke check-in\",\", due at $expire, missed while Veltrane was not running\""
-grep -Fq -- "$entry" "$log_file" || fail "no missed expiry in the logbook: $(cat "$log_file" 2>/dev/null)"
+# The due time carries its date when it fell on the day before (a gap over midnight).
+entry="\"EA\",0,\"Alarm Expired for \",\"Smoke check-in\",\", due at ([^,\"]* )?$expire, missed while Veltrane was not running\""
+grep -Eq -- "$entry" "$log_file" || fail "no missed expiry in the logbook: $(cat "$log_file" 2>/dev/null)"
 echo "the missed expiry is logged"
 echo "missed alarm smoke test passed"
