@@ -101,10 +101,5 @@ $expected"
 echo "eight ringing windows lie in the grid"
 INNER
 
-setsid xvfb-run -a -s "-screen 0 1024x768x24" bash "$work_dir/inner.sh" &
-xvfb_pid=$!
-status=0
-wait "$xvfb_pid" || status=$?
-xvfb_pid=""
-[ "$status" -eq 0 ] || fail "the run under xvfb-run failed (status $status)"
+run_under_xvfb grid
 echo "alarm grid test passed"

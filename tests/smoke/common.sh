@@ -42,3 +42,16 @@ trap 'exit 143' TERM
 export XDG_CONFIG_HOME="$work_dir/config" XDG_STATE_HOME="$work_dir/state" XDG_RUNTIME_DIR="$work_dir/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+# Runs $work_dir/inner.sh in a virtual X display, in a session of its own so
+# that the end can take down xvfb-run, Xvfb and the program together. $1 names
+# the run in a failure; the rest are VAR=value settings for the run.
+run_under_xvfb() {
+  local label=$1 status=0
+  shift
+  env "$@" setsid xvfb-run -a -s "-screen 0 1024x768x24" bash "$work_dir/inner.sh" &
+  xvfb_pid=$!
+  wait "$xvfb_pid" || status=$?
+  xvfb_pid=""
+  [ "$status" -eq 0 ] || fail "the $label run under xvfb-run failed (status $status)"
+}

@@ -214,10 +214,5 @@ has_lines "$ini" 'Message 1=Meet at "Gate 5' "${alarms_2_and_3[@]}"
 echo "handmade: alarms 2 and 3 kept exactly, ended within a second"
 INNER
 
-setsid xvfb-run -a -s "-screen 0 1024x768x24" bash "$work_dir/inner.sh" &
-xvfb_pid=$!
-status=0
-wait "$xvfb_pid" || status=$?
-xvfb_pid=""
-[ "$status" -eq 0 ] || fail "the run under xvfb-run failed (status $status)"
+run_under_xvfb end
 echo "end test passed"

@@ -61,16 +61,7 @@ trap - EXIT
 [ "$status" -eq 0 ] || fail "$SMOKE_RUN: exit status $status after SIGTERM"
 INNER
 
-run_program() {
-  SMOKE_RUN=$1 setsid xvfb-run -a -s "-screen 0 1024x768x24" bash "$work_dir/inner.sh" &
-  xvfb_pid=$!
-  local run_status=0
-  wait "$xvfb_pid" || run_status=$?
-  xvfb_pid=""
-  [ "$run_status" -eq 0 ] || fail "the $1 run failed (status $run_status)"
-}
-
-run_program first
+run_under_xvfb first SMOKE_RUN=first
 record="$XDG_STATE_HOME/Veltrane 2/LastRunning"
 ini="$XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini"
 [ -f "$record" ] || fail "no last running minute recorded in $record"
@@ -93,7 +84,7 @@ awk -v alarm="$alarm" '
 ' "$ini" >"$ini.new"
 mv "$ini.new" "$ini"
 
-run_program again
+run_under_xvfb again SMOKE_RUN=again
 log_file="$program_dir/Logs/$(date +%Y%m%d).log"
 # The due time carries its date when it fell on the day before (a gap over midnight).
 entry="\"EA\",0,\"Alarm Expired for \",\"Smoke check-in\",\", due at ([^,\"]* )?$expire, missed while Veltrane was not running\""

@@ -196,18 +196,7 @@ trap - EXIT
 echo "program ended with exit status 0 after SIGTERM"
 INNER
 
-# Runs the program once under Xvfb; $1 is how it ends: "term" or "kill".
-# In a session of its own, so that cleanup can end xvfb-run, Xvfb and the
-# program together by process group.
-run_program() {
-  SMOKE_MODE=$1 setsid xvfb-run -a -s "-screen 0 1024x768x24" bash "$work_dir/inner.sh" &
-  xvfb_pid=$!
-  local run_status=0
-  wait "$xvfb_pid" || run_status=$?
-  xvfb_pid=""
-  [ "$run_status" -eq 0 ] || fail "the $1 run under xvfb-run failed (status $run_status)"
-}
-run_program term
+run_under_xvfb term SMOKE_MODE=term
 
 # The settings file, written at the orderly end.
 ini="$XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini"
@@ -252,7 +241,7 @@ echo "settings file holds every expected key"
 sed -i -e 's/^LogOn=.*/LogOn=1/' -e 's/^LogSafetyOnly=.*/LogSafetyOnly=False/' "$ini"
 log_file="$program_dir/Logs/$(date +%Y%m%d).log"
 rm -f "$log_file"
-run_program kill
+run_under_xvfb kill SMOKE_MODE=kill
 [ -f "$log_file" ] || fail "step 8: today's logbook $log_file was not created"
 grep -q '"ST",0,"Start program","",""' "$log_file" ||
   fail "step 8: the start entry did not survive the kill: $(cat "$log_file")"
@@ -261,6 +250,6 @@ echo "the start entry survived SIGKILL"
 # The killed copy left its socket behind: the next start must take it over.
 compgen -G "$XDG_RUNTIME_DIR/Veltrane-*" >/dev/null || fail "step 9: the killed copy left no socket to take over"
 export SMOKE_LOG_FILE="$log_file"
-run_program twice
+run_under_xvfb twice SMOKE_MODE=twice
 
 echo "smoke test passed"
