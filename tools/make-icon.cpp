@@ -1,6 +1,6 @@
 // make-icon: draws the program's icon, the one its windows show, in each size of
-// the desktop's hicolor icon theme: FOLDER/<N>x<N>/apps/veltrane.png. The icons
-// in resources/icons/hicolor are made with it, and the install test compares them.
+// the desktop's hicolor icon theme: FOLDER/<N>x<N>/apps/veltrane.png. The build
+// draws the installed icons with it.
 // Usage: make-icon FOLDER
 
 #include "ui/Icons.h"

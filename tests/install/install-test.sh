@@ -3,11 +3,11 @@
 # program folder, the menu entry, the icons and the software centre's description
 # (both validated as desktops and software centres read them), then uninstalls and
 # checks that a logbook written meanwhile is kept.
-# Usage: install-test.sh SOURCE_DIR BUILD_DIR MAKE_ICON
+# Usage: install-test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 fail() { echo "install test FAILED: $*" >&2; exit 1; }
 
-source_dir=$1 build_dir=$2 make_icon=$3
+source_dir=$1 build_dir=$2
 command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (package desktop-file-utils)"
 command -v appstreamcli >/dev/null || fail "appstreamcli is missing (package appstream)"
 work=$(mktemp -d "${TMPDIR:-/tmp}/veltrane-install.XXXXXX")
@@ -34,16 +34,16 @@ expected_exec="\"$work/prefix \\\\\$HOME 100%%/share/veltrane/veltrane\""
 [ "$(value Path)" = "$program" ] || fail "Path is '$(value Path)'"
 [ "$(value Icon)" = veltrane ] || fail "Icon is '$(value Icon)'"
 
-# The icons are the logo that the program's windows show, in every size.
-QT_QPA_PLATFORM=offscreen "$make_icon" "$work/drawn"
-sizes=0
-for drawn in "$work"/drawn/*/apps/veltrane.png; do
-  size=${drawn#"$work/drawn/"} size=${size%%/*}
-  cmp -s "$drawn" "$prefix/share/icons/hicolor/$size/apps/veltrane.png" ||
-    fail "the installed $size icon is not the program's logo (make-icon resources/icons/hicolor redraws them)"
-  sizes=$((sizes + 1))
+# The icons are the build's drawing of the logo, one PNG of its own size in every
+# size of the theme.
+png_size() { od -An -j16 -N8 -tu1 "$1" | awk '{ printf "%dx%d", $1*2^24+$2*2^16+$3*2^8+$4, $5*2^24+$6*2^16+$7*2^8+$8 }'; }
+for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
+  icon="$prefix/share/icons/hicolor/$size/apps/veltrane.png"
+  [ -f "$icon" ] || fail "no $size icon"
+  [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "the $size icon is not a PNG"
+  [ "$(png_size "$icon")" = "$size" ] || fail "the $size icon is $(png_size "$icon")"
+  cmp -s "$build_dir/icons/hicolor/$size/apps/veltrane.png" "$icon" || fail "the installed $size icon is not the one the build drew"
 done
-[ "$sizes" -ge 8 ] || fail "make-icon drew $sizes sizes"
 
 [ -f "$metainfo" ] || fail "no $metainfo"
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.txt" 2>&1 ||
