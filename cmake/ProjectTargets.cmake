@@ -1,0 +1,47 @@
+# The project's own targets, for the rules that hold for all of them.
+
+# Every target defined in a folder and the folders below it.
+function(veltrane_collect_targets directory result)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    veltrane_collect_targets(${subdirectory} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${result} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The map that the include-layer check reads: for each target of the project, the
+# files it is built from and the targets it links, one line each:
+#   target|kind|link libraries|interface link libraries|source;source;...
+# Written at configure time, after every target exists.
+function(veltrane_write_layer_map file)
+  veltrane_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(lines "")
+  foreach(target IN LISTS targets)
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(directory ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(absolute "")
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${directory} NORMALIZE OUTPUT_VARIABLE path)
+      list(APPEND absolute ${path})
+    endforeach()
+    set(linked "")
+    if(NOT kind STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(linked ${target} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(list linked interface absolute)
+      if(NOT ${list})
+        set(${list} "")
+      endif()
+      string(REPLACE "|" "" ${list} "${${list}}")
+    endforeach()
+    string(APPEND lines "${target}|${kind}|${linked}|${interface}|${absolute}\n")
+  endforeach()
+  file(WRITE ${file} "${lines}")
+endfunction()
