@@ -5,13 +5,13 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 PREFIX     ?= $(HOME)/.local
 
-.PHONY: deps build run test test-asan bench install uninstall clean
+.PHONY: deps build run test test-asan bench tidy install uninstall clean
 
 # Running needs the build set only; the tests and benchmarks add theirs, with chronyd
 # unpacked into the build folder that they use.
 DEPS_SET = run
 DEPS_DIR = $(BUILD)
-test bench: DEPS_SET = test
+test bench tidy: DEPS_SET = test
 test-asan: DEPS_SET = test
 test-asan: DEPS_DIR = $(ASAN_BUILD)
 
@@ -38,6 +38,11 @@ test-asan: deps
 
 bench: build
 	@bash bench/run-benchmarks $(BUILD)
+
+# Static analysis of the program's sources with the checks of .clang-tidy; not part of
+# `make test`. Any finding fails it.
+tidy: build
+	run-clang-tidy-19 -p $(BUILD) -quiet -j $(JOBS) '$(CURDIR)/src/'
 
 # For the current user by default: the program to $(PREFIX)/share/veltrane, the menu
 # entry, the icons and the software centre's description under $(PREFIX)/share.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -27,8 +28,9 @@ QString LinuxSystemEvents::SavingReason() { return QStringLiteral("Saving the al
 LinuxSystemEvents::LinuxSystemEvents(QDBusConnection bus, QObject* parent) : SystemEvents(parent), bus_(std::move(bus))
 {
     timerFd_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (timerFd_ >= 0) {
-        ArmClockWatch();
+    if (timerFd_ < 0 || !ArmClockWatch()) {
+        ClockWatchLost();
+    } else {
         clockNotifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);
         connect(clockNotifier_, &QSocketNotifier::activated, this, &LinuxSystemEvents::ClockWatchFired);
     }
@@ -54,12 +56,25 @@ LinuxSystemEvents::~LinuxSystemEvents()
         ::close(timerFd_);
 }
 
-void LinuxSystemEvents::ArmClockWatch()
+bool LinuxSystemEvents::ArmClockWatch()
 {
     // A timer that never expires: the kernel cancels it when the clock is set.
     itimerspec never = {};
     never.it_value.tv_sec = std::numeric_limits<time_t>::max();
-    ::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr);
+    return ::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr) == 0;
+}
+
+void LinuxSystemEvents::ClockWatchLost()
+{
+    // Said once, where the session's log keeps it: from now on nobody learns of a set clock.
+    qWarning("Veltrane cannot watch the computer's clock (%s): a clock set by someone else will not start "
+             "an internet synchronisation",
+             std::strerror(errno));
+    if (clockNotifier_)
+        clockNotifier_->setEnabled(false);
+    if (timerFd_ >= 0)
+        ::close(timerFd_);
+    timerFd_ = -1;
 }
 
 void LinuxSystemEvents::ClockWatchFired()
@@ -67,7 +82,8 @@ void LinuxSystemEvents::ClockWatchFired()
     std::uint64_t expirations = 0;
     if (::read(timerFd_, &expirations, sizeof expirations) >= 0 || errno != ECANCELED)
         return;
-    ArmClockWatch();
+    if (!ArmClockWatch())
+        ClockWatchLost();
     emit ClockChanged();
 }
 

@@ -27,7 +27,8 @@ private slots:
     void OnPrepareForShutdown(bool start);
 
 private:
-    void ArmClockWatch();
+    bool ArmClockWatch();
+    void ClockWatchLost();
     void ClockWatchFired();
     QDBusUnixFileDescriptor Inhibit(const QString& why, const QString& mode);
 

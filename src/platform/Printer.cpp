@@ -36,8 +36,9 @@ QList<TextPiece> TabbedPieces(const PrintedText& line)
     double x = line.x;
     const QStringList texts = line.text.split(QLatin1Char('\t'));
     for (qsizetype i = 0; i < texts.size(); ++i) {
+        // The next whole tab stop.
         if (i > 0)
-            x = (int(x) / Printer::TabStopTwips + 1) * Printer::TabStopTwips;
+            x = (int(x) / Printer::TabStopTwips + 1) * Printer::TabStopTwips; // NOLINT(bugprone-integer-division)
         if (texts[i].isEmpty())
             continue;
         pieces.append({int(x), texts[i]});

@@ -84,7 +84,7 @@ QString DisplayText(const QString& text)
 MessageAnswer QtMessageBoxes::Show(const MessageBoxRequest& request)
 {
     if (ending_) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(request.title), qPrintable(DisplayText(request.text)));
+        (void)std::fprintf(stderr, "%s: %s\n", qPrintable(request.title), qPrintable(DisplayText(request.text)));
         return EscapeAnswer(request.buttons);
     }
     emit Opening();

@@ -45,7 +45,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 TerminationSignals::~TerminationSignals()
 {
     for (int signalNumber : {SIGTERM, SIGHUP, SIGINT})
-        ::signal(signalNumber, SIG_DFL);
+        (void)::signal(signalNumber, SIG_DFL);
     ::sigaction(SIGPIPE, &pipeActionBefore, nullptr);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);

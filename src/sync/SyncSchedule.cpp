@@ -65,7 +65,7 @@ int MinuteBoundaries(const QDateTime& from, const QDateTime& to)
 
 int MinuteBoundaries(QTime from, QTime to)
 {
-    return to.msecsSinceStartOfDay() / MsPerMinute - from.msecsSinceStartOfDay() / MsPerMinute;
+    return static_cast<int>(to.msecsSinceStartOfDay() / MsPerMinute - from.msecsSinceStartOfDay() / MsPerMinute);
 }
 
 QDateTime SecondsAligned(const QDateTime& computerNow, const QDateTime& serverTime)
