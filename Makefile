@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 PREFIX     ?= $(HOME)/.local
 
-.PHONY: deps build run test test-asan bench tidy install uninstall clean
+.PHONY: deps build run test test-asan bench tidy install uninstall deb clean
 
 # Running needs the build set only; the tests and benchmarks add theirs, with chronyd
 # unpacked into the build folder that they use.
@@ -51,6 +51,12 @@ install: build
 
 uninstall:
 	@sh scripts/uninstall "$(PREFIX)"
+
+# The Debian package veltrane_<version>_<arch>.deb, built by Debian's tools from a copy
+# of the sources into $(BUILD)/deb and checked with lintian.
+deb:
+	@bash scripts/install-deps deb
+	@JOBS=$(JOBS) bash scripts/build-deb $(BUILD)/deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,4 +1,5 @@
 #include "app/QtPlatformChoice.h"
+#include "core/ProgramFolders.h"
 #include "core/Version.h"
 #include "logbook/LogFiles.h"
 #include "platform/IniSettingsStore.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -42,9 +44,19 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("veltrane"));
     app.setQuitOnLastWindowClosed(false); // the main window's unloading ends the program
 
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const ProgramFolders folders =
+        FoldersFor(programFolder, QFileInfo(programFolder).isWritable(), QProcessEnvironment::systemEnvironment());
+#ifdef VELTRANE_LAUNCHER
+    const QString launcher = LauncherOf(QCoreApplication::applicationFilePath(),
+                                        QStringLiteral(VELTRANE_INSTALLED_PROGRAM), QStringLiteral(VELTRANE_LAUNCHER));
+#else
+    const QString launcher; // an install without a launcher: the entry starts the executable
+#endif
+
     // One copy per settings file and logbook: a second start brings the running
     // window forward and ends before it has shown or logged anything.
-    LocalSingleInstance instance(IniSettingsStore::UserFilePath(), LogsFolder(QCoreApplication::applicationDirPath()));
+    LocalSingleInstance instance(IniSettingsStore::UserFilePath(), LogsFolder(folders.logbook));
     if (!instance.Claim())
         return 0;
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, [] {
@@ -71,9 +83,9 @@ int main(int argc, char* argv[])
     XdgAutostart startup(XdgAutostart::UserFolder());
     LastRunningFile lastRunning(LastRunningFile::UserFilePath());
     ProgramState state;
-    const Platform platform{
-        store,       clock,  messages,   dialogs, help,       player, startup, QCoreApplication::applicationDirPath(),
-        clockSetter, dialUp, timeClient, printer, lastRunning};
+    const Platform platform{store,   clock,         messages,        dialogs,         help,     player,
+                            startup, programFolder, folders.logbook, folders.scratch, launcher, clockSetter,
+                            dialUp,  timeClient,    printer,         lastRunning};
 
     LinuxSystemEvents systemEvents(QDBusConnection::systemBus());
     std::unique_ptr<frmMain> mainWindow;

@@ -24,7 +24,10 @@ struct Platform {
     HelpViewer& help;
     WavePlayer& player;
     StartupEntry& startup; // the desktop's start-up group
-    QString programFolder; // Logs/ and the help file live here
+    QString programFolder; // the executable's folder: the help file lives here
+    QString logbookFolder; // holds Logs/: the program folder, or the user's data folder when that cannot be written
+    QString scratchFolder; // LogBook.rtf, VeltraneTable.rtf; empty for the current directory
+    QString launcher;      // a system install's launcher, which the start-up entry names; empty for none
     ClockSetter& clockSetter;
     const DialUpCheck& dialUp;
     TimeClient& timeClient; // the one request of the sync window

@@ -1,5 +1,6 @@
 #include "ui/LogbookPanel.h"
 
+#include "core/ProgramFolders.h"
 #include "logbook/LogEntry.h"
 #include "logbook/LogFiles.h"
 #include "logbook/LogbookReader.h"
@@ -141,8 +142,8 @@ void LogbookPanel::SetSafetyEventsOnly(bool safetyOnly)
 
 bool LogbookPanel::OpenLogForReading(QDate date)
 {
-    QDir().mkpath(LogsFolder(platform_.programFolder));
-    const QString path = LogFilePath(platform_.programFolder, date);
+    QDir().mkpath(LogsFolder(platform_.logbookFolder));
+    const QString path = LogFilePath(platform_.logbookFolder, date);
     if (!QFileInfo(path).isFile()) {
         txtLog->setPlainText(NotAvailable);
         cmdPrint->setEnabled(false);
@@ -200,11 +201,12 @@ void LogbookPanel::FillScratchFile(QDate date)
         reading_, date, [&](const LogEntry& entry) { LogbookRtf::AppendEntryLine(rtf, entry); },
         [&](QDate seen) { calendar->MarkLogDate(seen); });
     rtf += LogbookRtf::Footer();
-    if (const std::optional<FileFailure> failure = WriteWholeFile(ScratchFile, rtf)) {
+    const QString scratchPath = PrepareScratchFile(platform_.scratchFolder, ScratchFile);
+    if (const std::optional<FileFailure> failure = WriteWholeFile(scratchPath, rtf)) {
         ReportRefreshFailure(failure->number, failure->description);
         return;
     }
-    QFile scratch(ScratchFile);
+    QFile scratch(scratchPath);
     errno = 0;
     if (!scratch.open(QIODevice::ReadOnly)) {
         ReportRefreshFailure(errno ? errno : EACCES, scratch.errorString());
@@ -220,7 +222,7 @@ void LogbookPanel::ReportRefreshFailure(int error, const QString& description)
 
 void LogbookPanel::MarkAvailableLogs()
 {
-    for (const QDate day : DaysWithLogFiles(platform_.programFolder))
+    for (const QDate day : DaysWithLogFiles(platform_.logbookFolder))
         Calendar()->MarkLogDate(day);
 }
 

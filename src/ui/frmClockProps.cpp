@@ -479,5 +479,7 @@ void frmClockProps::reject() { cmdCancel_Click(); }
 
 QString frmClockProps::ShortcutTarget() const
 {
+    if (!platform_.launcher.isEmpty())
+        return platform_.launcher;
     return QDir(platform_.programFolder).filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }

@@ -51,7 +51,7 @@ constexpr int ClosedHeight = ClockPanelHeight + MainStatusBar::HeightTwips + Fra
 
 frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     : QWidget(parent), platform_(std::move(platform)), state_(state), settings_(state.settings),
-      writer_(platform_.programFolder, platform_.clock, settings_, panelSettings_, platform_.messages)
+      writer_(platform_.logbookFolder, platform_.clock, settings_, panelSettings_, platform_.messages)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(ClockLogo(64)));
@@ -545,7 +545,7 @@ void frmMain::RefreshSunLine()
 void frmMain::cmdTables_Click()
 {
     if (!tables_) {
-        tables_ = new frmSSTables(platform_.messages, platform_.printer, settings_, this);
+        tables_ = new frmSSTables(platform_.messages, platform_.printer, settings_, platform_.scratchFolder, this);
         tables_->setAttribute(Qt::WA_DeleteOnClose);
     }
     tables_->show();

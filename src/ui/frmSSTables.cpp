@@ -1,5 +1,6 @@
 #include "ui/frmSSTables.h"
 
+#include "core/ProgramFolders.h"
 #include "core/SettingsValues.h"
 #include "core/ZoneTable.h"
 #include "platform/MessageBoxes.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,8 +29,9 @@ const QString TableFile = QStringLiteral("VeltraneTable.rtf");
 
 } // namespace
 
-frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const SettingsValues& settings, QWidget* parent)
-    : QWidget(parent, Qt::Window), messages_(messages), printer_(printer)
+frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const SettingsValues& settings,
+                         QString scratchFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window), messages_(messages), printer_(printer), scratchFolder_(std::move(scratchFolder))
 {
     setObjectName(QStringLiteral("frmSSTables"));
     setWindowTitle(QStringLiteral("Sunrise/Sunset Tables"));
@@ -146,19 +149,21 @@ void frmSSTables::cmdCalculate_Click()
     zoneHours_ = ZoneHours(cboTimeZone->currentData().toInt(), chkDayLight->isChecked());
     const SunTableRequest request = CurrentRequest();
 
-    if (const std::optional<QString> failure = WriteSunTableFile(request, TableFile)) {
-        messages_.Notice(QStringLiteral("Error writing ") + TableFile + QStringLiteral("\r\r") + *failure);
+    const QString tableFile = PrepareScratchFile(scratchFolder_, TableFile);
+    if (const std::optional<QString> failure = WriteSunTableFile(request, tableFile)) {
+        messages_.Notice(QStringLiteral("Error writing ") + QDir::toNativeSeparators(tableFile) +
+                         QStringLiteral("\r\r") + *failure);
         return;
     }
-    ShowView(request);
+    ShowView(request, tableFile);
 }
 
-void frmSSTables::ShowView(const SunTableRequest& request)
+void frmSSTables::ShowView(const SunTableRequest& request, const QString& tableFile)
 {
     // The view belongs to the main window, so it stays open when this dialog closes.
     QWidget* owner = parentWidget();
     auto* view = owner ? owner->findChild<frmView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!view)
         view = new frmView(owner, messages_, printer_);
-    view->ShowTable(TableFile, request, this);
+    view->ShowTable(tableFile, request, this);
 }

@@ -16,7 +16,9 @@ struct SettingsValues;
 class frmSSTables final : public QWidget {
     Q_OBJECT
 public:
-    frmSSTables(MessageBoxes& messages, Printer& printer, const SettingsValues& settings, QWidget* parent);
+    // The table's file goes to the scratch folder (empty: the current directory).
+    frmSSTables(MessageBoxes& messages, Printer& printer, const SettingsValues& settings, QString scratchFolder,
+                QWidget* parent);
 
     // The fields as they stand now, with the zone hours of the last Calculate.
     SunTableRequest CurrentRequest() const;
@@ -26,10 +28,11 @@ private:
     // The message for the coordinate fields; empty when the table can be built.
     QString CoordinateErrors() const;
     QString YearText() const;
-    void ShowView(const SunTableRequest& request);
+    void ShowView(const SunTableRequest& request, const QString& tableFile);
 
     MessageBoxes& messages_;
     Printer& printer_;
+    QString scratchFolder_;
     int zoneHours_ = 0;
 
     QLineEdit* txtLabel = nullptr;

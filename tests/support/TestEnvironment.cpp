@@ -25,8 +25,9 @@ Platform TestEnvironment::MakePlatform() { return MakePlatform(store, clock); }
 
 Platform TestEnvironment::MakePlatform(SettingsStore& otherStore, const ComputerClock& otherClock)
 {
-    return Platform{otherStore,    otherClock,  messages, dialogs,    help,     player,     startup,
-                    folder.path(), clockSetter, dialUp,   timeClient, *printer, lastRunning};
+    const QString logbook = logbookFolder.isEmpty() ? folder.path() : logbookFolder;
+    return Platform{otherStore, otherClock,    messages, dialogs,     help,   player,     startup,  folder.path(),
+                    logbook,    scratchFolder, launcher, clockSetter, dialUp, timeClient, *printer, lastRunning};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

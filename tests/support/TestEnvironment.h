@@ -61,6 +61,11 @@ public:
     MemoryLastRunning lastRunning; // nothing recorded: a first run
     ProgramState state;
     QTemporaryDir folder;
+    // Set before loading for a system install, whose logbook and scratch files live
+    // elsewhere: empty, the program folder and the current directory.
+    QString logbookFolder;
+    QString scratchFolder;
+    QString launcher;
 
 private:
     QString previousDirectory_;

@@ -711,6 +711,18 @@ private slots:
         QVERIFY(!QFile::exists(entry));
     }
 
+    void aSystemInstallsEntryStartsItsLauncher()
+    {
+        TestEnvironment env;
+        env.launcher = QStringLiteral("/usr/bin/veltrane");
+        env.store.Write("General", "StartWithWindows", "1");
+        auto window = env.LoadMainWindow();
+        QFile file(env.startup.EntryPath(QStringLiteral("Veltrane")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains("\nExec=\"/usr/bin/veltrane\"\n"), qPrintable(text));
+    }
+
     void entryIsMadeAgainAtEveryStart()
     {
         TestEnvironment env;

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -213,6 +214,25 @@ private slots:
         QCOMPARE(file.readAll(),
                  written ? QByteArray("\"2/4/2004\",\"14:05\",\"ST\",0,\"Start program\",\"\",\"\"\r\n")
                          : QByteArray());
+    }
+
+    void aSystemInstallKeepsTheLogbookAndScratchFileInTheUsersFolders()
+    {
+        TestEnvironment env;
+        LoggingOn(env);
+        QTemporaryDir home;
+        env.logbookFolder = home.filePath(".local/share/Veltrane 2");
+        env.scratchFolder = home.filePath(".cache/Veltrane 2");
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0, 5)));
+        auto window = env.LoadMainWindow();
+        ClickPanel(window.get(), "Log");
+        QCOMPARE(ViewText(window.get()), QStringLiteral("\n09:00--Start program\n"));
+        QFile file(home.filePath(".local/share/Veltrane 2/Logs/20040204.log"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\"ST\""));
+        QVERIFY(QFile::exists(home.filePath(".cache/Veltrane 2/LogBook.rtf")));
+        QVERIFY(!QFile::exists(env.folder.filePath("Logs")));
+        QVERIFY(!QFile::exists(env.folder.filePath("LogBook.rtf")));
     }
 
     void todaysViewShowsEveryEntryWritten()

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -25,8 +26,9 @@ QByteArray TableFileText()
 }
 
 struct Tables {
-    Tables()
+    explicit Tables(const QString& scratchFolder = QString())
     {
+        env.scratchFolder = scratchFolder;
         env.store.Write("General", "Zone", "4");
         env.store.Write("General", "DayLight", "1");
         env.store.Write("Sun", "LatDeg", "45");
@@ -129,6 +131,20 @@ private slots:
         QVERIFY(Control<QTextBrowser>(view, "rtxtView")->toPlainText().contains(QStringLiteral("12/31")));
     }
 
+    void aSystemInstallWritesTheTableIntoTheScratchFolder()
+    {
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral(".cache/Veltrane 2"));
+        Tables t(folder);
+        t.Calculate();
+        QVERIFY(t.env.messages.Shown().isEmpty());
+        QFile file(folder + QStringLiteral("/") + TableFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("{\\rtf1"));
+        QVERIFY(!QFile::exists(TableFile)); // nothing in the current directory
+        QVERIFY(Control<QTextBrowser>(t.View(), "rtxtView")->toPlainText().contains(QStringLiteral("12/31")));
+    }
+
     void refusesBadInput_data()
     {
         QTest::addColumn<QString>("field");
@@ -194,7 +210,9 @@ private slots:
         QVERIFY(t.env.messages.Shown().isEmpty());
         QVERIFY(!QFileInfo(TableFile).isSymbolicLink());
         QVERIFY(TableFileText().startsWith("{\\rtf1"));
-        QVERIFY(Control<QTextBrowser>(t.View(), "rtxtView")->toPlainText().startsWith(QStringLiteral("Sunrise/Sunset Table for: Local")));
+        QVERIFY(Control<QTextBrowser>(t.View(), "rtxtView")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Sunrise/Sunset Table for: Local")));
         QFile other(target);
         QCOMPARE(other.open(QIODevice::ReadOnly) ? other.readAll() : QByteArray("<missing>"),
                  targetExists ? QByteArray("someone else's") : QByteArray("<missing>"));

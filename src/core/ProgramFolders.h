@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// Where the program keeps what it writes. A program folder the user can write (the
+// run folder, an install under ~/.local) holds the logbook's Logs folder, and the
+// scratch files go to the current directory. A system install's folder cannot be
+// written, so the logbook goes to the user's data folder and the scratch files to
+// the user's cache folder.
+struct ProgramFolders {
+    QString logbook; // the folder that holds Logs/
+    QString scratch; // LogBook.rtf, VeltraneTable.rtf; empty for the current directory
+};
+
+// The folders for a program folder that the user can or cannot write.
+ProgramFolders FoldersFor(const QString& programFolder, bool writable, const QProcessEnvironment& environment);
+
+// The path of a scratch file in its folder, the folder made first when it is missing.
+QString PrepareScratchFile(const QString& scratchFolder, const QString& name);
+
+// A system install's launcher (/usr/bin/veltrane) when this executable is the one it
+// starts, so that the start-up entry names the launcher; empty otherwise.
+QString LauncherOf(const QString& executable, const QString& installedExecutable, const QString& launcher);
