@@ -1,5 +1,6 @@
 #include "sync/SyncAttempt.h"
 
+#include "core/ClockTime.h"
 #include "core/DateTexts.h"
 #include "platform/ClockSetter.h"
 #include "platform/ComputerClock.h"
@@ -79,22 +80,22 @@ void SyncAttempt::ApplyAnswer(const QDateTime& t, qint64 repliedAtMs)
 {
     SettingsValues& settings = state_.settings;
     const ComputerClock& clock = platform_.clock;
+    if (!ChangeAccepted(t)) { // declined: the attempt ends, not achieved
+        End();
+        return;
+    }
+    // The question may have been open a while: the server's time has moved on since the reply.
+    const QDateTime serverNow = t.addMSecs(clock.SteadyMs() - repliedAtMs);
     std::optional<QString> notSet;
     if (settings.AutoSync) {
         state_.SettingTime = true;
-        notSet = platform_.clockSetter.SetTime(SecondsAligned(clock.Now(), t));
+        notSet = platform_.clockSetter.SetTime(SecondsAligned(clock.Now(), serverNow));
         // The whole minutes come from the server whether or not its seconds could be set.
-        settings.InetMinOffset = QString::number(MinuteBoundaries(clock.Now(), t));
+        settings.InetMinOffset = QString::number(MinuteBoundaries(clock.Now(), serverNow));
         emit OffsetChanged();
         QCoreApplication::processEvents();
         state_.SettingTime = false;
     } else {
-        if (!ChangeAccepted(t)) { // declined: the attempt ends, not achieved
-            End();
-            return;
-        }
-        // The question may have been open a while: the server's time has moved on since the reply.
-        const QDateTime serverNow = t.addMSecs(clock.SteadyMs() - repliedAtMs);
         notSet = platform_.clockSetter.SetTime(TimeOfDaySet(clock.Now(), serverNow));
     }
     if (notSet) {
@@ -113,7 +114,11 @@ void SyncAttempt::ApplyAnswer(const QDateTime& t, qint64 repliedAtMs)
 
 bool SyncAttempt::ChangeAccepted(const QDateTime& t) const
 {
-    const int d = MinuteBoundaries(platform_.clock.Now().time(), t.time());
+    const ComputerClock& clock = platform_.clock;
+    // The computer clock's time of day is set; the internet clock moves the displayed date and time.
+    const int d = state_.settings.AutoSync
+        ? MinuteBoundaries(ClockNow(clock, state_.settings.InetMinOffset).value_or(clock.Now()), t)
+        : MinuteBoundaries(clock.Now().time(), t.time());
     if (d <= 5 && d >= -5)
         return true;
     const MessageAnswer answer =

@@ -210,6 +210,87 @@ private slots:
         QVERIFY(!env.state.SyncBusy);
     }
 
+    void internetClockAsksBeforeMovingTheClocksAboveFiveMinutes_data()
+    {
+        QTest::addColumn<QString>("offset"); // minutes the displayed clock is ahead before the answer
+        QTest::addColumn<QDateTime>("server");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("newOffset");
+        // The computer reads 10:00:20 on 6 January.
+        QTest::newRow("3 minutes ahead: taken") << "0" << At(6, 10, 3, 50) << false << "3";
+        QTest::newRow("5 minutes back: taken") << "0" << At(6, 9, 55, 10) << false << "-5";
+        QTest::newRow("6 minutes ahead: asked") << "0" << At(6, 10, 6, 50) << true << "6";
+        QTest::newRow("an hour that the offset already holds: taken") << "60" << At(6, 11, 1, 50) << false << "61";
+        QTest::newRow("the offset's hour lost: asked") << "60" << At(6, 10, 1, 50) << true << "1";
+        QTest::newRow("same time of day, a day later: asked") << "0" << At(7, 10, 0, 50) << true << "1440";
+        QTest::newRow("3652.5 days ahead: asked")
+            << "0" << At(6, 10, 0, 50).addDays(3652).addSecs(12 * 3600) << true << "5259600";
+        QTest::newRow("ten years behind: asked") << "0" << At(6, 10, 0, 50).addYears(-10) << true << "-5260320";
+    }
+    void internetClockAsksBeforeMovingTheClocksAboveFiveMinutes()
+    {
+        QFETCH(QString, offset);
+        QFETCH(QDateTime, server);
+        QFETCH(bool, asked);
+        QFETCH(QString, newOffset);
+        for (const MessageAnswer answer : {MessageAnswer::Ok, MessageAnswer::Cancel}) {
+            TestEnvironment env;
+            auto window = Start(env, At(6, 10, 0, 20),
+                                {{"AutoSync", "-1"}, {"InetMinOffset", offset}, {"LastSync", "1/5/2026 9:59:00 AM"}});
+            QVERIFY(env.state.SyncBusy);
+            const QString lastSync = env.state.settings.LastSync;
+            env.messages.Clear();
+            env.messages.QueueAnswer(answer);
+            env.timeClient.Answer(server);
+            QCOMPARE(env.messages.Shown().size(), asked ? 1 : 0);
+            if (asked)
+                QCOMPARE(env.messages.Shown().first().text,
+                         QStringLiteral("Time difference is greater than 5 minutes.\rPress OK to accept. If you are "
+                                        "connected to\rnetwork press Cancel to avoid potential connection\rproblems."));
+            const bool taken = !asked || answer == MessageAnswer::Ok;
+            QCOMPARE(env.state.settings.InetMinOffset, taken ? newOffset : offset);
+            QCOMPARE(env.state.SyncOk, taken);
+            QCOMPARE(env.state.settings.LastSync, taken ? GeneralDateText(server) : lastSync);
+            QCOMPARE(env.clockSetter.requested.size(), taken ? 1 : 0);
+            QCOMPARE(ButtonColour(window.get()), taken ? Green : Red);
+            QVERIFY(!env.state.SyncBusy);
+            QVERIFY(!SyncWindow(window.get())->isVisible());
+            QVERIFY(!MessageShown(window.get())); // declined is not a failure to report
+        }
+    }
+
+    void internetClockAsksOnTheScriptedServer()
+    {
+        // A server ten years ahead, over the network: nothing moves until the operator agrees.
+        ScriptedTimeServer server;
+        server.goodAheadS = qint64(3652) * 86400;
+        TestEnvironment env;
+        SntpClient client;
+        ClockAtRealTime(env);
+        env.store.Write("General", "AutoSync", "-1");
+        env.store.Write("General", "SyncSite", server.Address());
+        frmMain window(WithAdapters(env, env.clockSetter, client), env.state);
+        window.Form_Load();
+        env.messages.Clear();
+        env.messages.QueueAnswer(MessageAnswer::Cancel);
+        window.Sync().StartSync(false);
+        QTRY_VERIFY(!env.state.SyncBusy);
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(env.messages.Shown().first().text.startsWith(QLatin1String("Time difference is greater than 5")));
+        QCOMPARE(env.state.settings.InetMinOffset, QStringLiteral("0"));
+        QVERIFY(env.clockSetter.requested.isEmpty());
+        QVERIFY(!env.state.SyncOk);
+        QCOMPARE(ButtonColour(&window), Red);
+
+        env.messages.QueueAnswer(MessageAnswer::Ok);
+        window.Sync().StartSync(false);
+        QTRY_VERIFY(!env.state.SyncBusy);
+        QCOMPARE(env.messages.Shown().size(), 2);
+        const int minutes = env.state.settings.InetMinOffset.toInt();
+        QVERIFY2(std::abs(minutes - 3652 * 1440) <= 1, qPrintable(env.state.settings.InetMinOffset));
+        QVERIFY(env.state.SyncOk);
+    }
+
     void decliningTheChangeEndsTheAttemptAtOnce()
     {
         TestEnvironment env;
