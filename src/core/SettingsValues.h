@@ -12,6 +12,11 @@ struct FontRecord {
     bool Bold = false;
 };
 
+// The hours between synchronisations that the properties dialog offers; a
+// stored value outside them takes the default.
+inline constexpr int MinSyncHours = 1;
+inline constexpr int MaxSyncHours = 200;
+
 // The in-memory settings of the sections "Font", "General" and "Sun", read at
 // start-up and written at exit. Each value bears the name of its key.
 struct SettingsValues {
@@ -20,9 +25,9 @@ struct SettingsValues {
     std::int32_t BackColor = 0;
 
     QString Sound;
-    bool Audible = false;  // alarms play sound
-    bool AutoSync = false; // the internet clock is in use
-    std::int16_t AutoSyncHrs = 0;
+    bool Audible = false;         // alarms play sound
+    bool AutoSync = false;        // the internet clock is in use
+    std::int16_t AutoSyncHrs = 0; // MinSyncHours to MaxSyncHours
     bool UTCRule = false;
     QString InetMinOffset; // whole minutes added to the computer's clock
     QString SyncSite;

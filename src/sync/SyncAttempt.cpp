@@ -37,8 +37,6 @@ void SyncAttempt::Start(bool automatic)
     running_ = true;
 
     TimeClient& Time1 = platform_.timeClient;
-    if (automatic) // a scheduled attempt asks again a server that sent a kiss-o'-death
-        Time1.ReleaseHoldOffs();
     Time1.SetServer(state_.settings.SyncSite);
     if (const std::optional<QString> error = Time1.Start())
         StartFailed(*error);

@@ -342,7 +342,7 @@ private slots:
         auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"LastSync", "1/6/2026 9:59:00 AM"}});
         window->Sync().StartSync(automatic);
         // Only a scheduled attempt asks again a server that sent a kiss-o'-death.
-        QCOMPARE(env.timeClient.releases, automatic ? 1 : 0);
+        QCOMPARE(env.timeClient.releases, 0);
         env.timeClient.Refuse(LeapAlarm);
         QVERIFY(env.clockSetter.requested.isEmpty());
         QVERIFY(!env.state.SyncOk);
@@ -360,15 +360,89 @@ private slots:
         TestEnvironment env;
         auto window = Start(env, At(6, 10, 0), DueInternetClock);
         QCOMPARE(env.timeClient.started.size(), 1);
+        QCOMPARE(env.timeClient.releases, 1);
         env.timeClient.Refuse(LeapAlarm);
         for (int minute = 1; minute <= 3; ++minute) {
-            env.clock.Set(At(6, 10, minute));
+            env.clock.AdvanceMs(60000);
             window->Tick();
         }
         QCOMPARE(env.timeClient.started.size(), 1);
-        env.clock.Set(At(7, 9, 15));
+        env.clock.AdvanceMs(env.clock.Now().msecsTo(At(7, 9, 15)));
         window->Tick();
         QCOMPARE(env.timeClient.started.size(), 2);
+        QCOMPARE(env.timeClient.releases, 2);
+    }
+
+    // The schedule asks the server at most once an hour, whatever the file says
+    // and whatever the attempts before came to.
+    void syncHoursOfZeroAskOnceOverMinutes_data()
+    {
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("0 hours, answered") << "0" << true;
+        QTest::newRow("0 hours, a kiss-o'-death") << "0" << false;
+        QTest::newRow("negative hours, a kiss-o'-death") << "-1" << false;
+    }
+    void syncHoursOfZeroAskOnceOverMinutes()
+    {
+        QFETCH(QString, hours);
+        QFETCH(bool, answered);
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0, 20),
+                            {{"AutoSync", "-1"}, {"AutoSyncHrs", hours}, {"LastSync", "1/5/2026 9:59:00 AM"}});
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(env.messages.Shown().first().text.contains("[General] AutoSyncHrs = \"" + hours + "\""));
+        QCOMPARE(env.state.settings.AutoSyncHrs, 24);
+        QCOMPARE(env.timeClient.started.size(), 1);
+        if (answered)
+            env.timeClient.Answer(At(6, 10, 0, 30));
+        else
+            env.timeClient.Refuse(QStringLiteral("Kiss-o'-death from the server (code RATE)"));
+        for (int minute = 1; minute <= 5; ++minute) {
+            env.clock.AdvanceMs(60000);
+            window->Tick();
+        }
+        QCOMPARE(env.timeClient.started.size(), 1);
+        QCOMPARE(env.timeClient.releases, 1);
+    }
+
+    void automaticAttemptsComeAnHourApart_data()
+    {
+        QTest::addColumn<bool>("byOperator"); // the attempt before the schedule's
+        QTest::addColumn<QString>("message"); // of the failed attempt
+        const QString refused = QStringLiteral("Reply from site refused.\n") + LeapAlarm;
+        // One hour between attempts: a failure would be tried again in a quarter of an hour.
+        QTest::newRow("a scheduled attempt refused") << false << refused + "\nWill try again at: 11:00";
+        // The operator asks just as the schedule would.
+        QTest::newRow("the operator's attempt") << true << refused;
+    }
+    void automaticAttemptsComeAnHourApart()
+    {
+        QFETCH(bool, byOperator);
+        QFETCH(QString, message);
+        TestEnvironment env;
+        auto window =
+            Start(env, At(6, 9, 59), {{"AutoSync", "-1"}, {"AutoSyncHrs", "1"}, {"LastSync", "1/6/2026 9:00:00 AM"}});
+        QVERIFY(env.timeClient.started.isEmpty());
+        env.clock.AdvanceMs(60000); // 10:00, due
+        if (byOperator)
+            window->Sync().StartSync(false);
+        else
+            window->Tick();
+        QCOMPARE(env.timeClient.started.size(), 1);
+        env.timeClient.Refuse(LeapAlarm);
+        QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"), message);
+        while (env.clock.Now() < At(6, 10, 59)) {
+            env.clock.AdvanceMs(60000);
+            window->Tick();
+            QCOMPARE(env.timeClient.started.size(), 1);
+            QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 11:00"));
+        }
+        QCOMPARE(env.timeClient.releases, byOperator ? 0 : 1);
+        env.clock.AdvanceMs(60000); // an hour after the request
+        window->Tick();
+        QCOMPARE(env.timeClient.started.size(), 2);
+        QCOMPARE(env.timeClient.releases, byOperator ? 1 : 2);
     }
 
     void timeoutReportsAndPostpones_data()
