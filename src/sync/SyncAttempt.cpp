@@ -161,6 +161,8 @@ void SyncAttempt::Cancel()
     Timer1->stop();
     running_ = false;
     platform_.timeClient.Cancel();
+    state_.SyncOk = false; // not achieved: the button shows it
+    End();
 }
 
 void SyncAttempt::End()

@@ -36,7 +36,7 @@ signals:
     void TimeSet();
     // The attempt failed; the text says why, its lines joined by carriage returns.
     void Failed(const QString& message);
-    // The attempt is over, achieved or not (not when cancelled); once per attempt.
+    // The attempt is over, achieved or not, cancelled too; once per attempt.
     void Ended();
 
 private:

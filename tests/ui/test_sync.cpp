@@ -693,6 +693,25 @@ private slots:
         QVERIFY(!env.state.SyncOk);
     }
 
+    void cancelShowsTheAttemptNotAchieved()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"LastSync", "1/6/2026 9:00:00 AM"}});
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QLabel* utc = Control<QLabel>(window.get(), "lblClock1(5)");
+        QCOMPARE(ButtonColour(window.get()), Green);
+        QVERIFY(ForeColorOf(utc) != BackColorOf(utc)); // the internet clock is trusted for UTC
+        Click(window.get(), "cmdSync");
+        QVERIFY(env.state.SyncBusy);
+        Click(SyncWindow(window.get()), "cmdCancel");
+        QVERIFY(!env.state.SyncOk);
+        QCOMPARE(ButtonColour(window.get()), Red);
+        QCOMPARE(ForeColorOf(utc), BackColorOf(utc)); // the UTC rule hides it with the button red
+        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 1/7/2026 09:15"));
+        QVERIFY(!MessageShown(window.get()));
+    }
+
     void cmdSyncDuringAnAttemptDoesNothing()
     {
         TestEnvironment env;
