@@ -10,6 +10,8 @@ struct FontRecord {
     double Size = 0;
     bool Italic = false;
     bool Bold = false;
+
+    bool operator==(const FontRecord&) const = default;
 };
 
 // The hours between synchronisations that the properties dialog offers; a
@@ -38,6 +40,8 @@ struct SettingsValues {
     QString DefaultInterval;
     std::int16_t Connection = 0;
     std::int32_t Zone = 0;
+
+    bool operator==(const SettingsValues&) const = default;
 };
 
 // The two logging settings, held by the logbook panel's controls and read at each entry.
