@@ -14,7 +14,8 @@ class QTimer;
 // file there (flock, released by the kernel however the copy ends) and
 // listens at a socket beside it. A later copy finds the lock taken, knocks at
 // the socket and waits for the first copy's answer. Peers are believed only
-// when the kernel says they are the same user.
+// when the kernel says they are the same user. Only a settings folder that
+// cannot be written sends the meeting place to $XDG_RUNTIME_DIR/Veltrane.
 class LocalSingleInstance final : public SingleInstance {
     Q_OBJECT
 public:
