@@ -34,6 +34,8 @@ struct AlarmTableState {
 
     AlarmRecord& Alarm(int n) { return AlarmTable.at(n - 1); }
     const AlarmRecord& Alarm(int n) const { return AlarmTable.at(n - 1); }
+
+    bool operator==(const AlarmTableState&) const = default;
 };
 
 // Reads the table from the section "Alarms". A field that cannot be read keeps

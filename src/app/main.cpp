@@ -25,6 +25,7 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -56,9 +57,19 @@ int main(int argc, char* argv[])
 
     // One copy per settings file and logbook: a second start brings the running
     // window forward and ends before it has shown or logged anything.
+    QtMessageBoxes messages;
     LocalSingleInstance instance(IniSettingsStore::UserFilePath(), LogsFolder(folders.logbook));
-    if (!instance.Claim())
+    const InstanceClaim claim = instance.Claim();
+    if (!claim.unguarded.isEmpty())
+        qWarning("Veltrane: runs without the check for a second copy: %s", qPrintable(claim.unguarded));
+    if (claim.outcome == InstanceClaim::Outcome::Raised)
         return 0;
+    if (claim.outcome == InstanceClaim::Outcome::NotResponding) {
+        const QString text = NotRespondingMessage(claim.firstPid);
+        std::fprintf(stderr, "Veltrane: %s\n", qPrintable(QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+        messages.Show({QStringLiteral("Veltrane"), text, MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok});
+        return 1;
+    }
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, [] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->objectName() != QLatin1String("frmMain"))
@@ -72,7 +83,6 @@ int main(int argc, char* argv[])
 
     SystemClock clock;
     IniSettingsStore store(IniSettingsStore::UserFilePath());
-    QtMessageBoxes messages;
     QtDialogs dialogs;
     TextHelpViewer help;
     QtWavePlayer player;

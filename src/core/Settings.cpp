@@ -37,6 +37,14 @@ std::optional<std::int32_t> ToZone(const QString& text)
     return zone;
 }
 
+std::optional<std::int16_t> ToSyncHours(const QString& text)
+{
+    const std::optional<std::int16_t> hours = Conversions::ToInt16(text);
+    if (!hours || *hours < MinSyncHours || *hours > MaxSyncHours)
+        return std::nullopt;
+    return hours;
+}
+
 bool IsColourOrEmpty(const QString& text) { return text.isEmpty() || ToColour(text).has_value(); }
 bool IsWholeMinutes(const QString& text) { return Conversions::ToInt32(text).has_value(); }
 bool IsDateTime(const QString& text) { return ReadDateTime(text).has_value(); }
@@ -55,6 +63,7 @@ constexpr ValueForm<QString> FaceName{[](const QString& text, QString& value) {
 using namespace ValueForms;
 constexpr ValueForm<std::int32_t> Colour = Number<std::int32_t, ToColour>;
 constexpr ValueForm<std::int32_t> ZoneIndex = Number<std::int32_t, ToZone>;
+constexpr ValueForm<std::int16_t> SyncHours = Number<std::int16_t, ToSyncHours>;
 
 // The values the keys are held in; the two logging values are the controls',
 // set from here after the keys are read and taken from them to be written.
@@ -92,7 +101,7 @@ std::array<Setting, KeyCount> SettingsTable(HeldValues& h, const QString& startU
         {General, "Sound", QStringLiteral("DefaultAlarm.Wav"), FormedValue{&v.Sound, AnyText}, 7},
         {General, "Audible", QStringLiteral("1"), FormedValue{&v.Audible, OneOrZero}, 10},
         {General, "AutoSync", QStringLiteral("0"), FormedValue{&v.AutoSync, MinusOneOrZero}, 11},
-        {General, "AutoSyncHrs", QStringLiteral("24"), FormedValue{&v.AutoSyncHrs, Whole16}, 12},
+        {General, "AutoSyncHrs", QStringLiteral("24"), FormedValue{&v.AutoSyncHrs, SyncHours}, 12},
         {General, "UTCRule", QStringLiteral("1"), FormedValue{&v.UTCRule, OneOrZero}, 25},
         {General, "InetMinOffset", QStringLiteral("0"), FormedValue{&v.InetMinOffset, CheckedText<IsWholeMinutes>}, 15},
         {General, "SyncSite", TimeServers().first(), FormedValue{&v.SyncSite, AnyText}, 13},

@@ -10,7 +10,14 @@ struct FontRecord {
     double Size = 0;
     bool Italic = false;
     bool Bold = false;
+
+    bool operator==(const FontRecord&) const = default;
 };
+
+// The hours between synchronisations that the properties dialog offers; a
+// stored value outside them takes the default.
+inline constexpr int MinSyncHours = 1;
+inline constexpr int MaxSyncHours = 200;
 
 // The in-memory settings of the sections "Font", "General" and "Sun", read at
 // start-up and written at exit. Each value bears the name of its key.
@@ -20,9 +27,9 @@ struct SettingsValues {
     std::int32_t BackColor = 0;
 
     QString Sound;
-    bool Audible = false;  // alarms play sound
-    bool AutoSync = false; // the internet clock is in use
-    std::int16_t AutoSyncHrs = 0;
+    bool Audible = false;         // alarms play sound
+    bool AutoSync = false;        // the internet clock is in use
+    std::int16_t AutoSyncHrs = 0; // MinSyncHours to MaxSyncHours
     bool UTCRule = false;
     QString InetMinOffset; // whole minutes added to the computer's clock
     QString SyncSite;
@@ -33,6 +40,8 @@ struct SettingsValues {
     QString DefaultInterval;
     std::int16_t Connection = 0;
     std::int32_t Zone = 0;
+
+    bool operator==(const SettingsValues&) const = default;
 };
 
 // The two logging settings, held by the logbook panel's controls and read at each entry.

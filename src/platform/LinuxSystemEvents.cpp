@@ -19,11 +19,13 @@ namespace {
 const QString Login1Service = QStringLiteral("org.freedesktop.login1");
 const QString Login1Path = QStringLiteral("/org/freedesktop/login1");
 const QString Login1Manager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString Sleep = QStringLiteral("sleep");
 
 } // namespace
 
 QString LinuxSystemEvents::AlarmsReason() { return QStringLiteral("You have alarms that are set"); }
 QString LinuxSystemEvents::SavingReason() { return QStringLiteral("Saving the alarm table"); }
+QString LinuxSystemEvents::UnsavedReason() { return QStringLiteral("Saving the alarms and settings"); }
 
 LinuxSystemEvents::LinuxSystemEvents(QDBusConnection bus, QObject* parent) : SystemEvents(parent), bus_(std::move(bus))
 {
@@ -39,7 +41,7 @@ LinuxSystemEvents::LinuxSystemEvents(QDBusConnection bus, QObject* parent) : Sys
                  SLOT(OnPrepareForSleep(bool)));
     bus_.connect(Login1Service, Login1Path, Login1Manager, QStringLiteral("PrepareForShutdown"), this,
                  SLOT(OnPrepareForShutdown(bool)));
-    delayLock_ = Inhibit(SavingReason(), QStringLiteral("delay"));
+    delayLock_ = Inhibit(Sleep, SavingReason(), QStringLiteral("delay"));
 
 #ifndef QT_NO_SESSIONMANAGER
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -90,7 +92,7 @@ void LinuxSystemEvents::ClockWatchFired()
 void LinuxSystemEvents::OnPrepareForSleep(bool start)
 {
     if (!start) { // awake again: be ready for the next sleep
-        delayLock_ = Inhibit(SavingReason(), QStringLiteral("delay"));
+        delayLock_ = Inhibit(Sleep, SavingReason(), QStringLiteral("delay"));
         return;
     }
     emit SleepComing();
@@ -107,16 +109,25 @@ void LinuxSystemEvents::KeepAwakeForAlarms(bool alarmsSet)
 {
     if (alarmsSet == blockLock_.isValid())
         return;
-    blockLock_ = alarmsSet ? Inhibit(AlarmsReason(), QStringLiteral("block")) : QDBusUnixFileDescriptor();
+    blockLock_ = alarmsSet ? Inhibit(Sleep, AlarmsReason(), QStringLiteral("block")) : QDBusUnixFileDescriptor();
 }
 
-QDBusUnixFileDescriptor LinuxSystemEvents::Inhibit(const QString& why, const QString& mode)
+void LinuxSystemEvents::HoldShutdownForSaving(bool unsaved)
+{
+    if (unsaved == holdingForSaving_) // asked once: a logind that refused is not asked again and again
+        return;
+    holdingForSaving_ = unsaved;
+    shutdownLock_ = unsaved ? Inhibit(QStringLiteral("shutdown"), UnsavedReason(), QStringLiteral("delay"))
+                            : QDBusUnixFileDescriptor();
+}
+
+QDBusUnixFileDescriptor LinuxSystemEvents::Inhibit(const QString& what, const QString& why, const QString& mode)
 {
     if (!bus_.isConnected())
         return {};
     QDBusMessage call =
         QDBusMessage::createMethodCall(Login1Service, Login1Path, Login1Manager, QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep") << QStringLiteral("Veltrane") << why << mode;
+    call << what << QStringLiteral("Veltrane") << why << mode;
     // Blocking without running other events: the callers are in the middle of a handler.
     const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.call(call, QDBus::Block, 2000);
     return reply.isValid() ? reply.value() : QDBusUnixFileDescriptor();

@@ -8,8 +8,8 @@
 class QSocketNotifier;
 
 // The clock through a timerfd that the kernel cancels whenever the clock is
-// set; sleep through logind's inhibitor locks on the given (system) bus; the
-// end of the session through the session manager.
+// set; sleep and shutdown through logind's inhibitor locks on the given
+// (system) bus; the end of the session through the session manager.
 class LinuxSystemEvents final : public SystemEvents {
     Q_OBJECT
 public:
@@ -17,10 +17,12 @@ public:
     ~LinuxSystemEvents() override;
 
     void KeepAwakeForAlarms(bool alarmsSet) override;
+    void HoldShutdownForSaving(bool unsaved) override;
 
     // The inhibitor reasons, as logind lists them.
     static QString AlarmsReason();
     static QString SavingReason();
+    static QString UnsavedReason();
 
 private slots:
     void OnPrepareForSleep(bool start);
@@ -30,11 +32,13 @@ private:
     bool ArmClockWatch();
     void ClockWatchLost();
     void ClockWatchFired();
-    QDBusUnixFileDescriptor Inhibit(const QString& why, const QString& mode);
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& why, const QString& mode);
 
     QDBusConnection bus_;
     int timerFd_ = -1;
     QSocketNotifier* clockNotifier_ = nullptr;
     QDBusUnixFileDescriptor delayLock_;
     QDBusUnixFileDescriptor blockLock_;
+    QDBusUnixFileDescriptor shutdownLock_;
+    bool holdingForSaving_ = false;
 };

@@ -1,6 +1,30 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+// What a start found about other copies on the same settings file and logbook.
+struct InstanceClaim {
+    enum class Outcome {
+        First,         // no other copy: this one goes on
+        Raised,        // another copy runs and brought its window forward: this one ends
+        NotResponding, // another copy runs but did not answer in time: this one ends, saying so
+    };
+    Outcome outcome = Outcome::First;
+    qint64 firstPid = 0; // the running copy's process id; 0 when it is not known
+    QString unguarded;   // First only: why no guard could be set up; this copy runs all the same
+};
+
+// The words for a second start whose first copy does not answer.
+inline QString NotRespondingMessage(qint64 firstPid)
+{
+    const QString which = firstPid > 0 ? QStringLiteral(" (process %1)").arg(firstPid) : QString();
+    return QStringLiteral("Veltrane is already running%1 on these settings and this logbook, but it is not "
+                          "responding.")
+               .arg(which) +
+        QLatin1Char('\r') +
+        QStringLiteral("This copy does not start. End the other copy, or wait for it, and start Veltrane again.");
+}
 
 // One running copy of the program per settings file and logbook: two copies
 // on the same files would ring every alarm and log every entry twice.
@@ -9,9 +33,8 @@ class SingleInstance : public QObject {
 public:
     using QObject::QObject;
 
-    // True when this is the first copy, which goes on; false when another copy
-    // runs already: it has been asked to come forward, and this one should end.
-    virtual bool Claim() = 0;
+    // Once, before anything is shown or logged.
+    virtual InstanceClaim Claim() = 0;
 
 signals:
     // A later copy asked this one to bring its window forward.

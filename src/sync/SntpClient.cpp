@@ -1,5 +1,7 @@
 #include "sync/SntpClient.h"
 
+#include "core/Version.h"
+
 #include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -50,7 +52,9 @@ bool SplitServer(const QString& server, QString& host, quint16& port)
     return !host.isEmpty();
 }
 
-SntpClient::SntpClient(QObject* parent) : TimeClient(parent) {}
+SntpClient::SntpClient(QObject* parent, QDate earliest) : TimeClient(parent), earliest_(earliest) {}
+
+QDate SntpClient::BuildDay() { return QDate::fromString(QStringLiteral(VELTRANE_BUILD_DAY), Qt::ISODate); }
 
 void SntpClient::SetServer(const QString& server) { server_ = server; }
 
@@ -145,7 +149,13 @@ void SntpClient::ReadReplies()
             Refuse(reply);
             return;
         }
-        measurement_ = Measure(sent_, reply.receive, reply.transmit, NtpFromUnixNs(arrivedNs));
+        const SntpMeasurement measurement = Measure(sent_, reply.receive, reply.transmit, NtpFromUnixNs(arrivedNs));
+        if (const std::optional<QString> implausible =
+                ImplausibleServerTime(arrivedNs + measurement.offsetNs, earliest_)) {
+            Refuse({SntpReply::Verdict::Refusal, *implausible});
+            return;
+        }
+        measurement_ = measurement;
         receivedUnixNs_ = arrivedNs;
         answered_ = true;
         Finish(Answered);

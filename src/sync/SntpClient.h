@@ -16,7 +16,9 @@ class SntpClient final : public TimeClient {
 public:
     static constexpr quint16 DefaultPort = 123;
 
-    explicit SntpClient(QObject* parent = nullptr);
+    // A server time before `earliest` is refused; by default the day the program was built.
+    explicit SntpClient(QObject* parent = nullptr, QDate earliest = BuildDay());
+    static QDate BuildDay();
 
     void SetServer(const QString& server) override;
     std::optional<QString> Start() override;
@@ -45,6 +47,7 @@ private:
     bool answered_ = false;
     SntpMeasurement measurement_;
     QString refusal_;
+    QDate earliest_;
     QHash<QString, QString> heldOff_; // server -> the kiss-o'-death it sent
 };
 

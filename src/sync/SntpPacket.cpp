@@ -1,5 +1,6 @@
 #include "sync/SntpPacket.h"
 
+#include <QDateTime>
 #include <QtEndian>
 
 namespace {
@@ -12,6 +13,12 @@ NtpTimestamp ReadTimestamp(const QByteArray& packet, int at)
 {
     return qFromBigEndian<quint64>(packet.constData() + at);
 }
+
+// Root delay and dispersion: seconds in the high 16 bits, the fraction in the low 16.
+quint32 ReadShort(const QByteArray& packet, int at) { return qFromBigEndian<quint32>(packet.constData() + at); }
+QString ShortSeconds(quint32 value) { return QString::number(value / 65536.0, 'f', 1); }
+// Beyond 16 s a careful client counts the server as unsynchronised.
+constexpr quint32 MaxDistance = 16u << 16;
 
 // The four ASCII letters a kiss-o'-death carries in place of a reference id.
 QString KissCode(const QByteArray& packet)
@@ -85,8 +92,28 @@ SntpReply ReadSntpReply(const QByteArray& datagram, NtpTimestamp ourTransmit)
     reply.transmit = ReadTimestamp(datagram, 40);
     if (reply.transmit == 0)
         return refusal(QStringLiteral("The reply carries no time"));
+    if (reply.receive == 0)
+        return refusal(QStringLiteral("The reply carries no time of receipt"));
+    if (NtpDifferenceNs(reply.receive, reply.transmit) < 0)
+        return refusal(QStringLiteral("The reply was sent before the request was received"));
+    // A server this far from its reference clock, or this unsure of it, has no time worth taking.
+    if (const quint32 delay = ReadShort(datagram, 4); delay >= MaxDistance)
+        return refusal(
+            QStringLiteral("The server's clock is too far from its source (root delay %1 s)").arg(ShortSeconds(delay)));
+    if (const quint32 dispersion = ReadShort(datagram, 8); dispersion >= MaxDistance)
+        return refusal(
+            QStringLiteral("The server's clock is too uncertain (root dispersion %1 s)").arg(ShortSeconds(dispersion)));
     reply.verdict = SntpReply::Verdict::Usable;
     return reply;
+}
+
+std::optional<QString> ImplausibleServerTime(std::int64_t serverUnixNs, QDate earliest)
+{
+    const QDateTime server = QDateTime::fromMSecsSinceEpoch(serverUnixNs / 1000000, Qt::UTC);
+    if (server.date() >= earliest)
+        return std::nullopt;
+    return QStringLiteral("The server's time (%1 UTC) lies before this program was built (%2): it cannot be right")
+        .arg(server.toString(QStringLiteral("yyyy-MM-dd HH:mm")), earliest.toString(Qt::ISODate));
 }
 
 SntpMeasurement Measure(NtpTimestamp t1, NtpTimestamp t2, NtpTimestamp t3, NtpTimestamp t4)

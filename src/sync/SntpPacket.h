@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // NTP timestamps: seconds since 1900 in the high 32 bits, the fraction in the
 // low 32. They wrap every 136 years (2036 is the first wrap), so every
@@ -34,6 +36,10 @@ struct SntpReply {
 
 // Checks a datagram received from the server against the request we sent.
 SntpReply ReadSntpReply(const QByteArray& datagram, NtpTimestamp ourTransmit);
+
+// Why a server time before `earliest` (the day this program was built) cannot
+// be taken; nothing when it can.
+std::optional<QString> ImplausibleServerTime(std::int64_t serverUnixNs, QDate earliest);
 
 // The server's clock minus ours, and the round trip, from the four timestamps
 // (T1 our sending, T2, T3, T4 our receipt).

@@ -1,5 +1,6 @@
 #include "sync/SyncAttempt.h"
 
+#include "core/ClockTime.h"
 #include "core/DateTexts.h"
 #include "platform/ClockSetter.h"
 #include "platform/ComputerClock.h"
@@ -36,8 +37,6 @@ void SyncAttempt::Start(bool automatic)
     running_ = true;
 
     TimeClient& Time1 = platform_.timeClient;
-    if (automatic) // a scheduled attempt asks again a server that sent a kiss-o'-death
-        Time1.ReleaseHoldOffs();
     Time1.SetServer(state_.settings.SyncSite);
     if (const std::optional<QString> error = Time1.Start())
         StartFailed(*error);
@@ -79,22 +78,22 @@ void SyncAttempt::ApplyAnswer(const QDateTime& t, qint64 repliedAtMs)
 {
     SettingsValues& settings = state_.settings;
     const ComputerClock& clock = platform_.clock;
+    if (!ChangeAccepted(t)) { // declined: the attempt ends, not achieved
+        End();
+        return;
+    }
+    // The question may have been open a while: the server's time has moved on since the reply.
+    const QDateTime serverNow = t.addMSecs(clock.SteadyMs() - repliedAtMs);
     std::optional<QString> notSet;
     if (settings.AutoSync) {
         state_.SettingTime = true;
-        notSet = platform_.clockSetter.SetTime(SecondsAligned(clock.Now(), t));
+        notSet = platform_.clockSetter.SetTime(SecondsAligned(clock.Now(), serverNow));
         // The whole minutes come from the server whether or not its seconds could be set.
-        settings.InetMinOffset = QString::number(MinuteBoundaries(clock.Now(), t));
+        settings.InetMinOffset = QString::number(MinuteBoundaries(clock.Now(), serverNow));
         emit OffsetChanged();
         QCoreApplication::processEvents();
         state_.SettingTime = false;
     } else {
-        if (!ChangeAccepted(t)) { // declined: the attempt ends, not achieved
-            End();
-            return;
-        }
-        // The question may have been open a while: the server's time has moved on since the reply.
-        const QDateTime serverNow = t.addMSecs(clock.SteadyMs() - repliedAtMs);
         notSet = platform_.clockSetter.SetTime(TimeOfDaySet(clock.Now(), serverNow));
     }
     if (notSet) {
@@ -113,7 +112,11 @@ void SyncAttempt::ApplyAnswer(const QDateTime& t, qint64 repliedAtMs)
 
 bool SyncAttempt::ChangeAccepted(const QDateTime& t) const
 {
-    const int d = MinuteBoundaries(platform_.clock.Now().time(), t.time());
+    const ComputerClock& clock = platform_.clock;
+    // The computer clock's time of day is set; the internet clock moves the displayed date and time.
+    const int d = state_.settings.AutoSync
+        ? MinuteBoundaries(ClockNow(clock, state_.settings.InetMinOffset).value_or(clock.Now()), t)
+        : MinuteBoundaries(clock.Now().time(), t.time());
     if (d <= 5 && d >= -5)
         return true;
     const MessageAnswer answer =
@@ -158,6 +161,8 @@ void SyncAttempt::Cancel()
     Timer1->stop();
     running_ = false;
     platform_.timeClient.Cancel();
+    state_.SyncOk = false; // not achieved: the button shows it
+    End();
 }
 
 void SyncAttempt::End()

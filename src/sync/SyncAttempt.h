@@ -36,7 +36,7 @@ signals:
     void TimeSet();
     // The attempt failed; the text says why, its lines joined by carriage returns.
     void Failed(const QString& message);
-    // The attempt is over, achieved or not (not when cancelled); once per attempt.
+    // The attempt is over, achieved or not, cancelled too; once per attempt.
     void Ended();
 
 private:
@@ -46,7 +46,8 @@ private:
     void EndFailed(QString text);
     // t is the server's time when the reply came, repliedAtMs the steady clock then.
     void ApplyAnswer(const QDateTime& t, qint64 repliedAtMs);
-    // The operator's word on a change of more than 5 minutes; true when there is none to ask.
+    // The operator's word on a change of more than 5 minutes (of the computer clock's time of day,
+    // or of the displayed clock in the internet-clock mode); true when there is none to ask.
     bool ChangeAccepted(const QDateTime& t) const;
     void End();
 

@@ -38,6 +38,15 @@ QString PostponedLastSync(const QDateTime& clockNow, int minutes)
     return GeneralDateText(clockNow.addSecs(qint64(minutes - 60) * 60));
 }
 
+QString LastSyncNotBefore(const QString& LastSync, int AutoSyncHrs, const QDateTime& earliest)
+{
+    const qint64 interval = qint64(AutoSyncHrs) * 3600;
+    const std::optional<QDateTime> last = ReadDateTime(LastSync);
+    if (last && last->addSecs(interval) >= earliest)
+        return LastSync;
+    return GeneralDateText(earliest.addSecs(-interval));
+}
+
 QString DueTimeText(const QString& LastSync, int AutoSyncHrs, const QDateTime& now)
 {
     const std::optional<QDateTime> due = DueTime(LastSync, AutoSyncHrs, now);

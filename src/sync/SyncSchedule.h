@@ -20,6 +20,10 @@ bool SyncDue(const QString& LastSync, int AutoSyncHrs, const QDateTime& now);
 // minutes after clockNow.
 QString PostponedLastSync(const QDateTime& clockNow, int minutes);
 
+// The LastSync that puts the next attempt no sooner than earliest: LastSync
+// itself when it does not, else earliest less AutoSyncHrs hours.
+QString LastSyncNotBefore(const QString& LastSync, int AutoSyncHrs, const QDateTime& earliest);
+
 // The due time as "hh:nn", after the short date when it is not on now's day;
 // empty when there is none.
 QString DueTimeText(const QString& LastSync, int AutoSyncHrs, const QDateTime& now);

@@ -8,7 +8,14 @@
 #include "program/ProgramState.h"
 #include "ui/WindowOps.h"
 
+#include <QTimer>
 #include <QWidget>
+
+namespace {
+
+constexpr int UnsavedWatchMs = 1000;
+
+} // namespace
 
 OrderlyEnd::OrderlyEnd(const Platform& platform, ProgramState& state, const SettingsControls& controls,
                        LogbookWriter& writer, QWidget& window)
@@ -19,15 +26,55 @@ OrderlyEnd::OrderlyEnd(const Platform& platform, ProgramState& state, const Sett
 void OrderlyEnd::LoadFinished()
 {
     loading_ = false;
+    // What start-up made of the stores counts as saved: from here on a change waits to be saved.
+    if (storesLoaded_)
+        WatchUnsaved();
     // Asked for while a start-up notice was open: the window is shown first, then ends.
     if (sessionEnding_)
         QMetaObject::invokeMethod(this, &OrderlyEnd::EndSession, Qt::QueuedConnection);
 }
 
+void OrderlyEnd::WatchUnsaved()
+{
+    RememberSavedSettings();
+    savedAlarms_ = state_.alarms;
+    auto* watch = new QTimer(this);
+    watch->setTimerType(Qt::VeryCoarseTimer);
+    connect(watch, &QTimer::timeout, this, &OrderlyEnd::ReportUnsaved);
+    watch->start(UnsavedWatchMs);
+    watching_ = true;
+}
+
 bool OrderlyEnd::SaveAlarmTable()
 {
     // Before start-up has read the table, writing it would wipe the stored alarms.
-    return !storesLoaded_ || SaveAlarms(state_.alarms, platform_.store);
+    if (!storesLoaded_)
+        return true;
+    if (!SaveAlarms(state_.alarms, platform_.store))
+        return false;
+    savedAlarms_ = state_.alarms;
+    return true;
+}
+
+bool OrderlyEnd::UnsavedChanges() const
+{
+    return watching_ &&
+        (state_.alarms != savedAlarms_ || state_.settings != savedSettings_ || controls_.LogOn() != savedLogOn_ ||
+         controls_.LogSafetyOnly() != savedLogSafetyOnly_);
+}
+
+void OrderlyEnd::RememberSavedSettings()
+{
+    savedSettings_ = state_.settings;
+    savedLogOn_ = controls_.LogOn();
+    savedLogSafetyOnly_ = controls_.LogSafetyOnly();
+}
+
+void OrderlyEnd::ReportUnsaved()
+{
+    const bool unsaved = UnsavedChanges();
+    if (unsaved != std::exchange(reportedUnsaved_, unsaved))
+        emit UnsavedChanged(unsaved);
 }
 
 bool OrderlyEnd::Form_QueryUnload()
@@ -74,8 +121,11 @@ void OrderlyEnd::StopProgram()
     emit Stopping();
     if (storesLoaded_) {
         const bool settingsSaved = SaveSettings(state_.settings, controls_, platform_.store);
+        if (settingsSaved)
+            RememberSavedSettings();
         if (!SaveAlarmTable() || !settingsSaved)
             platform_.messages.Notice(SettingsNotSavedMessage(platform_.store.FlushError()));
+        ReportUnsaved(); // a shutdown that waits for the saves may go on
     }
     writer_.CloseTodayLog();
     // The sync window, the hidden properties dialog, ringing windows, notes.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alarms/AlarmTable.h"
+#include "core/SettingsValues.h"
 #include "program/Platform.h"
 
 #include <QObject>
@@ -25,6 +27,8 @@ public:
     // Settings and alarm table have been read: from now on they may be written back.
     void StoresLoaded() { storesLoaded_ = true; }
     bool SaveAlarmTable();
+    // The settings or the alarm table differ from what start-up ended with or was last written.
+    bool UnsavedChanges() const;
 
     // Whether the window may unload; the operator confirms when alarms are set.
     bool Form_QueryUnload();
@@ -38,9 +42,15 @@ signals:
     void Stopping();
     // Everything is saved and closed; the program ends.
     void Ended();
+    // UnsavedChanges has turned true or false (looked at once a second).
+    void UnsavedChanged(bool unsaved);
 
 private:
     void StopProgram();
+    // What the store holds now, to be compared with memory.
+    void WatchUnsaved();
+    void RememberSavedSettings();
+    void ReportUnsaved();
 
     const Platform& platform_;
     ProgramState& state_;
@@ -51,4 +61,10 @@ private:
     bool storesLoaded_ = false;
     bool unloaded_ = false;
     bool sessionEnding_ = false; // no one to ask before the end
+    SettingsValues savedSettings_;
+    bool savedLogOn_ = false;
+    bool savedLogSafetyOnly_ = false;
+    AlarmTableState savedAlarms_;
+    bool watching_ = false; // from the end of start-up
+    bool reportedUnsaved_ = false;
 };

@@ -1,8 +1,10 @@
 #include "ui/SyncController.h"
 
 #include "core/ClockTime.h"
+#include "platform/ComputerClock.h"
 #include "platform/DialUpCheck.h"
 #include "platform/MessageBoxes.h"
+#include "platform/TimeClient.h"
 #include "program/ProgramState.h"
 #include "sync/SyncSchedule.h"
 #include "ui/Painting.h"
@@ -13,6 +15,9 @@
 #include <QPushButton>
 
 namespace {
+
+// However the schedule comes out, the server is not asked automatically more often.
+constexpr qint64 MinutesBetweenRequests = 60;
 
 QString NextSyncTip(const SettingsValues& settings, const ComputerClock& clock)
 {
@@ -41,8 +46,16 @@ void SyncController::CheckSync(int mode)
         break;
     case 1: {
         const std::optional<QDateTime> now = ClockNow(platform_.clock, settings.InetMinOffset);
-        if (now && SyncDue(settings.LastSync, settings.AutoSyncHrs, *now))
-            StartSync(true);
+        if (!now || state_.SyncBusy || !SyncDue(settings.LastSync, settings.AutoSyncHrs, *now))
+            break;
+        if (NextAllowedAttempt(*now)) { // asked the server less than an hour ago
+            KeepAnHourApart(*now);
+            cmdSync_.setToolTip(NextSyncTip(settings, platform_.clock));
+            break;
+        }
+        // A server that sent a kiss-o'-death is asked again at a scheduled attempt only.
+        platform_.timeClient.ReleaseHoldOffs();
+        StartSync(true);
         break;
     }
     case 2:
@@ -90,6 +103,7 @@ void SyncController::StartSync(bool automatic)
         connect(autoSync_, &frmAutoSync::AttemptEnded, this, [this] { CheckSync(0); });
     }
     autoSync_->AutoUpdate = automatic;
+    lastRequestMs_ = platform_.clock.SteadyMs();
     autoSync_->StartAttempt();
     QCoreApplication::processEvents();
 }
@@ -100,7 +114,24 @@ void SyncController::PostponeSync(int minutes)
     if (!now)
         return;
     state_.settings.LastSync = PostponedLastSync(*now, minutes);
+    KeepAnHourApart(*now);
     cmdSync_.setToolTip(NextSyncTip(state_.settings, platform_.clock));
+}
+
+std::optional<QDateTime> SyncController::NextAllowedAttempt(const QDateTime& now) const
+{
+    if (!lastRequestMs_)
+        return std::nullopt;
+    const qint64 waitMs = *lastRequestMs_ + MinutesBetweenRequests * 60 * 1000 - platform_.clock.SteadyMs();
+    if (waitMs <= 0)
+        return std::nullopt;
+    return now.addMSecs(waitMs);
+}
+
+void SyncController::KeepAnHourApart(const QDateTime& now)
+{
+    if (const std::optional<QDateTime> allowed = NextAllowedAttempt(now))
+        state_.settings.LastSync = LastSyncNotBefore(state_.settings.LastSync, state_.settings.AutoSyncHrs, *allowed);
 }
 
 bool SyncController::DialUpActive() const { return platform_.dialUp.DialUpActive(); }

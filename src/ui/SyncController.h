@@ -2,7 +2,10 @@
 
 #include "program/Platform.h"
 
+#include <QDateTime>
 #include <QObject>
+
+#include <optional>
 
 // The colours of cmdSync: the last attempt achieved, or not.
 inline constexpr int SyncGreen = 12648384;
@@ -40,6 +43,11 @@ signals:
 
 private:
     frmMessage& MessageWindow();
+    // Where the displayed clock will be when an automatic attempt may come
+    // again, an hour after the last request; nothing once that hour is over.
+    std::optional<QDateTime> NextAllowedAttempt(const QDateTime& now) const;
+    // Moves LastSync so that the next attempt keeps that hour.
+    void KeepAnHourApart(const QDateTime& now);
 
     const Platform& platform_;
     ProgramState& state_;
@@ -47,4 +55,5 @@ private:
     QWidget& mainWindow_;
     frmAutoSync* autoSync_ = nullptr; // created for the first attempt
     frmMessage* syncMessage_ = nullptr;
+    std::optional<qint64> lastRequestMs_; // steady clock at the last attempt's start
 };

@@ -273,7 +273,7 @@ void frmClockProps::Connect()
 void frmClockProps::Form_Load()
 {
     QStringList hours;
-    for (int h = 1; h <= 200; ++h)
+    for (int h = MinSyncHours; h <= MaxSyncHours; ++h)
         hours << QString::number(h);
     Fill(cboSyncHours, hours);
     Select(cboSyncHours, settings_.AutoSyncHrs - 1);

@@ -449,6 +449,7 @@ void frmMain::AttachSysInfo(SystemEvents& SysInfo1)
     // The computer cannot be refused its sleep; the table at least survives it.
     connect(&SysInfo1, &SystemEvents::SleepComing, this, &frmMain::SaveAlarmTable);
     connect(&SysInfo1, &SystemEvents::SessionEnding, this, &frmMain::EndSession);
+    connect(end_, &OrderlyEnd::UnsavedChanged, &SysInfo1, &SystemEvents::HoldShutdownForSaving);
     SysInfo1.KeepAwakeForAlarms(state_.SetAlarmCount > 0);
 }
 

@@ -386,6 +386,37 @@ private slots:
         QVERIFY(messages.Shown().first().text.contains(key.section('/', 1)));
     }
 
+    // The hours between synchronisations are those the properties dialog offers:
+    // 0 or a negative number would ask the server every minute.
+    void syncHoursOutsideTheDialogsRangeTakeTheDefault_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("hours");
+        QTest::newRow("one hour") << "1" << 1;
+        QTest::newRow("200 hours") << "200" << 200;
+        QTest::newRow("zero") << "0" << 24;
+        QTest::newRow("negative") << "-6" << 24;
+        QTest::newRow("201 hours") << "201" << 24;
+    }
+    void syncHoursOutsideTheDialogsRangeTakeTheDefault()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, hours);
+        WithSoundFile();
+        store.Write("General", "AutoSyncHrs", stored);
+        Load();
+        QCOMPARE(int(values.AutoSyncHrs), hours);
+        if (hours == stored.toInt()) {
+            QVERIFY(messages.Shown().isEmpty());
+            return;
+        }
+        QCOMPARE(messages.Shown().size(), 1);
+        QCOMPARE(messages.Shown().first().text,
+                 "Notice - Part of the settings could not be read:\r[General] AutoSyncHrs = \"" + stored +
+                     "\" (the default 24 is used)");
+        QVERIFY(Saved().contains("General/AutoSyncHrs=24"));
+    }
+
     // One notice: what the store could not read, then the keys, then what the
     // alarm table could not use.
     void oneNoticeNamesEverythingStartUpCouldNotUse_data()

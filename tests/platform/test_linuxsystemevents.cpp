@@ -130,12 +130,33 @@ private slots:
         QCOMPARE(ending.count(), 1);
     }
 
+    void aShutdownWaitsWhileChangesAreUnsaved()
+    {
+        const QString held = QStringLiteral("shutdown|Veltrane|Saving the alarms and settings|delay");
+        LinuxSystemEvents events(bus_);
+        events.HoldShutdownForSaving(true);
+        events.HoldShutdownForSaving(true); // once is enough
+        QCOMPARE(Inhibitors(), (QStringList{"sleep|Veltrane|Saving the alarm table|delay", held}));
+
+        // Held while the end is announced: logind waits for the saves.
+        QStringList locksWhenAnnounced;
+        connect(&events, &SystemEvents::SessionEnding, this, [&] { locksWhenAnnounced = Inhibitors(); });
+        QSignalSpy ending(&events, &SystemEvents::SessionEnding);
+        EmitLogindSignal(QStringLiteral("PrepareForShutdown"), true);
+        QVERIFY(ending.wait(10000));
+        QVERIFY(locksWhenAnnounced.contains(held));
+
+        events.HoldShutdownForSaving(false); // saved
+        QTRY_COMPARE(Inhibitors(), QStringList{"sleep|Veltrane|Saving the alarm table|delay"});
+    }
+
     void withoutLogindNothingFails()
     {
         QDBusConnection none(QStringLiteral("no bus"));
         LinuxSystemEvents events(none);
         events.KeepAwakeForAlarms(true);
         events.KeepAwakeForAlarms(false);
+        events.HoldShutdownForSaving(true);
         QCOMPARE(Inhibitors(), QStringList{});
     }
 

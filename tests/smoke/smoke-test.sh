@@ -248,7 +248,9 @@ grep -q '"ST",0,"Start program","",""' "$log_file" ||
 echo "the start entry survived SIGKILL"
 
 # The killed copy left its socket behind: the next start must take it over.
-compgen -G "$XDG_RUNTIME_DIR/Veltrane-*" >/dev/null || fail "step 9: the killed copy left no socket to take over"
+left=no
+for f in "$XDG_CONFIG_HOME/Veltrane 2/.instance/"*; do [ -S "$f" ] && left=yes; done
+[ "$left" = yes ] || fail "step 9: the killed copy left no socket to take over"
 export SMOKE_LOG_FILE="$log_file"
 run_under_xvfb twice SMOKE_MODE=twice
 

@@ -12,6 +12,9 @@ public:
         awake = alarmsSet;
     }
 
+    void HoldShutdownForSaving(bool unsaved) override { shutdownHeld = unsaved; }
+
     bool awake = false;
+    bool shutdownHeld = false;
     int lockChanges = 0;
 };

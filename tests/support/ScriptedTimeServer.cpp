@@ -74,6 +74,18 @@ void ScriptedTimeServer::Answer(const QNetworkDatagram& request)
     case Bad::Stratum16:
         bad = Reply(request.data(), BadAheadS, 0, 4, 16);
         break;
+    case Bad::ZeroReceive: // the offset would come from the transmit time alone, years out
+        qToBigEndian<quint64>(0, bad.data() + 32);
+        break;
+    case Bad::ReceiveAfterTransmit:
+        qToBigEndian<quint64>(qFromBigEndian<quint64>(bad.constData() + 40) + (quint64(1) << 32), bad.data() + 32);
+        break;
+    case Bad::RootDelay:
+        bad[4] = char(0x10); // 4096 s
+        break;
+    case Bad::RootDispersion:
+        bad[9] = char(0x10); // 16 s
+        break;
     case Bad::ShortPacket:
         bad.chop(4);
         break;

@@ -11,7 +11,21 @@
 class ScriptedTimeServer final : public QObject {
     Q_OBJECT
 public:
-    enum class Bad { None, WrongOriginate, ClientMode, Kiss, Leap3, Stratum16, ShortPacket, OtherPort, NoReply };
+    enum class Bad {
+        None,
+        WrongOriginate,
+        ClientMode,
+        Kiss,
+        Leap3,
+        Stratum16,
+        ZeroReceive,
+        ReceiveAfterTransmit,
+        RootDelay,
+        RootDispersion,
+        ShortPacket,
+        OtherPort,
+        NoReply
+    };
     static constexpr qint64 BadAheadS = -7200;
 
     explicit ScriptedTimeServer(Bad bad = Bad::None, bool thenGood = true);

@@ -126,6 +126,13 @@ private slots:
             << Bad::Kiss << "Kiss-o'-death from the server (code DENY): it asks not to be asked for now";
         QTest::newRow("leap indicator 3") << Bad::Leap3 << "The server's clock is not synchronised (leap indicator 3)";
         QTest::newRow("stratum 16") << Bad::Stratum16 << "The server's clock is not synchronised (stratum 16)";
+        QTest::newRow("receive timestamp 0") << Bad::ZeroReceive << "The reply carries no time of receipt";
+        QTest::newRow("received after it was sent")
+            << Bad::ReceiveAfterTransmit << "The reply was sent before the request was received";
+        QTest::newRow("root delay over an hour")
+            << Bad::RootDelay << "The server's clock is too far from its source (root delay 4096.0 s)";
+        QTest::newRow("root dispersion 16 s")
+            << Bad::RootDispersion << "The server's clock is too uncertain (root dispersion 16.0 s)";
     }
     void badRepliesAreRejected()
     {
@@ -150,6 +157,39 @@ private slots:
             QVERIFY2(std::abs(ahead - server.goodAheadS * 1000) < 1000, qPrintable(QString::number(ahead)));
         }
     }
+
+    void aServerTimeBeforeTheBuildIsRefused_data()
+    {
+        QTest::addColumn<qint64>("aheadS");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("ten years ahead: for the operator to judge") << qint64(3652) * 86400 << false;
+        QTest::newRow("a day behind, after the build") << qint64(-86400) << false;
+        QTest::newRow("ten years behind, before the build") << qint64(-3652) * 86400 << true;
+    }
+    void aServerTimeBeforeTheBuildIsRefused()
+    {
+        QFETCH(qint64, aheadS);
+        QFETCH(bool, refused);
+        ScriptedTimeServer server(Bad::None, true);
+        server.goodAheadS = aheadS;
+        SntpClient client(nullptr, QDate::currentDate().addDays(-30));
+        client.SetServer(server.Address());
+        QSignalSpy done(&client, &TimeClient::Done);
+        QVERIFY(!client.Start());
+        QVERIFY(done.wait(5000));
+        QCOMPARE(done.first().first().toInt(), refused ? TimeClient::Refused : TimeClient::Answered);
+        QCOMPARE(client.Received().isValid(), !refused);
+        if (refused) {
+            const QString reason = client.RefusalReason();
+            QVERIFY2(reason.startsWith(QLatin1String("The server's time (")), qPrintable(reason));
+            QVERIFY2(reason.endsWith(QLatin1String("lies before this program was built (") +
+                                     QDate::currentDate().addDays(-30).toString(Qt::ISODate) +
+                                     QLatin1String("): it cannot be right")),
+                     qPrintable(reason));
+        }
+    }
+
+    void theBuildDayIsADate() { QVERIFY(SntpClient::BuildDay().isValid()); }
 
     void aKissHoldsThatServerOffUntilReleased()
     {

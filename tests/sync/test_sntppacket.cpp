@@ -1,5 +1,6 @@
 #include "sync/SntpPacket.h"
 
+#include <QDateTime>
 #include <QTest>
 #include <QtEndian>
 
@@ -20,7 +21,15 @@ enum class Flaw {
     KissUnprintable,
     Leap3,
     Stratum16,
+    Stratum1,
+    Stratum15,
     ZeroTransmit,
+    ZeroReceive,
+    ReceiveAfterTransmit,
+    RootDelay16,
+    RootDelayJustUnder16,
+    RootDispersion16,
+    RootDispersionHuge,
     Longer
 };
 
@@ -30,6 +39,8 @@ QByteArray Reply(Flaw flaw)
     int leap = 0, version = 4, mode = 4, stratum = 2;
     NtpTimestamp originate = OurTransmit;
     NtpTimestamp transmit = OurTransmit + (NtpTimestamp(5) << 32);
+    NtpTimestamp receive = transmit - (NtpTimestamp(1) << 30);
+    quint32 rootDelay = 0x00000a00, rootDispersion = 0x00001400; // 0.04 s and 0.08 s
     switch (flaw) {
     case Flaw::ClientMode:
         mode = 3;
@@ -56,8 +67,32 @@ QByteArray Reply(Flaw flaw)
     case Flaw::Stratum16:
         stratum = 16;
         break;
+    case Flaw::Stratum1:
+        stratum = 1;
+        break;
+    case Flaw::Stratum15:
+        stratum = 15;
+        break;
     case Flaw::ZeroTransmit:
         transmit = 0;
+        break;
+    case Flaw::ZeroReceive:
+        receive = 0;
+        break;
+    case Flaw::ReceiveAfterTransmit:
+        receive = transmit + 1;
+        break;
+    case Flaw::RootDelay16:
+        rootDelay = 16u << 16;
+        break;
+    case Flaw::RootDelayJustUnder16:
+        rootDelay = (16u << 16) - 1;
+        break;
+    case Flaw::RootDispersion16:
+        rootDispersion = 16u << 16;
+        break;
+    case Flaw::RootDispersionHuge:
+        rootDispersion = 0xffffffffu;
         break;
     default:
         break;
@@ -68,8 +103,10 @@ QByteArray Reply(Flaw flaw)
         p.replace(12, 4, "RATE");
     if (flaw == Flaw::KissUnprintable)
         p.replace(12, 4, QByteArray("D\nN\0", 4));
+    qToBigEndian<quint32>(rootDelay, p.data() + 4);
+    qToBigEndian<quint32>(rootDispersion, p.data() + 8);
     qToBigEndian<quint64>(originate, p.data() + 24);
-    qToBigEndian<quint64>(transmit - (NtpTimestamp(1) << 30), p.data() + 32);
+    qToBigEndian<quint64>(receive, p.data() + 32);
     qToBigEndian<quint64>(transmit, p.data() + 40);
     if (flaw == Flaw::Short)
         p.chop(1);
@@ -153,6 +190,18 @@ private slots:
         QTest::newRow("stratum 16") << Flaw::Stratum16 << V::Refusal
                                     << "The server's clock is not synchronised (stratum 16)";
         QTest::newRow("no transmit time") << Flaw::ZeroTransmit << V::Refusal << "The reply carries no time";
+        QTest::newRow("stratum 1") << Flaw::Stratum1 << V::Usable << QString();
+        QTest::newRow("stratum 15") << Flaw::Stratum15 << V::Usable << QString();
+        QTest::newRow("no receive time") << Flaw::ZeroReceive << V::Refusal << "The reply carries no time of receipt";
+        QTest::newRow("received after it was sent")
+            << Flaw::ReceiveAfterTransmit << V::Refusal << "The reply was sent before the request was received";
+        QTest::newRow("root delay 16 s") << Flaw::RootDelay16 << V::Refusal
+                                         << "The server's clock is too far from its source (root delay 16.0 s)";
+        QTest::newRow("root delay just under 16 s") << Flaw::RootDelayJustUnder16 << V::Usable << QString();
+        QTest::newRow("root dispersion 16 s")
+            << Flaw::RootDispersion16 << V::Refusal << "The server's clock is too uncertain (root dispersion 16.0 s)";
+        QTest::newRow("root dispersion all ones") << Flaw::RootDispersionHuge << V::Refusal
+                                                  << "The server's clock is too uncertain (root dispersion 65536.0 s)";
     }
     void repliesAreChecked()
     {
@@ -166,6 +215,29 @@ private slots:
             QCOMPARE(reply.transmit, OurTransmit + (NtpTimestamp(5) << 32));
             QCOMPARE(reply.receive, OurTransmit + (NtpTimestamp(5) << 32) - (NtpTimestamp(1) << 30));
         }
+    }
+
+    void aServerTimeBeforeTheBuildIsImplausible_data()
+    {
+        QTest::addColumn<QDateTime>("server");
+        QTest::addColumn<QString>("reason"); // empty: plausible
+        QTest::newRow("years after the build") << QDateTime(QDate(2031, 7, 14), QTime(1, 10), Qt::UTC) << QString();
+        QTest::newRow("the build day itself") << QDateTime(QDate(2026, 12, 19), QTime(0, 0), Qt::UTC) << QString();
+        QTest::newRow("a minute before the build day")
+            << QDateTime(QDate(2026, 12, 18), QTime(23, 59), Qt::UTC)
+            << "The server's time (2026-12-18 23:59 UTC) lies before this program was built (2026-12-19): it cannot "
+               "be right";
+        QTest::newRow("the NTP era's start") << QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC)
+                                             << "The server's time (1900-01-01 00:00 UTC) lies before this program "
+                                                "was built (2026-12-19): it cannot be right";
+    }
+    void aServerTimeBeforeTheBuildIsImplausible()
+    {
+        QFETCH(QDateTime, server);
+        QFETCH(QString, reason);
+        const std::optional<QString> implausible =
+            ImplausibleServerTime(server.toMSecsSinceEpoch() * 1000000, QDate(2026, 12, 19));
+        QCOMPARE(implausible.value_or(QString()), reason);
     }
 
     void offsetAndRoundTripFromTheFourTimestamps_data()

@@ -223,7 +223,9 @@ private slots:
         Attempt t(env);
         t.attempt.Start(true);
         t.attempt.Cancel();
-        QCOMPARE(t.events, QStringList{"postpone 15"});
+        // Ended: the button is painted for an attempt not achieved.
+        QCOMPARE(t.events, (QStringList{"postpone 15", "ended"}));
+        QVERIFY(!env.state.SyncOk);
         QVERIFY(!env.state.SyncBusy);
         QVERIFY(!t.attempt.Running());
         QCOMPARE(env.timeClient.cancels, 1);
@@ -231,7 +233,7 @@ private slots:
 
         env.timeClient.Answer(At(10, 3));
         QVERIFY(env.clockSetter.requested.isEmpty());
-        QCOMPARE(t.events, QStringList{"postpone 15"});
+        QCOMPARE(t.events, (QStringList{"postpone 15", "ended"}));
         QVERIFY(!env.state.SyncOk);
     }
 

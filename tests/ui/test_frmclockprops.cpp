@@ -185,12 +185,6 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("combo");
-        QTest::newRow("interval 0") << "AutoSyncHrs"
-                                    << "0"
-                                    << "cboSyncHours";
-        QTest::newRow("interval 201") << "AutoSyncHrs"
-                                      << "201"
-                                      << "cboSyncHours";
         QTest::newRow("connection 2") << "Connection"
                                       << "2"
                                       << "cboConnection";
@@ -210,10 +204,29 @@ private slots:
         frmClockProps* props = OpenProps(window.get());
         QCOMPARE(Control<QComboBox>(props, combo)->currentIndex(), -1);
         Click(props, "cmdOK");
-        const std::int16_t now = key == "AutoSyncHrs" ? env.state.settings.AutoSyncHrs : env.state.settings.Connection;
-        QCOMPARE(QString::number(now), stored);
+        QCOMPARE(QString::number(env.state.settings.Connection), stored);
         window->close();
         QCOMPARE(env.store.Read("General", key, ""), stored);
+    }
+
+    void syncHoursOutsideTheListShowTheDefault_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("interval 0") << "0";
+        QTest::newRow("interval 201") << "201";
+    }
+    void syncHoursOutsideTheListShowTheDefault()
+    {
+        QFETCH(QString, stored);
+        TestEnvironment env;
+        env.store.Write("General", "AutoSyncHrs", stored);
+        env.store.Write("General", "AutoSync", "-1");
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        QCOMPARE(Control<QComboBox>(props, "cboSyncHours")->currentText(), QStringLiteral("24"));
+        Click(props, "cmdOK");
+        window->close();
+        QCOMPARE(env.store.Read("General", "AutoSyncHrs", ""), QStringLiteral("24"));
     }
 
     void everyControlWritesItsSettingAtOnce()

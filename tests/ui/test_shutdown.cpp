@@ -5,6 +5,7 @@
 #include "ui/frmClockProps.h"
 #include "ui/frmMain.h"
 
+#include <QCheckBox>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -300,6 +301,37 @@ private slots:
         QCOMPARE(env.state.SetAlarmCount, 0);
         QVERIFY(!events.awake);
         QCOMPARE(events.lockChanges, 2);
+    }
+
+    // logind waits for a shutdown while anything is unsaved: the orderly end saves it.
+    void shutdownWaitsWhileChangesAreUnsaved()
+    {
+        TestEnvironment env;
+        FakeSystemEvents events;
+        auto window = Start(env, {{"Unit 7", "10:07"}});
+        window->AttachSysInfo(events);
+        QVERIFY(!events.shutdownHeld);
+
+        // An alarm rings off the quarter hour: its table is changed in memory until it is saved.
+        env.clock.Set(QDateTime(Morning.date(), QTime(10, 7, 0, 300)));
+        window->Tick();
+        frmAlarm* ringing = window->findChild<frmAlarm*>();
+        QVERIFY(ringing);
+        Click(ringing, "cmdStop");
+        QTRY_VERIFY(events.shutdownHeld);
+        emit events.SleepComing(); // saves the alarm table
+        QTRY_VERIFY(!events.shutdownHeld);
+
+        // A setting changed in the properties dialog is saved only at the end.
+        ClickPanel(window.get(), QStringLiteral("Props"));
+        auto* props = window->findChild<frmClockProps*>();
+        QVERIFY(props && props->isVisible());
+        QCheckBox* audible = Control<QCheckBox>(props, "Check1");
+        QTest::mouseClick(audible, Qt::LeftButton, {}, audible->rect().center());
+        QTRY_VERIFY(events.shutdownHeld);
+        emit events.SessionEnding();
+        QVERIFY(window->isHidden());
+        QVERIFY(!events.shutdownHeld); // saved: the shutdown may go on
     }
 };
 

@@ -211,6 +211,87 @@ private slots:
         QVERIFY(!env.state.SyncBusy);
     }
 
+    void internetClockAsksBeforeMovingTheClocksAboveFiveMinutes_data()
+    {
+        QTest::addColumn<QString>("offset"); // minutes the displayed clock is ahead before the answer
+        QTest::addColumn<QDateTime>("server");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("newOffset");
+        // The computer reads 10:00:20 on 6 January.
+        QTest::newRow("3 minutes ahead: taken") << "0" << At(6, 10, 3, 50) << false << "3";
+        QTest::newRow("5 minutes back: taken") << "0" << At(6, 9, 55, 10) << false << "-5";
+        QTest::newRow("6 minutes ahead: asked") << "0" << At(6, 10, 6, 50) << true << "6";
+        QTest::newRow("an hour that the offset already holds: taken") << "60" << At(6, 11, 1, 50) << false << "61";
+        QTest::newRow("the offset's hour lost: asked") << "60" << At(6, 10, 1, 50) << true << "1";
+        QTest::newRow("same time of day, a day later: asked") << "0" << At(7, 10, 0, 50) << true << "1440";
+        QTest::newRow("3652.5 days ahead: asked")
+            << "0" << At(6, 10, 0, 50).addDays(3652).addSecs(12 * 3600) << true << "5259600";
+        QTest::newRow("ten years behind: asked") << "0" << At(6, 10, 0, 50).addYears(-10) << true << "-5260320";
+    }
+    void internetClockAsksBeforeMovingTheClocksAboveFiveMinutes()
+    {
+        QFETCH(QString, offset);
+        QFETCH(QDateTime, server);
+        QFETCH(bool, asked);
+        QFETCH(QString, newOffset);
+        for (const MessageAnswer answer : {MessageAnswer::Ok, MessageAnswer::Cancel}) {
+            TestEnvironment env;
+            auto window = Start(env, At(6, 10, 0, 20),
+                                {{"AutoSync", "-1"}, {"InetMinOffset", offset}, {"LastSync", "1/5/2026 9:59:00 AM"}});
+            QVERIFY(env.state.SyncBusy);
+            const QString lastSync = env.state.settings.LastSync;
+            env.messages.Clear();
+            env.messages.QueueAnswer(answer);
+            env.timeClient.Answer(server);
+            QCOMPARE(env.messages.Shown().size(), asked ? 1 : 0);
+            if (asked)
+                QCOMPARE(env.messages.Shown().first().text,
+                         QStringLiteral("Time difference is greater than 5 minutes.\rPress OK to accept. If you are "
+                                        "connected to\rnetwork press Cancel to avoid potential connection\rproblems."));
+            const bool taken = !asked || answer == MessageAnswer::Ok;
+            QCOMPARE(env.state.settings.InetMinOffset, taken ? newOffset : offset);
+            QCOMPARE(env.state.SyncOk, taken);
+            QCOMPARE(env.state.settings.LastSync, taken ? GeneralDateText(server) : lastSync);
+            QCOMPARE(env.clockSetter.requested.size(), taken ? 1 : 0);
+            QCOMPARE(ButtonColour(window.get()), taken ? Green : Red);
+            QVERIFY(!env.state.SyncBusy);
+            QVERIFY(!SyncWindow(window.get())->isVisible());
+            QVERIFY(!MessageShown(window.get())); // declined is not a failure to report
+        }
+    }
+
+    void internetClockAsksOnTheScriptedServer()
+    {
+        // A server ten years ahead, over the network: nothing moves until the operator agrees.
+        ScriptedTimeServer server;
+        server.goodAheadS = qint64(3652) * 86400;
+        TestEnvironment env;
+        SntpClient client;
+        ClockAtRealTime(env);
+        env.store.Write("General", "AutoSync", "-1");
+        env.store.Write("General", "SyncSite", server.Address());
+        frmMain window(WithAdapters(env, env.clockSetter, client), env.state);
+        window.Form_Load();
+        env.messages.Clear();
+        env.messages.QueueAnswer(MessageAnswer::Cancel);
+        window.Sync().StartSync(false);
+        QTRY_VERIFY(!env.state.SyncBusy);
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(env.messages.Shown().first().text.startsWith(QLatin1String("Time difference is greater than 5")));
+        QCOMPARE(env.state.settings.InetMinOffset, QStringLiteral("0"));
+        QVERIFY(env.clockSetter.requested.isEmpty());
+        QVERIFY(!env.state.SyncOk);
+        QCOMPARE(ButtonColour(&window), Red);
+
+        env.messages.QueueAnswer(MessageAnswer::Ok);
+        window.Sync().StartSync(false);
+        QTRY_VERIFY(!env.state.SyncBusy);
+        QCOMPARE(env.messages.Shown().size(), 2);
+        const int minutes = env.state.settings.InetMinOffset.toInt();
+        QVERIFY2(std::abs(minutes - 3652 * 1440) <= 1, qPrintable(env.state.settings.InetMinOffset));
+        QVERIFY(env.state.SyncOk);
+    }
+
     void decliningTheChangeEndsTheAttemptAtOnce()
     {
         TestEnvironment env;
@@ -262,7 +343,7 @@ private slots:
         auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"LastSync", "1/6/2026 9:59:00 AM"}});
         window->Sync().StartSync(automatic);
         // Only a scheduled attempt asks again a server that sent a kiss-o'-death.
-        QCOMPARE(env.timeClient.releases, automatic ? 1 : 0);
+        QCOMPARE(env.timeClient.releases, 0);
         env.timeClient.Refuse(LeapAlarm);
         QVERIFY(env.clockSetter.requested.isEmpty());
         QVERIFY(!env.state.SyncOk);
@@ -280,15 +361,89 @@ private slots:
         TestEnvironment env;
         auto window = Start(env, At(6, 10, 0), DueInternetClock);
         QCOMPARE(env.timeClient.started.size(), 1);
+        QCOMPARE(env.timeClient.releases, 1);
         env.timeClient.Refuse(LeapAlarm);
         for (int minute = 1; minute <= 3; ++minute) {
-            env.clock.Set(At(6, 10, minute));
+            env.clock.AdvanceMs(60000);
             window->Tick();
         }
         QCOMPARE(env.timeClient.started.size(), 1);
-        env.clock.Set(At(7, 9, 15));
+        env.clock.AdvanceMs(env.clock.Now().msecsTo(At(7, 9, 15)));
         window->Tick();
         QCOMPARE(env.timeClient.started.size(), 2);
+        QCOMPARE(env.timeClient.releases, 2);
+    }
+
+    // The schedule asks the server at most once an hour, whatever the file says
+    // and whatever the attempts before came to.
+    void syncHoursOfZeroAskOnceOverMinutes_data()
+    {
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("0 hours, answered") << "0" << true;
+        QTest::newRow("0 hours, a kiss-o'-death") << "0" << false;
+        QTest::newRow("negative hours, a kiss-o'-death") << "-1" << false;
+    }
+    void syncHoursOfZeroAskOnceOverMinutes()
+    {
+        QFETCH(QString, hours);
+        QFETCH(bool, answered);
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0, 20),
+                            {{"AutoSync", "-1"}, {"AutoSyncHrs", hours}, {"LastSync", "1/5/2026 9:59:00 AM"}});
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(env.messages.Shown().first().text.contains("[General] AutoSyncHrs = \"" + hours + "\""));
+        QCOMPARE(env.state.settings.AutoSyncHrs, 24);
+        QCOMPARE(env.timeClient.started.size(), 1);
+        if (answered)
+            env.timeClient.Answer(At(6, 10, 0, 30));
+        else
+            env.timeClient.Refuse(QStringLiteral("Kiss-o'-death from the server (code RATE)"));
+        for (int minute = 1; minute <= 5; ++minute) {
+            env.clock.AdvanceMs(60000);
+            window->Tick();
+        }
+        QCOMPARE(env.timeClient.started.size(), 1);
+        QCOMPARE(env.timeClient.releases, 1);
+    }
+
+    void automaticAttemptsComeAnHourApart_data()
+    {
+        QTest::addColumn<bool>("byOperator"); // the attempt before the schedule's
+        QTest::addColumn<QString>("message"); // of the failed attempt
+        const QString refused = QStringLiteral("Reply from site refused.\n") + LeapAlarm;
+        // One hour between attempts: a failure would be tried again in a quarter of an hour.
+        QTest::newRow("a scheduled attempt refused") << false << refused + "\nWill try again at: 11:00";
+        // The operator asks just as the schedule would.
+        QTest::newRow("the operator's attempt") << true << refused;
+    }
+    void automaticAttemptsComeAnHourApart()
+    {
+        QFETCH(bool, byOperator);
+        QFETCH(QString, message);
+        TestEnvironment env;
+        auto window =
+            Start(env, At(6, 9, 59), {{"AutoSync", "-1"}, {"AutoSyncHrs", "1"}, {"LastSync", "1/6/2026 9:00:00 AM"}});
+        QVERIFY(env.timeClient.started.isEmpty());
+        env.clock.AdvanceMs(60000); // 10:00, due
+        if (byOperator)
+            window->Sync().StartSync(false);
+        else
+            window->Tick();
+        QCOMPARE(env.timeClient.started.size(), 1);
+        env.timeClient.Refuse(LeapAlarm);
+        QCOMPARE(Text(MessageWindow(window.get()), "lblMessage"), message);
+        while (env.clock.Now() < At(6, 10, 59)) {
+            env.clock.AdvanceMs(60000);
+            window->Tick();
+            QCOMPARE(env.timeClient.started.size(), 1);
+            QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 11:00"));
+        }
+        QCOMPARE(env.timeClient.releases, byOperator ? 0 : 1);
+        env.clock.AdvanceMs(60000); // an hour after the request
+        window->Tick();
+        QCOMPARE(env.timeClient.started.size(), 2);
+        QCOMPARE(env.timeClient.releases, byOperator ? 1 : 2);
     }
 
     void timeoutReportsAndPostpones_data()
@@ -537,6 +692,25 @@ private slots:
         QVERIFY(env.clockSetter.requested.isEmpty());
         QCOMPARE(env.state.settings.InetMinOffset, QStringLiteral("0"));
         QVERIFY(!env.state.SyncOk);
+    }
+
+    void cancelShowsTheAttemptNotAchieved()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"LastSync", "1/6/2026 9:00:00 AM"}});
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QLabel* utc = Control<QLabel>(window.get(), "lblClock1(5)");
+        QCOMPARE(ButtonColour(window.get()), Green);
+        QVERIFY(ForeColorOf(utc) != BackColorOf(utc)); // the internet clock is trusted for UTC
+        Click(window.get(), "cmdSync");
+        QVERIFY(env.state.SyncBusy);
+        Click(SyncWindow(window.get()), "cmdCancel");
+        QVERIFY(!env.state.SyncOk);
+        QCOMPARE(ButtonColour(window.get()), Red);
+        QCOMPARE(ForeColorOf(utc), BackColorOf(utc)); // the UTC rule hides it with the button red
+        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 1/7/2026 09:15"));
+        QVERIFY(!MessageShown(window.get()));
     }
 
     void cmdSyncDuringAnAttemptDoesNothing()
