@@ -1,9 +1,6 @@
 #include "ui/RingingWindows.h"
 
-#include "alarms/AlarmRules.h"
 #include "logbook/LogbookWriter.h"
-#include "platform/ComputerClock.h"
-#include "platform/LastRunningRecord.h"
 #include "program/ProgramState.h"
 #include "ui/frmAlarm.h"
 
@@ -14,77 +11,19 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-QDateTime MinuteOf(const QDateTime& shown)
-{
-    return QDateTime(shown.date(), QTime(shown.time().hour(), shown.time().minute()));
-}
-
-} // namespace
-
 RingingWindows::RingingWindows(const Platform& platform, ProgramState& state, LogbookWriter& writer,
                                QWidget& mainWindow)
     : QObject(&mainWindow), platform_(platform), state_(state), writer_(writer), mainWindow_(mainWindow)
 {
 }
 
-void RingingWindows::DayCheck()
+void RingingWindows::RingDue(const QList<int>& numbers)
 {
-    const QDate today = platform_.clock.Now().date();
-    if (today != lastDateSeen_) {
-        lastDateSeen_ = today;
-        emit DayChanged();
-    }
-}
-
-void RingingWindows::RingMissedSinceLastRun(const QDateTime& shown)
-{
-    const QDateTime minute = MinuteOf(shown);
-    RingMissed(MissedAlarms(state_.alarms, platform_.lastRunning.Read(), minute), shown, MissedWhile::NotRunning);
-    lastShown_ = minute;
-    platform_.lastRunning.Write(minute);
-}
-
-void RingingWindows::MinuteDuties(const QDateTime& shown)
-{
-    const QDateTime minute = MinuteOf(shown);
-    const QList<QDateTime> unseen = UnseenMinutes(lastShown_, minute);
-    if (!unseen.isEmpty()) {
-        // 15:05 after 13:05 is a new minute too, though its number is the same.
-        lastMinute_.reset();
-        quarterHourUnseen_ =
-            std::any_of(unseen.begin(), unseen.end(), [](const QDateTime& m) { return m.time().minute() % 15 == 0; });
-        DayCheck(); // the late entries belong to the new day's logbook
-        // No further back than a day from the new minute, whose own alarms ring as usual.
-        const QDateTime after = std::max(lastShown_, minute.addDays(-1));
-        RingMissed(MissedAlarms(state_.alarms, after, minute.addSecs(-60)), shown, MissedWhile::Asleep);
-    }
-    lastShown_ = minute;
-    CheckAlarms(minute.time().hour(), minute.time().minute());
-    platform_.lastRunning.Write(minute);
-}
-
-void RingingWindows::CheckAlarms(int hour, int minute)
-{
-    DayCheck();
-    if (lastMinute_ == minute)
-        return;
-    lastMinute_ = minute;
-    bool expired = false;
-    for (int n = 1; n <= state_.alarms.AlarmCount; ++n) {
-        if (!ExpiresAt(state_.alarms.Alarm(n), hour, minute))
-            continue;
+    for (int n : numbers) {
         ShowAlarm(n);
         Expire(n, QString());
-        expired = true;
     }
-    if (expired)
-        Rang();
-    const bool quarterHour = std::exchange(quarterHourUnseen_, false) || minute % 15 == 0;
-    emit MinuteExamined(quarterHour);
-    DayCheck();
-    emit CheckFinished();
+    Rang();
 }
 
 void RingingWindows::RingMissed(const QList<MissedAlarm>& missed, const QDateTime& shown, MissedWhile cause)

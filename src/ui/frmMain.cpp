@@ -1,6 +1,7 @@
 #include "ui/frmMain.h"
 
 #include "alarms/AlarmTable.h"
+#include "alarms/MinuteWatch.h"
 #include "core/ClockTime.h"
 #include "core/Colours.h"
 #include "core/Conversions.h"
@@ -93,14 +94,19 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(ringing_, &RingingWindows::AlarmListChanged, picAlarm, &AlarmPanel::RefreshAlarmList);
     connect(ringing_, &RingingWindows::LogbookChanged, picLog, &LogbookPanel::RefreshShownDay);
     connect(ringing_, &RingingWindows::FlashChanged, stsBar, &MainStatusBar::SetFlash);
-    connect(ringing_, &RingingWindows::DayChanged, picLog, &LogbookPanel::NewDay);
-    connect(ringing_, &RingingWindows::MinuteExamined, this, [this](bool quarterHour) {
+
+    minute_ = new MinuteWatch(platform_.clock, platform_.lastRunning, state_.alarms, settings_.InetMinOffset, this);
+    connect(minute_, &MinuteWatch::NewMinuteShown, this, &frmMain::SetTimes);
+    connect(minute_, &MinuteWatch::AlarmsDue, ringing_, &RingingWindows::RingDue);
+    connect(minute_, &MinuteWatch::AlarmsMissed, ringing_, &RingingWindows::RingMissed);
+    connect(minute_, &MinuteWatch::DayChanged, picLog, &LogbookPanel::NewDay);
+    connect(minute_, &MinuteWatch::MinuteExamined, this, [this](bool quarterHour) {
         if (settings_.AutoSync)
             sync_->CheckSync(1);
         if (quarterHour)
             SaveAlarmTable();
     });
-    connect(ringing_, &RingingWindows::CheckFinished, this, &frmMain::ShowCaption);
+    connect(minute_, &MinuteWatch::CheckFinished, this, &frmMain::ShowCaption);
     connect(picAlarm, &AlarmPanel::CheckInRequested, ringing_, &RingingWindows::OpenCheckIn);
     connect(picAlarm, &AlarmPanel::AlarmDeleted, ringing_, &RingingWindows::RebindAlarmWindows);
 
@@ -243,9 +249,7 @@ void frmMain::Form_Load()
 
     SetTimes();
     // The minute in which start-up runs counts as seen: the alarms missed until then ring now.
-    minuteShown_ = DisplayedMinuteOfDay(platform_.clock.Now().time(), settings_.InetMinOffset);
-    if (const std::optional<QDateTime> shown = ClockNow(platform_.clock, settings_.InetMinOffset))
-        ringing_->RingMissedSinceLastRun(*shown);
+    minute_->Start();
     ScheduleTick();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -296,33 +300,15 @@ void frmMain::ApplyProperties()
 
 void frmMain::Tick()
 {
-    // Two beats a second, nearly all of them in the same minute: the seconds come
-    // from the plain count of milliseconds (the offsets of local time are whole
-    // minutes), and the local time is worked out only when the computer's minute
-    // or the offset has moved since the last look.
+    // Two beats a second: the seconds come from the plain count of milliseconds,
+    // whose seconds are the local time's (its offsets are whole minutes).
     const qint64 msecs = platform_.clock.MSecsSinceEpoch();
-    const qint64 msecOfMinute = (msecs % 60000 + 60000) % 60000;
-    const int second = static_cast<int>(msecOfMinute / 1000);
+    const int second = static_cast<int>((msecs % 60000 + 60000) % 60000 / 1000);
     if (second != secondShown_) { // half the ticks would only repaint the same digits
         secondShown_ = second;
         txtSeconds->setText(QStringLiteral("%1").arg(second, 2, 10, QLatin1Char('0')));
     }
-    const qint64 computerMinute = (msecs - msecOfMinute) / 60000;
-    if (computerMinute == minuteLookedAt_ && settings_.InetMinOffset == offsetLookedAt_)
-        return;
-    minuteLookedAt_ = computerMinute;
-    offsetLookedAt_ = settings_.InetMinOffset;
-
-    // The first tick that shows a new minute does the minute's duties, so that
-    // a minute whose second 00 no tick saw (the computer busy) is not skipped.
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(msecs);
-    const std::optional<int> minute = DisplayedMinuteOfDay(now.time(), settings_.InetMinOffset);
-    if (minute == minuteShown_)
-        return;
-    minuteShown_ = minute;
-    SetTimes();
-    if (const std::optional<QDateTime> t = ClockNow(now, settings_.InetMinOffset))
-        ringing_->MinuteDuties(*t);
+    minute_->Beat(msecs);
 }
 
 void frmMain::ScheduleTick()

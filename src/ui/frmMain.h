@@ -9,13 +9,13 @@
 #include <QWidget>
 
 #include <array>
-#include <optional>
 
 class AlarmPanel;
 class CalcPanel;
 class ImageButton;
 class LogbookPanel;
 class MainStatusBar;
+class MinuteWatch;
 class OrderlyEnd;
 class QLabel;
 class QLineEdit;
@@ -30,8 +30,8 @@ struct ProgramState;
 struct SettingsValues;
 
 // The main window: six zone clocks with the seconds, the work panels below
-// them and the status bar. The expiry check with its ringing windows, and the
-// synchronisation schedule, are units of its own.
+// them and the status bar. The minute's duties, the ringing windows and the
+// synchronisation schedule are units of its own.
 class frmMain final : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +53,7 @@ public:
 
     LogbookWriter& Logbook() { return writer_; }
     RingingWindows& Ringing() { return *ringing_; }
+    MinuteWatch& Minute() { return *minute_; }
     SyncController& Sync() { return *sync_; }
 
 signals:
@@ -118,11 +119,8 @@ private:
     SyncController* sync_ = nullptr;
     LogbookWriter writer_;
     RingingWindows* ringing_ = nullptr;
+    MinuteWatch* minute_ = nullptr;
     OrderlyEnd* end_ = nullptr;
 
-    // What the beat showed last: the computer's second, the displayed minute of the day.
-    int secondShown_ = -1;
-    std::optional<int> minuteShown_;
-    qint64 minuteLookedAt_ = -1; // the computer's minute, counted from 1970, at the last look
-    QString offsetLookedAt_;
+    int secondShown_ = -1; // the computer's second the beat showed last
 };
