@@ -5,8 +5,6 @@
 
 #include <QDate>
 
-#include <algorithm>
-
 // The main window's work panels: at most one open, and the day the logbook panel shows.
 struct PanelState {
     bool CalcOpen = false;
@@ -29,7 +27,10 @@ struct ProgramState {
     int SelectedAlarm = 0; // the alarm in the alarm panel's editor; 0 when there is none
     PanelState panels;
 
-    // The alarm of SelectedAlarm, slot 1 while there is none.
-    AlarmRecord& Selected() { return alarms.Alarm(std::clamp(SelectedAlarm, 1, MaxAlarms)); }
-    const AlarmRecord& Selected() const { return alarms.Alarm(std::clamp(SelectedAlarm, 1, MaxAlarms)); }
+    // The alarm of SelectedAlarm; none while it names no alarm of the table.
+    AlarmRecord* Selected() { return HasSelection() ? &alarms.Alarm(SelectedAlarm) : nullptr; }
+    const AlarmRecord* Selected() const { return HasSelection() ? &alarms.Alarm(SelectedAlarm) : nullptr; }
+
+private:
+    bool HasSelection() const { return SelectedAlarm >= 1 && SelectedAlarm <= alarms.AlarmCount; }
 };

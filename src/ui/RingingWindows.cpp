@@ -59,7 +59,7 @@ int RingingWindows::MissedCount() const
 {
     // An answered window has cleared its tag.
     return static_cast<int>(std::count_if(missed_.begin(), missed_.end(), [](const QPointer<frmAlarm>& window) {
-        return window && window->Tag().startsWith(QLatin1String("Alarm"));
+        return window && window->RingingFor();
     }));
 }
 
@@ -99,7 +99,7 @@ frmAlarm* RingingWindows::OpenRingingWindow(int n)
 {
     frmAlarm* window = OpenAlarmWindow(n, false);
     AlarmWindows[n] = window;
-    window->SetTag(QStringLiteral("Alarm") + QString::number(n));
+    window->TagRinging(n);
     return window;
 }
 
@@ -111,11 +111,11 @@ void RingingWindows::ArrangeAlarmWindows()
     const QPoint origin = screen ? screen->availableGeometry().topLeft() : QPoint();
     int k = 0;
     for (const QPointer<frmAlarm>& opened : std::as_const(opened_)) {
-        if (!opened->Tag().startsWith(QLatin1String("Alarm")))
+        const std::optional<int> number = opened->RingingFor();
+        if (!number)
             continue;
         k += 1;
-        const int number = opened->Tag().mid(5).toInt();
-        frmAlarm* window = number >= 1 && number <= MaxAlarms ? AlarmWindows[number].data() : nullptr;
+        frmAlarm* window = *number >= 1 && *number <= MaxAlarms ? AlarmWindows[*number].data() : nullptr;
         if (!window)
             continue;
         const int c = (k - 1) % 6;
@@ -151,13 +151,13 @@ void RingingWindows::RebindAlarmWindows(int deleted)
         if (!window)
             continue;
         const int n = window->ExpirePtr;
-        const bool tagged = window->Tag().startsWith(QLatin1String("Alarm"));
+        const bool tagged = window->RingingFor().has_value();
         if (n == deleted) {
             window->Rebind(0);
         } else if (n > deleted) {
             window->Rebind(n - 1);
             if (tagged)
-                window->SetTag(QStringLiteral("Alarm") + QString::number(n - 1));
+                window->TagRinging(n - 1);
         }
     }
     for (int n = deleted; n < MaxAlarms; ++n)

@@ -27,11 +27,11 @@ SyncController::SyncController(const Platform& platform, ProgramState& state, QP
 {
 }
 
-void SyncController::CheckSync(int mode)
+void SyncController::CheckSync(SyncCheckMode mode)
 {
     const SettingsValues& settings = state_.settings;
     switch (mode) {
-    case 0:
+    case SyncCheckMode::ShowButton:
         cmdSync_.setText(QStringLiteral("Clock Sync"));
         SetBackColor(&cmdSync_, state_.SyncOk ? SyncGreen : SyncRed);
         if (!state_.SyncOk)
@@ -39,16 +39,14 @@ void SyncController::CheckSync(int mode)
         cmdSync_.setToolTip(NextSyncTip(settings, platform_.clock));
         emit SyncShown();
         break;
-    case 1: {
+    case SyncCheckMode::StartWhenDue: {
         const std::optional<QDateTime> now = ClockNow(platform_.clock, settings.InetMinOffset);
         if (now && SyncDue(settings.LastSync, settings.AutoSyncHrs, *now))
             StartSync(true);
         break;
     }
-    case 2:
+    case SyncCheckMode::StartNow:
         StartSync(false);
-        break;
-    default:
         break;
     }
 }
@@ -77,7 +75,7 @@ void SyncController::StartSync(bool automatic)
             MessageWindow().ShowMessage(
                 QStringLiteral("Will try again at: ") +
                 DueTimeText(settings.LastSync, settings.AutoSyncHrs, platform_.clock, settings.InetMinOffset));
-            CheckSync(0);
+            CheckSync(SyncCheckMode::ShowButton);
             return;
         }
     }
@@ -87,7 +85,7 @@ void SyncController::StartSync(bool automatic)
         connect(autoSync_, &frmAutoSync::OffsetChanged, this, &SyncController::OffsetChanged);
         connect(autoSync_, &frmAutoSync::Failed, this,
                 [this](const QString& message) { MessageWindow().ShowMessage(message); });
-        connect(autoSync_, &frmAutoSync::AttemptEnded, this, [this] { CheckSync(0); });
+        connect(autoSync_, &frmAutoSync::AttemptEnded, this, [this] { CheckSync(SyncCheckMode::ShowButton); });
     }
     autoSync_->AutoUpdate = automatic;
     autoSync_->StartAttempt();

@@ -8,6 +8,13 @@
 inline constexpr int SyncGreen = 12648384;
 inline constexpr int SyncRed = 255;
 
+// What a look at the synchronisation schedule does.
+enum class SyncCheckMode {
+    ShowButton,   // paints cmdSync with the last attempt's outcome and the next due time
+    StartWhenDue, // starts an automatic attempt when the interval has passed
+    StartNow,     // starts an attempt for the operator
+};
+
 class QPushButton;
 class QWidget;
 class frmAutoSync;
@@ -22,8 +29,7 @@ public:
     // The windows belong to mainWindow; cmdSync is its "Clock Sync" button.
     SyncController(const Platform& platform, ProgramState& state, QPushButton& cmdSync, QWidget& mainWindow);
 
-    // 0 paints cmdSync, 1 starts an attempt when one is due, 2 starts one now.
-    void CheckSync(int mode);
+    void CheckSync(SyncCheckMode mode);
     // One attempt at a time; automatic for the schedule and a change of the
     // computer clock, not for the operator.
     void StartSync(bool automatic);

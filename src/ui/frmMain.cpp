@@ -84,7 +84,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
         layout->addWidget(panel, 0, Qt::AlignHCenter);
     layout->addStretch();
     stsBar = new MainStatusBar(this);
-    connect(stsBar, &KeyedStatusBar::PanelClick, this, &frmMain::stsBar_PanelClick);
+    connect(stsBar, &MainStatusBar::PanelClick, this, &frmMain::stsBar_PanelClick);
     layout->addWidget(stsBar);
 
     ringing_ = new RingingWindows(platform_, state_, writer_, *this);
@@ -102,7 +102,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(minute_, &MinuteWatch::DayChanged, picLog, &LogbookPanel::NewDay);
     connect(minute_, &MinuteWatch::MinuteExamined, this, [this](bool quarterHour) {
         if (settings_.AutoSync)
-            sync_->CheckSync(1);
+            sync_->CheckSync(SyncCheckMode::StartWhenDue);
         if (quarterHour)
             SaveAlarmTable();
     });
@@ -244,8 +244,8 @@ void frmMain::Form_Load()
     state_.SyncBusy = false;
     state_.SyncOk = true;
     if (settings_.AutoSync)
-        sync_->CheckSync(1);
-    sync_->CheckSync(0);
+        sync_->CheckSync(SyncCheckMode::StartWhenDue);
+    sync_->CheckSync(SyncCheckMode::ShowButton);
 
     SetTimes();
     // The minute in which start-up runs counts as seen: the alarms missed until then ring now.
@@ -284,7 +284,8 @@ void frmMain::LoadClockProps()
     connect(props_, &frmClockProps::Cancelled, this, &frmMain::ApplyUTCRule);
     connect(props_, &frmClockProps::Unloading, this, [this] { props_ = nullptr; });
     connect(props_, &frmClockProps::StartSyncRequested, this, [this] { emit StartSyncRequested(false); });
-    connect(props_, &frmClockProps::CheckSyncRequested, this, [this] { emit CheckSyncRequested(0); });
+    connect(props_, &frmClockProps::CheckSyncRequested, this,
+            [this] { emit CheckSyncRequested(SyncCheckMode::ShowButton); });
     props_->Form_Load();
 }
 
@@ -447,23 +448,29 @@ void frmMain::ShowStatus()
                        ringing_->MissedCount());
 }
 
-void frmMain::stsBar_PanelClick(const QString& key)
+void frmMain::stsBar_PanelClick(MainPanel panel)
 {
-    if (key == QLatin1String("Props")) {
+    switch (panel) {
+    case MainPanel::Props:
         if (!props_)
             LoadClockProps();
         props_->show();
         props_->raise();
         ShowStatus();
-    } else if (key == QLatin1String("Exit")) {
+        break;
+    case MainPanel::Exit:
         close();
         SaveAlarmTable();
-    } else if (key == QLatin1String("Calc")) {
+        break;
+    case MainPanel::Calc:
         OpenCalc();
-    } else if (key == QLatin1String("Alarm")) {
+        break;
+    case MainPanel::Alarm:
         OpenAlarm();
-    } else if (key == QLatin1String("Log")) {
+        break;
+    case MainPanel::Log:
         OpenLog();
+        break;
     }
 }
 
@@ -543,7 +550,7 @@ bool frmMain::SaveAlarmTable() { return end_->SaveAlarmTable(); }
 
 void frmMain::cmdSync_Click()
 {
-    sync_->CheckSync(2);
+    sync_->CheckSync(SyncCheckMode::StartNow);
     cmdSync->setDefault(false);
     focusNextChild();
 }

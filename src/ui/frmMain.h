@@ -15,6 +15,8 @@ class CalcPanel;
 class ImageButton;
 class LogbookPanel;
 class MainStatusBar;
+enum class MainPanel;
+enum class SyncCheckMode;
 class MinuteWatch;
 class OrderlyEnd;
 class QLabel;
@@ -53,7 +55,6 @@ public:
 
     LogbookWriter& Logbook() { return writer_; }
     RingingWindows& Ringing() { return *ringing_; }
-    MinuteWatch& Minute() { return *minute_; }
     SyncController& Sync() { return *sync_; }
 
 signals:
@@ -62,7 +63,7 @@ signals:
     // An internet synchronisation attempt is to start: automatic, or by the operator.
     void StartSyncRequested(bool automatic);
     // The synchronisation schedule is to be looked at in the given mode.
-    void CheckSyncRequested(int mode);
+    void CheckSyncRequested(SyncCheckMode mode);
 
 protected:
     bool event(QEvent* event) override;
@@ -77,7 +78,7 @@ private:
     void ApplyClockFont();
     void RefreshSunLine();
     void Form_Activate();
-    void stsBar_PanelClick(const QString& key);
+    void stsBar_PanelClick(MainPanel panel);
     bool PanelToOpen(QWidget* panel, bool& open);
     void ShowPanel(QWidget* panel, int panelTwips, bool& open);
     void ClosePanel(QWidget* panel, bool& open);

@@ -563,8 +563,8 @@ private slots:
             // The minute check keeps running behind the open question.
             if (main && env.state.DialPromptOpen) {
                 ++asks;
-                main->Sync().CheckSync(1);
-                main->Sync().CheckSync(2);
+                main->Sync().CheckSync(SyncCheckMode::StartWhenDue);
+                main->Sync().CheckSync(SyncCheckMode::StartNow);
             }
         };
         auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"Connection", "1"}});
