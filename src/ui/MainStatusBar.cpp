@@ -3,7 +3,6 @@
 #include "alarms/MissedAlarms.h"
 #include "core/Colours.h"
 #include "ui/Painting.h"
-#include "ui/SyncController.h"
 #include "ui/Twips.h"
 
 #include <QApplication>

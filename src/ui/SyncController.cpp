@@ -5,12 +5,10 @@
 #include "platform/MessageBoxes.h"
 #include "program/ProgramState.h"
 #include "sync/SyncSchedule.h"
-#include "ui/Painting.h"
 #include "ui/frmAutoSync.h"
 #include "ui/frmMessage.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
 
 namespace {
 
@@ -22,8 +20,8 @@ QString NextSyncTip(const SettingsValues& settings, const ComputerClock& clock)
 
 } // namespace
 
-SyncController::SyncController(const Platform& platform, ProgramState& state, QPushButton& cmdSync, QWidget& mainWindow)
-    : QObject(&mainWindow), platform_(platform), state_(state), cmdSync_(cmdSync), mainWindow_(mainWindow)
+SyncController::SyncController(const Platform& platform, ProgramState& state, QWidget& mainWindow)
+    : QObject(&mainWindow), platform_(platform), state_(state), mainWindow_(mainWindow)
 {
 }
 
@@ -32,12 +30,8 @@ void SyncController::CheckSync(SyncCheckMode mode)
     const SettingsValues& settings = state_.settings;
     switch (mode) {
     case SyncCheckMode::ShowButton:
-        cmdSync_.setText(QStringLiteral("Clock Sync"));
-        SetBackColor(&cmdSync_, state_.SyncOk ? SyncGreen : SyncRed);
-        if (!state_.SyncOk)
-            cmdSync_.repaint();
-        cmdSync_.setToolTip(NextSyncTip(settings, platform_.clock));
-        emit SyncShown();
+        look_ = {state_.SyncOk, NextSyncTip(settings, platform_.clock)};
+        emit ButtonChanged(look_);
         break;
     case SyncCheckMode::StartWhenDue: {
         const std::optional<QDateTime> now = ClockNow(platform_.clock, settings.InetMinOffset);
@@ -98,7 +92,8 @@ void SyncController::PostponeSync(int minutes)
     if (!now)
         return;
     state_.settings.LastSync = PostponedLastSync(*now, minutes);
-    cmdSync_.setToolTip(NextSyncTip(state_.settings, platform_.clock));
+    look_.tip = NextSyncTip(state_.settings, platform_.clock);
+    emit ButtonChanged(look_);
 }
 
 bool SyncController::DialUpActive() const { return platform_.dialUp.DialUpActive(); }

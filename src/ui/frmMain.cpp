@@ -28,6 +28,7 @@
 #include "ui/WindowOps.h"
 #include "ui/frmClockProps.h"
 #include "ui/frmSSTables.h"
+#include "ui/frmView.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -163,8 +164,8 @@ void frmMain::BuildClockPanel()
     cmdSync->setFocusPolicy(Qt::NoFocus);
     SetBackColor(cmdSync, SyncGreen);
     connect(cmdSync, &QPushButton::clicked, this, &frmMain::cmdSync_Click);
-    sync_ = new SyncController(platform_, state_, *cmdSync, *this);
-    connect(sync_, &SyncController::SyncShown, this, &frmMain::ApplyUTCRule);
+    sync_ = new SyncController(platform_, state_, *this);
+    connect(sync_, &SyncController::ButtonChanged, this, &frmMain::DrawSyncButton);
     connect(sync_, &SyncController::OffsetChanged, this, &frmMain::SetTimes);
     // The properties dialog and the system events ask for these through signals.
     connect(this, &frmMain::StartSyncRequested, sync_, &SyncController::StartSync);
@@ -387,6 +388,15 @@ void frmMain::Form_Activate()
 
 void frmMain::ShowSyncButton(bool visible) { cmdSync->setVisible(visible); }
 
+void frmMain::DrawSyncButton(const SyncButtonLook& look)
+{
+    SetBackColor(cmdSync, look.achieved ? SyncGreen : SyncRed);
+    if (!look.achieved)
+        cmdSync->repaint(); // red at once, before an attempt that may keep the loop busy
+    cmdSync->setToolTip(look.tip);
+    ApplyUTCRule();
+}
+
 bool frmMain::event(QEvent* event)
 {
     // A window manager may not activate a new window; showing it counts too.
@@ -538,12 +548,22 @@ void frmMain::RefreshSunLine()
 void frmMain::cmdTables_Click()
 {
     if (!tables_) {
-        tables_ = new frmSSTables(platform_.messages, platform_.printer, settings_, this);
+        tables_ = new frmSSTables(platform_.messages, settings_, this);
         tables_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(tables_, &frmSSTables::TableWritten, this, &frmMain::ShowSunTable);
     }
     tables_->show();
     tables_->raise();
     tables_->activateWindow();
+}
+
+void frmMain::ShowSunTable(const QString& fileName, const SunTableRequest& request)
+{
+    if (!view_)
+        view_ = new frmView(this, platform_.messages, platform_.printer);
+    view_->ShowTable(fileName, request);
+    connect(tables_, &frmSSTables::FieldsChanged, view_, &frmView::SetDialogFields, Qt::UniqueConnection);
+    connect(tables_, &QObject::destroyed, view_, &frmView::DialogClosed, Qt::UniqueConnection);
 }
 
 bool frmMain::SaveAlarmTable() { return end_->SaveAlarmTable(); }

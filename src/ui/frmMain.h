@@ -28,8 +28,11 @@ class SyncController;
 class SystemEvents;
 class frmClockProps;
 class frmSSTables;
+class frmView;
+struct SunTableRequest;
 struct ProgramState;
 struct SettingsValues;
+struct SyncButtonLook;
 
 // The main window: six zone clocks with the seconds, the work panels below
 // them and the status bar. The minute's duties, the ringing windows and the
@@ -75,6 +78,7 @@ private:
     void ShowCaption();
     void ShowStatus();
     void ShowSyncButton(bool visible);
+    void DrawSyncButton(const SyncButtonLook& look);
     void ApplyClockFont();
     void RefreshSunLine();
     void Form_Activate();
@@ -86,6 +90,8 @@ private:
     void OpenAlarm();
     void OpenLog();
     void cmdTables_Click();
+    // A table the tables dialog wrote: the view shows it, and prints with the dialog's fields.
+    void ShowSunTable(const QString& fileName, const SunTableRequest& request);
     void SetOuterHeight(int twips);
     void ScheduleTick();
     void ShowHelp();
@@ -117,6 +123,7 @@ private:
     QPointer<frmClockProps> props_;
     SystemEvents* sysInfo_ = nullptr;
     QPointer<frmSSTables> tables_;
+    QPointer<frmView> view_; // the main window's, so that it stays open when the dialog closes
     SyncController* sync_ = nullptr;
     LogbookWriter writer_;
     RingingWindows* ringing_ = nullptr;

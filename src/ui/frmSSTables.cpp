@@ -7,7 +7,6 @@
 #include "sun/SunTimes.h"
 #include "ui/Controls.h"
 #include "ui/WindowOps.h"
-#include "ui/frmView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,8 +26,8 @@ const QString TableFile = QStringLiteral("VeltraneTable.rtf");
 
 } // namespace
 
-frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const SettingsValues& settings, QWidget* parent)
-    : QWidget(parent, Qt::Window), messages_(messages), printer_(printer)
+frmSSTables::frmSSTables(MessageBoxes& messages, const SettingsValues& settings, QWidget* parent)
+    : QWidget(parent, Qt::Window), messages_(messages)
 {
     setObjectName(QStringLiteral("frmSSTables"));
     setWindowTitle(QStringLiteral("Sunrise/Sunset Tables"));
@@ -61,6 +60,10 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
     auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     connect(cmdCalculate, &QPushButton::clicked, this, &frmSSTables::cmdCalculate_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    const auto fieldsChanged = [this] { emit FieldsChanged(CurrentRequest()); };
+    for (QLineEdit* field : {txtLabel, edtLat, edtLatMinutes, edtLong, edtLongMinutes})
+        connect(field, &QLineEdit::textChanged, this, fieldsChanged);
+    connect(cboYear, &QComboBox::currentTextChanged, this, fieldsChanged);
 
     auto* place = new QFormLayout;
     place->addRow(QStringLiteral("Location Name"), txtLabel);
@@ -150,15 +153,5 @@ void frmSSTables::cmdCalculate_Click()
         messages_.Notice(QStringLiteral("Error writing ") + TableFile + QStringLiteral("\r\r") + *failure);
         return;
     }
-    ShowView(request);
-}
-
-void frmSSTables::ShowView(const SunTableRequest& request)
-{
-    // The view belongs to the main window, so it stays open when this dialog closes.
-    QWidget* owner = parentWidget();
-    auto* view = owner ? owner->findChild<frmView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!view)
-        view = new frmView(owner, messages_, printer_);
-    view->ShowTable(TableFile, request, this);
+    emit TableWritten(TableFile, request);
 }

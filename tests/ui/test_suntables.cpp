@@ -194,7 +194,9 @@ private slots:
         QVERIFY(t.env.messages.Shown().isEmpty());
         QVERIFY(!QFileInfo(TableFile).isSymbolicLink());
         QVERIFY(TableFileText().startsWith("{\\rtf1"));
-        QVERIFY(Control<QTextBrowser>(t.View(), "rtxtView")->toPlainText().startsWith(QStringLiteral("Sunrise/Sunset Table for: Local")));
+        QVERIFY(Control<QTextBrowser>(t.View(), "rtxtView")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Sunrise/Sunset Table for: Local")));
         QFile other(target);
         QCOMPARE(other.open(QIODevice::ReadOnly) ? other.readAll() : QByteArray("<missing>"),
                  targetExists ? QByteArray("someone else's") : QByteArray("<missing>"));
@@ -409,7 +411,7 @@ private slots:
         t.Calculate();
         QtPrinter pdfPrinter(t.env.dialogs);
         frmView view(t.window.get(), t.env.messages, pdfPrinter);
-        view.ShowTable(TableFile, t.dialog->CurrentRequest(), t.dialog);
+        view.ShowTable(TableFile, t.dialog->CurrentRequest());
         const QString pdf = t.env.folder.filePath(QStringLiteral("table.pdf"));
         t.env.dialogs.answers << pdf;
         AnswerPrinterSetup(QtPrinter::FileEntryName(), true);
