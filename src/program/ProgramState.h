@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 // The main window's work panels: at most one open, and the day the logbook panel shows.
 struct PanelState {
     bool CalcOpen = false;
@@ -17,10 +19,10 @@ struct PanelState {
 // create a fresh one per test.
 struct ProgramState {
     SettingsValues settings;
-    bool SyncOk = false;         // the last synchronisation was achieved
-    bool SyncBusy = false;       // a synchronisation attempt is running
-    bool DialPromptOpen = false; // the dial-up question is on screen
-    bool SettingTime = false;    // the program itself is setting the computer clock
+    bool SyncOk = false;                   // the last synchronisation was achieved
+    bool SyncBusy = false;                 // a synchronisation attempt is running
+    bool DialPromptOpen = false;           // the dial-up question is on screen
+    std::optional<qint64> OwnClockSetAtMs; // the steady clock when the program last set the computer clock
     bool CoordinatesValid = false;
     AlarmTableState alarms;
     int SetAlarmCount = 0; // the alarms that are set

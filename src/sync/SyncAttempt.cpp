@@ -8,7 +8,6 @@
 #include "program/ProgramState.h"
 #include "sync/SyncSchedule.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -81,13 +80,10 @@ void SyncAttempt::ApplyAnswer(const QDateTime& t, qint64 repliedAtMs)
     const ComputerClock& clock = platform_.clock;
     std::optional<QString> notSet;
     if (settings.AutoSync) {
-        state_.SettingTime = true;
-        notSet = platform_.clockSetter.SetTime(SecondsAligned(clock.Now(), t));
+        notSet = SetComputerClock(SecondsAligned(clock.Now(), t));
         // The whole minutes come from the server whether or not its seconds could be set.
         settings.InetMinOffset = QString::number(MinuteBoundaries(clock.Now(), t));
         emit OffsetChanged();
-        QCoreApplication::processEvents();
-        state_.SettingTime = false;
     } else {
         if (!ChangeAccepted(t)) { // declined: the attempt ends, not achieved
             End();
@@ -95,7 +91,7 @@ void SyncAttempt::ApplyAnswer(const QDateTime& t, qint64 repliedAtMs)
         }
         // The question may have been open a while: the server's time has moved on since the reply.
         const QDateTime serverNow = t.addMSecs(clock.SteadyMs() - repliedAtMs);
-        notSet = platform_.clockSetter.SetTime(TimeOfDaySet(clock.Now(), serverNow));
+        notSet = SetComputerClock(TimeOfDaySet(clock.Now(), serverNow));
     }
     if (notSet) {
         QString text = QStringLiteral("The computer's clock was not set.") + QLatin1Char('\r') + *notSet;
@@ -109,6 +105,14 @@ void SyncAttempt::ApplyAnswer(const QDateTime& t, qint64 repliedAtMs)
     state_.SyncOk = true;
     settings.LastSync = GeneralDateText(t);
     End();
+}
+
+std::optional<QString> SyncAttempt::SetComputerClock(const QDateTime& moment)
+{
+    std::optional<QString> notSet = platform_.clockSetter.SetTime(moment);
+    if (!notSet)
+        state_.OwnClockSetAtMs = platform_.clock.SteadyMs();
+    return notSet;
 }
 
 bool SyncAttempt::ChangeAccepted(const QDateTime& t) const

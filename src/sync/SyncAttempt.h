@@ -48,6 +48,8 @@ private:
     void ApplyAnswer(const QDateTime& t, qint64 repliedAtMs);
     // The operator's word on a change of more than 5 minutes; true when there is none to ask.
     bool ChangeAccepted(const QDateTime& t) const;
+    // Sets the computer clock; a setting that took is recorded, so that its change notice is known as ours.
+    std::optional<QString> SetComputerClock(const QDateTime& moment);
     void End();
 
     const Platform& platform_;

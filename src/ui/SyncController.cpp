@@ -8,8 +8,6 @@
 #include "ui/frmAutoSync.h"
 #include "ui/frmMessage.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 QString NextSyncTip(const SettingsValues& settings, const ComputerClock& clock)
@@ -83,7 +81,6 @@ void SyncController::StartSync(bool automatic)
     }
     autoSync_->AutoUpdate = automatic;
     autoSync_->StartAttempt();
-    QCoreApplication::processEvents();
 }
 
 void SyncController::PostponeSync(int minutes)

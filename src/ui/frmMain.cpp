@@ -13,6 +13,7 @@
 #include "program/ProgramState.h"
 #include "sun/SunLine.h"
 #include "sun/SunTimes.h"
+#include "sync/SyncSchedule.h"
 #include "ui/AlarmPanel.h"
 #include "ui/CalcPanel.h"
 #include "ui/Controls.h"
@@ -31,7 +32,6 @@
 #include "ui/frmView.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -438,10 +438,9 @@ void frmMain::AttachSysInfo(SystemEvents& SysInfo1)
 {
     sysInfo_ = &SysInfo1;
     connect(&SysInfo1, &SystemEvents::ClockChanged, this, [this] {
-        // The program's own setting of the clock raises SettingTime meanwhile.
-        if (settings_.AutoSync && !state_.SettingTime)
+        // Someone else set the clock: the internet clock's minutes are to be measured again.
+        if (settings_.AutoSync && !IsOwnClockChange(state_.OwnClockSetAtMs, platform_.clock.SteadyMs()))
             emit StartSyncRequested(true);
-        QCoreApplication::processEvents();
     });
     // The computer cannot be refused its sleep; the table at least survives it.
     connect(&SysInfo1, &SystemEvents::SleepComing, this, &frmMain::SaveAlarmTable);
