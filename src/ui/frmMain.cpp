@@ -392,7 +392,7 @@ void frmMain::DrawSyncButton(const SyncButtonLook& look)
 {
     SetBackColor(cmdSync, look.achieved ? SyncGreen : SyncRed);
     if (!look.achieved)
-        cmdSync->repaint(); // red at once, before an attempt that may keep the loop busy
+        cmdSync->repaint(); // the failure shows at once, not at the next paint
     cmdSync->setToolTip(look.tip);
     ApplyUTCRule();
 }
