@@ -3,3 +3,7 @@
 // Colours are stored as red + 256 * green + 65536 * blue.
 inline constexpr int White = 16777215;
 inline constexpr int Yellow = 65535;
+// The "Clock Sync" button: the last synchronisation achieved, or not; red is
+// also the status bar's look while alarms ring.
+inline constexpr int SyncGreen = 12648384;
+inline constexpr int SyncRed = 255;

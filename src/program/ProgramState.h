@@ -5,7 +5,7 @@
 
 #include <QDate>
 
-#include <algorithm>
+#include <optional>
 
 // The main window's work panels: at most one open, and the day the logbook panel shows.
 struct PanelState {
@@ -19,17 +19,20 @@ struct PanelState {
 // create a fresh one per test.
 struct ProgramState {
     SettingsValues settings;
-    bool SyncOk = false;         // the last synchronisation was achieved
-    bool SyncBusy = false;       // a synchronisation attempt is running
-    bool DialPromptOpen = false; // the dial-up question is on screen
-    bool SettingTime = false;    // the program itself is setting the computer clock
+    bool SyncOk = false;                   // the last synchronisation was achieved
+    bool SyncBusy = false;                 // a synchronisation attempt is running
+    bool DialPromptOpen = false;           // the dial-up question is on screen
+    std::optional<qint64> OwnClockSetAtMs; // the steady clock when the program last set the computer clock
     bool CoordinatesValid = false;
     AlarmTableState alarms;
     int SetAlarmCount = 0; // the alarms that are set
     int SelectedAlarm = 0; // the alarm in the alarm panel's editor; 0 when there is none
     PanelState panels;
 
-    // The alarm of SelectedAlarm, slot 1 while there is none.
-    AlarmRecord& Selected() { return alarms.Alarm(std::clamp(SelectedAlarm, 1, MaxAlarms)); }
-    const AlarmRecord& Selected() const { return alarms.Alarm(std::clamp(SelectedAlarm, 1, MaxAlarms)); }
+    // The alarm of SelectedAlarm; none while it names no alarm of the table.
+    AlarmRecord* Selected() { return HasSelection() ? &alarms.Alarm(SelectedAlarm) : nullptr; }
+    const AlarmRecord* Selected() const { return HasSelection() ? &alarms.Alarm(SelectedAlarm) : nullptr; }
+
+private:
+    bool HasSelection() const { return SelectedAlarm >= 1 && SelectedAlarm <= alarms.AlarmCount; }
 };

@@ -9,7 +9,6 @@
 #include "program/ProgramState.h"
 #include "sync/SyncSchedule.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -86,15 +85,12 @@ void SyncAttempt::ApplyAnswer(const QDateTime& t, qint64 repliedAtMs)
     const QDateTime serverNow = t.addMSecs(clock.SteadyMs() - repliedAtMs);
     std::optional<QString> notSet;
     if (settings.AutoSync) {
-        state_.SettingTime = true;
-        notSet = platform_.clockSetter.SetTime(SecondsAligned(clock.Now(), serverNow));
+        notSet = SetComputerClock(SecondsAligned(clock.Now(), serverNow));
         // The whole minutes come from the server whether or not its seconds could be set.
         settings.InetMinOffset = QString::number(MinuteBoundaries(clock.Now(), serverNow));
         emit OffsetChanged();
-        QCoreApplication::processEvents();
-        state_.SettingTime = false;
     } else {
-        notSet = platform_.clockSetter.SetTime(TimeOfDaySet(clock.Now(), serverNow));
+        notSet = SetComputerClock(TimeOfDaySet(clock.Now(), serverNow));
     }
     if (notSet) {
         QString text = QStringLiteral("The computer's clock was not set.") + QLatin1Char('\r') + *notSet;
@@ -108,6 +104,14 @@ void SyncAttempt::ApplyAnswer(const QDateTime& t, qint64 repliedAtMs)
     state_.SyncOk = true;
     settings.LastSync = GeneralDateText(t);
     End();
+}
+
+std::optional<QString> SyncAttempt::SetComputerClock(const QDateTime& moment)
+{
+    std::optional<QString> notSet = platform_.clockSetter.SetTime(moment);
+    if (!notSet)
+        state_.OwnClockSetAtMs = platform_.clock.SteadyMs();
+    return notSet;
 }
 
 bool SyncAttempt::ChangeAccepted(const QDateTime& t) const

@@ -49,6 +49,8 @@ private:
     // The operator's word on a change of more than 5 minutes (of the computer clock's time of day,
     // or of the displayed clock in the internet-clock mode); true when there is none to ask.
     bool ChangeAccepted(const QDateTime& t) const;
+    // Sets the computer clock; a setting that took is recorded, so that its change notice is known as ours.
+    std::optional<QString> SetComputerClock(const QDateTime& moment);
     void End();
 
     const Platform& platform_;

@@ -93,3 +93,8 @@ QDateTime TimeOfDaySet(const QDateTime& computerNow, const QDateTime& serverTime
         change += MsPerDay;
     return computerNow.addMSecs(change);
 }
+
+bool IsOwnClockChange(const std::optional<qint64>& setAtMs, qint64 noticedAtMs)
+{
+    return setAtMs && noticedAtMs >= *setAtMs && noticedAtMs - *setAtMs <= OwnClockChangeMs;
+}

@@ -30,6 +30,13 @@ QString DueTimeText(const QString& LastSync, int AutoSyncHrs, const QDateTime& n
 // The same seen at the displayed clock (the computer's when InetMinOffset is not a number).
 QString DueTimeText(const QString& LastSync, int AutoSyncHrs, const ComputerClock& clock, const QString& InetMinOffset);
 
+// A change of the computer clock noticed within this time of the program's own
+// setting of it is that setting: the notice comes through the event loop, a moment later.
+inline constexpr qint64 OwnClockChangeMs = 5000;
+// Whether a change of the computer clock noticed at noticedAtMs is the program's
+// own setting at setAtMs (both on the steady clock); none when it never set it.
+bool IsOwnClockChange(const std::optional<qint64>& setAtMs, qint64 noticedAtMs);
+
 // How many minute boundaries lie between two moments (negative when to is earlier).
 int MinuteBoundaries(const QDateTime& from, const QDateTime& to);
 // The same between two times of day, both taken on one day.

@@ -131,8 +131,9 @@ void AlarmPanel::BuildEditor()
     optDefault->setChecked(true);
     optNamed->installEventFilter(this);
     connect(optDefault, &QRadioButton::toggled, this, [this](bool on) {
-        if (on && HasRows())
-            state_.Selected().AudioPath.clear();
+        AlarmRecord* a = state_.Selected();
+        if (on && HasRows() && a)
+            a->AudioPath.clear();
     });
 
     const int buttons = height() - 30;
@@ -266,7 +267,12 @@ void AlarmPanel::SelectRow(int row)
     EditorUpdating = true;
     SelectedRow = row + 1;
     state_.SelectedAlarm = rows_->item(row, MessageColumn)->data(TagRole).toString().trimmed().toInt();
-    const AlarmRecord& a = state_.Selected();
+    const AlarmRecord* selected = state_.Selected();
+    if (!selected) {
+        EditorUpdating = false;
+        return;
+    }
+    const AlarmRecord& a = *selected;
     txtMessage->setText(a.Message);
     for (QWidget* control : std::initializer_list<QWidget*>{txtMessage, edtExpire, cmdNote})
         control->setEnabled(true);
@@ -302,7 +308,8 @@ void AlarmPanel::SelectRow(int row)
 
 void AlarmPanel::ShowSoundChoice()
 {
-    const QString& path = state_.Selected().AudioPath;
+    const AlarmRecord* a = state_.Selected();
+    const QString path = a ? a->AudioPath : QString();
     if (path.isEmpty()) {
         optDefault->setChecked(true);
         optNamed->setToolTip(QStringLiteral("Default sound will be used"));
@@ -340,7 +347,7 @@ void AlarmPanel::cmdNew_Click()
     alarms.AlarmCount += 1;
     state_.SelectedAlarm = SelectedRow = alarms.AlarmCount;
     RefreshAlarmList();
-    AlarmRecord& a = state_.Selected();
+    AlarmRecord& a = alarms.Alarm(alarms.AlarmCount);
     a.TypeTimer = false;
     optClock->setChecked(true);
     txtMessage->setText(QStringLiteral("<NEW>"));
@@ -359,11 +366,10 @@ void AlarmPanel::cmdNew_Click()
 
 void AlarmPanel::cmdSet_Click()
 {
-    if (state_.alarms.AlarmCount == 0)
-        return;
-    AlarmRecord& a = state_.Selected();
-    if (a.Ringing)
-        return; // only its own window answers it
+    AlarmRecord* selected = state_.Selected();
+    if (!selected || selected->Ringing)
+        return; // a ringing alarm: only its own window answers it
+    AlarmRecord& a = *selected;
     if (!a.AlarmSet && a.TypeTimer && !IsTimerInterval(edtExpire->Value())) {
         platform_.messages.Show({ProgramTitle(),
                                  QStringLiteral("The timer is not set: ") + edtExpire->Value() +
@@ -393,9 +399,10 @@ void AlarmPanel::cmdSet_Click()
 
 void AlarmPanel::edtExpire_KeyPress()
 {
-    if (state_.alarms.AlarmCount == 0 || !state_.Selected().AlarmSet)
+    AlarmRecord* a = state_.Selected();
+    if (!a || !a->AlarmSet)
         return;
-    state_.Selected().AlarmSet = false;
+    a->AlarmSet = false;
     cmdSet->setText(QStringLiteral(" Set Alarm"));
     cmdSet->setDefault(true);
     SetRowText(StatusColumn, QStringLiteral("   "));
@@ -403,7 +410,7 @@ void AlarmPanel::edtExpire_KeyPress()
 
 void AlarmPanel::edtExpire_Change()
 {
-    if (EditorUpdating || state_.SelectedAlarm == 0)
+    if (EditorUpdating || !state_.Selected())
         return;
     TakeTypedTime();
 }
@@ -412,7 +419,10 @@ void AlarmPanel::TakeTypedTime()
 {
     // The clock time of an alarm, or the interval of a timer with its new expiry.
     // A time that cannot be read is kept as typed.
-    AlarmRecord& a = state_.Selected();
+    AlarmRecord* selected = state_.Selected();
+    if (!selected)
+        return;
+    AlarmRecord& a = *selected;
     const QString typed = edtExpire->Value();
     if (!a.TypeTimer) {
         a.Expire = FormatAsTime(typed).value_or(typed);
@@ -425,43 +435,48 @@ void AlarmPanel::TakeTypedTime()
 
 void AlarmPanel::txtMessage_Change()
 {
-    if (EditorUpdating || state_.SelectedAlarm == 0)
+    AlarmRecord* a = state_.Selected();
+    if (EditorUpdating || !a)
         return;
-    state_.Selected().Message = txtMessage->text();
+    a->Message = txtMessage->text();
     SetRowText(MessageColumn, txtMessage->text());
 }
 
 void AlarmPanel::optClock_Click()
 {
-    if (!HasRows())
+    AlarmRecord* a = state_.Selected();
+    if (!HasRows() || !a)
         return;
-    state_.Selected().TypeTimer = false;
+    a->TypeTimer = false;
     if (!EditorUpdating)
         edtExpire->TakeFocus();
 }
 
 void AlarmPanel::optTimer_Click()
 {
-    if (EditorUpdating || state_.alarms.AlarmCount == 0)
+    AlarmRecord* a = state_.Selected();
+    if (EditorUpdating || !a)
         return;
-    state_.Selected().TypeTimer = true;
+    a->TypeTimer = true;
     edtExpire->TakeFocus();
 }
 
 void AlarmPanel::chkRepeat_Click()
 {
-    if (!HasRows() || EditorUpdating)
+    AlarmRecord* a = state_.Selected();
+    if (!HasRows() || EditorUpdating || !a)
         return;
-    state_.Selected().Repeat = chkRepeat->isChecked();
+    a->Repeat = chkRepeat->isChecked();
     if (!chkRepeat->isChecked())
         chkSafety->setChecked(false);
 }
 
 void AlarmPanel::chkSafety_Click()
 {
-    if (!HasRows() || EditorUpdating)
+    AlarmRecord* a = state_.Selected();
+    if (!HasRows() || EditorUpdating || !a)
         return;
-    state_.Selected().Safety = chkSafety->isChecked();
+    a->Safety = chkSafety->isChecked();
     if (chkSafety->isChecked()) {
         cmdCheckIn->setEnabled(true);
         chkRepeat->setChecked(true);
@@ -477,9 +492,10 @@ void AlarmPanel::chkSafety_Click()
 
 void AlarmPanel::optNamed_MouseDown()
 {
-    if (!HasRows())
+    AlarmRecord* selected = state_.Selected();
+    if (!HasRows() || !selected)
         return;
-    AlarmRecord& a = state_.Selected();
+    AlarmRecord& a = *selected;
     if (const std::optional<QString> chosen =
             platform_.dialogs.OpenFile(QStringLiteral("Alarm"), QStringLiteral("Wave (*.Wav)|*.Wav"), a.AudioPath))
         a.AudioPath = *chosen;
@@ -488,16 +504,17 @@ void AlarmPanel::optNamed_MouseDown()
 
 void AlarmPanel::cmdDelete_Click()
 {
-    if (state_.alarms.AlarmCount > 0 && !state_.Selected().Ringing)
+    if (const AlarmRecord* a = state_.Selected(); a && !a->Ringing)
         DeleteAlarm(state_.SelectedAlarm);
 }
 
 void AlarmPanel::cmdCheckIn_Click()
 {
     // A double click on the row of a ringing alarm comes here too: its window answers it.
-    if (!HasRows() || !chkSafety->isChecked() || state_.Selected().Ringing)
+    AlarmRecord* a = state_.Selected();
+    if (!HasRows() || !chkSafety->isChecked() || !a || a->Ringing)
         return;
-    state_.Selected().AlarmSet = false;
+    a->AlarmSet = false;
     ShowSelectedAlarmAgain();
     emit CheckInRequested(state_.SelectedAlarm);
     RefreshAlarmList();

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QToolButton>
 
-void KeyedStatusBar::AddIconPanel(const QString& key, const QPixmap& icon, const QString& toolTip,
-                                  const QKeySequence& shortcut, int width)
+QToolButton* KeyedStatusBar::AddIconPanel(const QString& key, const QPixmap& icon, const QString& toolTip,
+                                          const QKeySequence& shortcut, int width)
 {
     auto* panel = new QToolButton(this);
     panel->setObjectName(key);
@@ -20,8 +20,8 @@ void KeyedStatusBar::AddIconPanel(const QString& key, const QPixmap& icon, const
                       QLatin1Char(')'));
     panel->setCursor(Qt::PointingHandCursor);
     panel->installEventFilter(this);
-    connect(panel, &QToolButton::clicked, this, [this, key] { emit PanelClick(key); });
     addPermanentWidget(panel);
+    return panel;
 }
 
 void KeyedStatusBar::AddTextPanel(const QString& key, int minimumWidth)

@@ -233,11 +233,8 @@ void LogbookPanel::PrintLogbook(QDate date)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     std::optional<FileFailure> failure = PrintEntries(date);
-    if (!failure) {
-        QCoreApplication::processEvents();
-        if (!platform_.printer.EndDoc())
-            failure = PrinterFailure(platform_.printer);
-    }
+    if (!failure && !platform_.printer.EndDoc())
+        failure = PrinterFailure(platform_.printer);
     if (failure)
         platform_.messages.Notice(failure->Message(QStringLiteral("Error printing logbook")));
 }

@@ -3,11 +3,11 @@
 #include "alarms/MissedAlarms.h"
 #include "core/Colours.h"
 #include "ui/Painting.h"
-#include "ui/SyncController.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QToolButton>
 
 MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
 {
@@ -15,17 +15,24 @@ MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
     setFixedHeight(Px(HeightTwips));
     setSizeGripEnabled(false);
     // Each icon has a key of its own, shown in its tip; no control of the main window uses these.
-    AddIconPanel(QStringLiteral("Calc"), QPixmap(QStringLiteral(":/icons/calc.png")), QStringLiteral("Calculate Times"),
-                 QKeySequence(Qt::ALT | Qt::Key_C), 38);
-    AddIconPanel(QStringLiteral("Alarm"), QPixmap(QStringLiteral(":/icons/alarm.png")), QStringLiteral("Alarm Set"),
-                 QKeySequence(Qt::ALT | Qt::Key_A), 38);
-    AddIconPanel(QStringLiteral("Props"), QPixmap(QStringLiteral(":/icons/props.png")),
+    AddMainPanel(MainPanel::Calc, QStringLiteral("Calc"), QStringLiteral(":/icons/calc.png"),
+                 QStringLiteral("Calculate Times"), QKeySequence(Qt::ALT | Qt::Key_C), 38);
+    AddMainPanel(MainPanel::Alarm, QStringLiteral("Alarm"), QStringLiteral(":/icons/alarm.png"),
+                 QStringLiteral("Alarm Set"), QKeySequence(Qt::ALT | Qt::Key_A), 38);
+    AddMainPanel(MainPanel::Props, QStringLiteral("Props"), QStringLiteral(":/icons/props.png"),
                  QStringLiteral("Set Clock Properties"), QKeySequence(Qt::ALT | Qt::Key_P), 38);
-    AddIconPanel(QStringLiteral("Log"), QPixmap(QStringLiteral(":/icons/log.png")), QStringLiteral("Logbook"),
+    AddMainPanel(MainPanel::Log, QStringLiteral("Log"), QStringLiteral(":/icons/log.png"), QStringLiteral("Logbook"),
                  QKeySequence(Qt::ALT | Qt::Key_L), 38);
     AddTextPanel(QStringLiteral("Status"), 300);
-    AddIconPanel(QStringLiteral("Exit"), QPixmap(QStringLiteral(":/icons/exit.png")), QStringLiteral("Exit "),
+    AddMainPanel(MainPanel::Exit, QStringLiteral("Exit"), QStringLiteral(":/icons/exit.png"), QStringLiteral("Exit "),
                  QKeySequence(Qt::ALT | Qt::Key_X), 33);
+}
+
+void MainStatusBar::AddMainPanel(MainPanel panel, const QString& key, const QString& icon, const QString& toolTip,
+                                 const QKeySequence& shortcut, int width)
+{
+    QToolButton* button = AddIconPanel(key, QPixmap(icon), toolTip, shortcut, width);
+    connect(button, &QToolButton::clicked, this, [this, panel] { emit PanelClick(panel); });
 }
 
 void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount)

@@ -1,9 +1,6 @@
 #include "ui/RingingWindows.h"
 
-#include "alarms/AlarmRules.h"
 #include "logbook/LogbookWriter.h"
-#include "platform/ComputerClock.h"
-#include "platform/LastRunningRecord.h"
 #include "program/ProgramState.h"
 #include "ui/frmAlarm.h"
 
@@ -14,77 +11,19 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-QDateTime MinuteOf(const QDateTime& shown)
-{
-    return QDateTime(shown.date(), QTime(shown.time().hour(), shown.time().minute()));
-}
-
-} // namespace
-
 RingingWindows::RingingWindows(const Platform& platform, ProgramState& state, LogbookWriter& writer,
                                QWidget& mainWindow)
     : QObject(&mainWindow), platform_(platform), state_(state), writer_(writer), mainWindow_(mainWindow)
 {
 }
 
-void RingingWindows::DayCheck()
+void RingingWindows::RingDue(const QList<int>& numbers)
 {
-    const QDate today = platform_.clock.Now().date();
-    if (today != lastDateSeen_) {
-        lastDateSeen_ = today;
-        emit DayChanged();
-    }
-}
-
-void RingingWindows::RingMissedSinceLastRun(const QDateTime& shown)
-{
-    const QDateTime minute = MinuteOf(shown);
-    RingMissed(MissedAlarms(state_.alarms, platform_.lastRunning.Read(), minute), shown, MissedWhile::NotRunning);
-    lastShown_ = minute;
-    platform_.lastRunning.Write(minute);
-}
-
-void RingingWindows::MinuteDuties(const QDateTime& shown)
-{
-    const QDateTime minute = MinuteOf(shown);
-    const QList<QDateTime> unseen = UnseenMinutes(lastShown_, minute);
-    if (!unseen.isEmpty()) {
-        // 15:05 after 13:05 is a new minute too, though its number is the same.
-        lastMinute_.reset();
-        quarterHourUnseen_ =
-            std::any_of(unseen.begin(), unseen.end(), [](const QDateTime& m) { return m.time().minute() % 15 == 0; });
-        DayCheck(); // the late entries belong to the new day's logbook
-        // No further back than a day from the new minute, whose own alarms ring as usual.
-        const QDateTime after = std::max(lastShown_, minute.addDays(-1));
-        RingMissed(MissedAlarms(state_.alarms, after, minute.addSecs(-60)), shown, MissedWhile::Asleep);
-    }
-    lastShown_ = minute;
-    CheckAlarms(minute.time().hour(), minute.time().minute());
-    platform_.lastRunning.Write(minute);
-}
-
-void RingingWindows::CheckAlarms(int hour, int minute)
-{
-    DayCheck();
-    if (lastMinute_ == minute)
-        return;
-    lastMinute_ = minute;
-    bool expired = false;
-    for (int n = 1; n <= state_.alarms.AlarmCount; ++n) {
-        if (!ExpiresAt(state_.alarms.Alarm(n), hour, minute))
-            continue;
+    for (int n : numbers) {
         ShowAlarm(n);
         Expire(n, QString());
-        expired = true;
     }
-    if (expired)
-        Rang();
-    const bool quarterHour = std::exchange(quarterHourUnseen_, false) || minute % 15 == 0;
-    emit MinuteExamined(quarterHour);
-    DayCheck();
-    emit CheckFinished();
+    Rang();
 }
 
 void RingingWindows::RingMissed(const QList<MissedAlarm>& missed, const QDateTime& shown, MissedWhile cause)
@@ -120,7 +59,7 @@ int RingingWindows::MissedCount() const
 {
     // An answered window has cleared its tag.
     return static_cast<int>(std::count_if(missed_.begin(), missed_.end(), [](const QPointer<frmAlarm>& window) {
-        return window && window->Tag().startsWith(QLatin1String("Alarm"));
+        return window && window->RingingFor();
     }));
 }
 
@@ -160,7 +99,7 @@ frmAlarm* RingingWindows::OpenRingingWindow(int n)
 {
     frmAlarm* window = OpenAlarmWindow(n, false);
     AlarmWindows[n] = window;
-    window->SetTag(QStringLiteral("Alarm") + QString::number(n));
+    window->TagRinging(n);
     return window;
 }
 
@@ -172,11 +111,11 @@ void RingingWindows::ArrangeAlarmWindows()
     const QPoint origin = screen ? screen->availableGeometry().topLeft() : QPoint();
     int k = 0;
     for (const QPointer<frmAlarm>& opened : std::as_const(opened_)) {
-        if (!opened->Tag().startsWith(QLatin1String("Alarm")))
+        const std::optional<int> number = opened->RingingFor();
+        if (!number)
             continue;
         k += 1;
-        const int number = opened->Tag().mid(5).toInt();
-        frmAlarm* window = number >= 1 && number <= MaxAlarms ? AlarmWindows[number].data() : nullptr;
+        frmAlarm* window = *number >= 1 && *number <= MaxAlarms ? AlarmWindows[*number].data() : nullptr;
         if (!window)
             continue;
         const int c = (k - 1) % 6;
@@ -212,13 +151,13 @@ void RingingWindows::RebindAlarmWindows(int deleted)
         if (!window)
             continue;
         const int n = window->ExpirePtr;
-        const bool tagged = window->Tag().startsWith(QLatin1String("Alarm"));
+        const bool tagged = window->RingingFor().has_value();
         if (n == deleted) {
             window->Rebind(0);
         } else if (n > deleted) {
             window->Rebind(n - 1);
             if (tagged)
-                window->SetTag(QStringLiteral("Alarm") + QString::number(n - 1));
+                window->TagRinging(n - 1);
         }
     }
     for (int n = deleted; n < MaxAlarms; ++n)

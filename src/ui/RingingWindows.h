@@ -4,7 +4,6 @@
 #include "alarms/MissedAlarms.h"
 #include "program/Platform.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
@@ -12,31 +11,26 @@
 #include <QPointer>
 
 #include <array>
-#include <optional>
 
 class LogbookWriter;
 class QWidget;
 class frmAlarm;
 struct ProgramState;
 
-// The main window's expiry check and the ringing windows it opens: their places
-// on the screen, keeping each with its alarm when an earlier alarm is deleted,
-// and the flashing of the main window while they ring.
+// The ringing windows of the alarms the minute says are due or were missed:
+// their places on the screen, keeping each with its alarm when an earlier alarm
+// is deleted, and the flashing of the main window while they ring.
 class RingingWindows final : public QObject {
     Q_OBJECT
 public:
     // The windows belong to mainWindow and open on its screen.
     RingingWindows(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget& mainWindow);
 
-    // At start-up, with the displayed clock: the alarms whose minute passed
-    // while the program was not running ring now, and the minute is recorded.
-    void RingMissedSinceLastRun(const QDateTime& shown);
-    // The duties of a new displayed minute: after a sleep or a stall, the alarms
-    // of the minutes no tick saw ring first; then CheckAlarms, and the minute is recorded.
-    void MinuteDuties(const QDateTime& shown);
-    // Once a minute, with the displayed clock's hour and minute: every set alarm
-    // of that minute rings, and the minute's housekeeping is asked for.
-    void CheckAlarms(int hour, int minute);
+    // These alarms' minute has come: each rings in a window of its own.
+    void RingDue(const QList<int>& numbers);
+    // These alarms' minute went by unseen: they ring late, saying when they
+    // were due; shown is the displayed minute now.
+    void RingMissed(const QList<MissedAlarm>& missed, const QDateTime& shown, MissedWhile cause);
     // The ringing window of alarm n, whose minute has come.
     void ShowAlarm(int n);
     // The silent window of a safety check-in for alarm n.
@@ -51,13 +45,6 @@ public:
     int MissedCount() const;
 
 signals:
-    // The computer's date differs from the one the last check saw.
-    void DayChanged();
-    // A new minute has been examined: the synchronisation check follows, and
-    // the quarter-hourly save when a quarter hour began since the last check.
-    void MinuteExamined(bool quarterHour);
-    // The check of a new minute is over: the caption shows the date.
-    void CheckFinished();
     // The alarm panel's editor is to show the selected alarm again.
     void SelectionToShow();
     // What the windows' answers ask of the alarm panel (see frmAlarm).
@@ -82,8 +69,6 @@ private:
     void Expire(int n, const QString& logTail);
     // After one or more alarms rang: the grid, the list, the logbook view.
     void Rang();
-    void RingMissed(const QList<MissedAlarm>& missed, const QDateTime& shown, MissedWhile cause);
-    void DayCheck();
     void FlashWindow();
     void SetFlash(bool on);
 
@@ -91,11 +76,6 @@ private:
     ProgramState& state_;
     LogbookWriter& writer_;
     QWidget& mainWindow_;
-    // What the check saw last: nothing yet at start.
-    QDate lastDateSeen_;
-    std::optional<int> lastMinute_;
-    QDateTime lastShown_;            // the displayed minute of the last duties
-    bool quarterHourUnseen_ = false; // a quarter hour was among the minutes a jump passed over
     // The ringing window most recently opened for each alarm, by number (0 unused).
     std::array<QPointer<frmAlarm>, MaxAlarms + 1> AlarmWindows{};
     // Every ringing and check-in window, in the order they opened.

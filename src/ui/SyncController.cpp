@@ -7,12 +7,8 @@
 #include "platform/TimeClient.h"
 #include "program/ProgramState.h"
 #include "sync/SyncSchedule.h"
-#include "ui/Painting.h"
 #include "ui/frmAutoSync.h"
 #include "ui/frmMessage.h"
-
-#include <QCoreApplication>
-#include <QPushButton>
 
 namespace {
 
@@ -27,30 +23,27 @@ QString NextSyncTip(const SettingsValues& settings, const ComputerClock& clock)
 
 } // namespace
 
-SyncController::SyncController(const Platform& platform, ProgramState& state, QPushButton& cmdSync, QWidget& mainWindow)
-    : QObject(&mainWindow), platform_(platform), state_(state), cmdSync_(cmdSync), mainWindow_(mainWindow)
+SyncController::SyncController(const Platform& platform, ProgramState& state, QWidget& mainWindow)
+    : QObject(&mainWindow), platform_(platform), state_(state), mainWindow_(mainWindow)
 {
 }
 
-void SyncController::CheckSync(int mode)
+void SyncController::CheckSync(SyncCheckMode mode)
 {
     const SettingsValues& settings = state_.settings;
     switch (mode) {
-    case 0:
-        cmdSync_.setText(QStringLiteral("Clock Sync"));
-        SetBackColor(&cmdSync_, state_.SyncOk ? SyncGreen : SyncRed);
-        if (!state_.SyncOk)
-            cmdSync_.repaint();
-        cmdSync_.setToolTip(NextSyncTip(settings, platform_.clock));
-        emit SyncShown();
+    case SyncCheckMode::ShowButton:
+        look_ = {state_.SyncOk, NextSyncTip(settings, platform_.clock)};
+        emit ButtonChanged(look_);
         break;
-    case 1: {
+    case SyncCheckMode::StartWhenDue: {
         const std::optional<QDateTime> now = ClockNow(platform_.clock, settings.InetMinOffset);
         if (!now || state_.SyncBusy || !SyncDue(settings.LastSync, settings.AutoSyncHrs, *now))
             break;
         if (NextAllowedAttempt(*now)) { // asked the server less than an hour ago
             KeepAnHourApart(*now);
-            cmdSync_.setToolTip(NextSyncTip(settings, platform_.clock));
+            look_.tip = NextSyncTip(settings, platform_.clock);
+            emit ButtonChanged(look_);
             break;
         }
         // A server that sent a kiss-o'-death is asked again at a scheduled attempt only.
@@ -58,10 +51,8 @@ void SyncController::CheckSync(int mode)
         StartSync(true);
         break;
     }
-    case 2:
+    case SyncCheckMode::StartNow:
         StartSync(false);
-        break;
-    default:
         break;
     }
 }
@@ -90,7 +81,7 @@ void SyncController::StartSync(bool automatic)
             MessageWindow().ShowMessage(
                 QStringLiteral("Will try again at: ") +
                 DueTimeText(settings.LastSync, settings.AutoSyncHrs, platform_.clock, settings.InetMinOffset));
-            CheckSync(0);
+            CheckSync(SyncCheckMode::ShowButton);
             return;
         }
     }
@@ -100,12 +91,11 @@ void SyncController::StartSync(bool automatic)
         connect(autoSync_, &frmAutoSync::OffsetChanged, this, &SyncController::OffsetChanged);
         connect(autoSync_, &frmAutoSync::Failed, this,
                 [this](const QString& message) { MessageWindow().ShowMessage(message); });
-        connect(autoSync_, &frmAutoSync::AttemptEnded, this, [this] { CheckSync(0); });
+        connect(autoSync_, &frmAutoSync::AttemptEnded, this, [this] { CheckSync(SyncCheckMode::ShowButton); });
     }
     autoSync_->AutoUpdate = automatic;
     lastRequestMs_ = platform_.clock.SteadyMs();
     autoSync_->StartAttempt();
-    QCoreApplication::processEvents();
 }
 
 void SyncController::PostponeSync(int minutes)
@@ -115,7 +105,8 @@ void SyncController::PostponeSync(int minutes)
         return;
     state_.settings.LastSync = PostponedLastSync(*now, minutes);
     KeepAnHourApart(*now);
-    cmdSync_.setToolTip(NextSyncTip(state_.settings, platform_.clock));
+    look_.tip = NextSyncTip(state_.settings, platform_.clock);
+    emit ButtonChanged(look_);
 }
 
 std::optional<QDateTime> SyncController::NextAllowedAttempt(const QDateTime& now) const

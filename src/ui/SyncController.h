@@ -4,29 +4,37 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QString>
 
 #include <optional>
 
-// The colours of cmdSync: the last attempt achieved, or not.
-inline constexpr int SyncGreen = 12648384;
-inline constexpr int SyncRed = 255;
+// What a look at the synchronisation schedule does.
+enum class SyncCheckMode {
+    ShowButton,   // the "Clock Sync" button is to show the last attempt's outcome and the next due time
+    StartWhenDue, // starts an automatic attempt when the interval has passed
+    StartNow,     // starts an attempt for the operator
+};
 
-class QPushButton;
+// What the main window's "Clock Sync" button shows.
+struct SyncButtonLook {
+    bool achieved = true; // the last synchronisation was achieved: green, else red
+    QString tip;          // "Next Sync: " and the due time
+};
+
 class QWidget;
 class frmAutoSync;
 class frmMessage;
 struct ProgramState;
 
-// The synchronisation schedule of the main window: its "Clock Sync" button,
-// the due attempts, the dial-up question and the sync window.
+// The synchronisation schedule of the main window: what its "Clock Sync"
+// button is to show, the due attempts, the dial-up question and the sync window.
 class SyncController final : public QObject {
     Q_OBJECT
 public:
-    // The windows belong to mainWindow; cmdSync is its "Clock Sync" button.
-    SyncController(const Platform& platform, ProgramState& state, QPushButton& cmdSync, QWidget& mainWindow);
+    // The windows belong to mainWindow.
+    SyncController(const Platform& platform, ProgramState& state, QWidget& mainWindow);
 
-    // 0 paints cmdSync, 1 starts an attempt when one is due, 2 starts one now.
-    void CheckSync(int mode);
+    void CheckSync(SyncCheckMode mode);
     // One attempt at a time; automatic for the schedule and a change of the
     // computer clock, not for the operator.
     void StartSync(bool automatic);
@@ -36,8 +44,8 @@ public:
     bool DialUpActive() const;
 
 signals:
-    // cmdSync has been painted: the UTC clock follows its colour.
-    void SyncShown();
+    // The "Clock Sync" button is to show this; the UTC clock follows its colour.
+    void ButtonChanged(const SyncButtonLook& look);
     // The internet clock's offset has changed: the clocks are to be drawn again.
     void OffsetChanged();
 
@@ -51,8 +59,8 @@ private:
 
     const Platform& platform_;
     ProgramState& state_;
-    QPushButton& cmdSync_;
     QWidget& mainWindow_;
+    SyncButtonLook look_;             // what the button was told last
     frmAutoSync* autoSync_ = nullptr; // created for the first attempt
     frmMessage* syncMessage_ = nullptr;
     std::optional<qint64> lastRequestMs_; // steady clock at the last attempt's start

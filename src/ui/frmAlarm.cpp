@@ -201,6 +201,24 @@ void frmAlarm::CloseAnswered()
     close();
 }
 
+namespace {
+
+const QLatin1String RingingTagStart("Alarm");
+
+} // namespace
+
+void frmAlarm::TagRinging(int n) { SetTag(RingingTagStart + QString::number(n)); }
+
+std::optional<int> frmAlarm::RingingFor() const
+{
+    const QString tag = Tag();
+    if (!tag.startsWith(RingingTagStart))
+        return std::nullopt;
+    bool ok = false;
+    const int n = tag.mid(RingingTagStart.size()).toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
 void frmAlarm::Rebind(int alarm)
 {
     ExpirePtr = alarm;

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class LogbookWriter;
 class QLabel;
@@ -34,6 +35,10 @@ public:
     void Rebind(int alarm);
     QString Tag() const { return property("Tag").toString(); }
     void SetTag(const QString& tag) { setProperty("Tag", tag); }
+    // The window rings for alarm n: its tag is "Alarm" and the number until it is answered.
+    void TagRinging(int n);
+    // The alarm the tag names; none for a check-in or an answered window.
+    std::optional<int> RingingFor() const;
 
 signals:
     // A timer reset: its new expiry is the interval from now.

@@ -307,7 +307,6 @@ void frmClockProps::Form_Load()
     Select(cboConnection, settings_.Connection);
 
     StayOnTop(this);
-    QCoreApplication::processEvents();
     SetState();
 }
 

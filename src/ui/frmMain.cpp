@@ -1,6 +1,7 @@
 #include "ui/frmMain.h"
 
 #include "alarms/AlarmTable.h"
+#include "alarms/MinuteWatch.h"
 #include "core/ClockTime.h"
 #include "core/Colours.h"
 #include "core/Conversions.h"
@@ -12,6 +13,7 @@
 #include "program/ProgramState.h"
 #include "sun/SunLine.h"
 #include "sun/SunTimes.h"
+#include "sync/SyncSchedule.h"
 #include "ui/AlarmPanel.h"
 #include "ui/CalcPanel.h"
 #include "ui/Controls.h"
@@ -27,9 +29,9 @@
 #include "ui/WindowOps.h"
 #include "ui/frmClockProps.h"
 #include "ui/frmSSTables.h"
+#include "ui/frmView.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -83,7 +85,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
         layout->addWidget(panel, 0, Qt::AlignHCenter);
     layout->addStretch();
     stsBar = new MainStatusBar(this);
-    connect(stsBar, &KeyedStatusBar::PanelClick, this, &frmMain::stsBar_PanelClick);
+    connect(stsBar, &MainStatusBar::PanelClick, this, &frmMain::stsBar_PanelClick);
     layout->addWidget(stsBar);
 
     ringing_ = new RingingWindows(platform_, state_, writer_, *this);
@@ -93,14 +95,19 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(ringing_, &RingingWindows::AlarmListChanged, picAlarm, &AlarmPanel::RefreshAlarmList);
     connect(ringing_, &RingingWindows::LogbookChanged, picLog, &LogbookPanel::RefreshShownDay);
     connect(ringing_, &RingingWindows::FlashChanged, stsBar, &MainStatusBar::SetFlash);
-    connect(ringing_, &RingingWindows::DayChanged, picLog, &LogbookPanel::NewDay);
-    connect(ringing_, &RingingWindows::MinuteExamined, this, [this](bool quarterHour) {
+
+    minute_ = new MinuteWatch(platform_.clock, platform_.lastRunning, state_.alarms, settings_.InetMinOffset, this);
+    connect(minute_, &MinuteWatch::NewMinuteShown, this, &frmMain::SetTimes);
+    connect(minute_, &MinuteWatch::AlarmsDue, ringing_, &RingingWindows::RingDue);
+    connect(minute_, &MinuteWatch::AlarmsMissed, ringing_, &RingingWindows::RingMissed);
+    connect(minute_, &MinuteWatch::DayChanged, picLog, &LogbookPanel::NewDay);
+    connect(minute_, &MinuteWatch::MinuteExamined, this, [this](bool quarterHour) {
         if (settings_.AutoSync)
-            sync_->CheckSync(1);
+            sync_->CheckSync(SyncCheckMode::StartWhenDue);
         if (quarterHour)
             SaveAlarmTable();
     });
-    connect(ringing_, &RingingWindows::CheckFinished, this, &frmMain::ShowCaption);
+    connect(minute_, &MinuteWatch::CheckFinished, this, &frmMain::ShowCaption);
     connect(picAlarm, &AlarmPanel::CheckInRequested, ringing_, &RingingWindows::OpenCheckIn);
     connect(picAlarm, &AlarmPanel::AlarmDeleted, ringing_, &RingingWindows::RebindAlarmWindows);
 
@@ -157,8 +164,8 @@ void frmMain::BuildClockPanel()
     cmdSync->setFocusPolicy(Qt::NoFocus);
     SetBackColor(cmdSync, SyncGreen);
     connect(cmdSync, &QPushButton::clicked, this, &frmMain::cmdSync_Click);
-    sync_ = new SyncController(platform_, state_, *cmdSync, *this);
-    connect(sync_, &SyncController::SyncShown, this, &frmMain::ApplyUTCRule);
+    sync_ = new SyncController(platform_, state_, *this);
+    connect(sync_, &SyncController::ButtonChanged, this, &frmMain::DrawSyncButton);
     connect(sync_, &SyncController::OffsetChanged, this, &frmMain::SetTimes);
     // The properties dialog and the system events ask for these through signals.
     connect(this, &frmMain::StartSyncRequested, sync_, &SyncController::StartSync);
@@ -238,14 +245,12 @@ void frmMain::Form_Load()
     state_.SyncBusy = false;
     state_.SyncOk = true;
     if (settings_.AutoSync)
-        sync_->CheckSync(1);
-    sync_->CheckSync(0);
+        sync_->CheckSync(SyncCheckMode::StartWhenDue);
+    sync_->CheckSync(SyncCheckMode::ShowButton);
 
     SetTimes();
     // The minute in which start-up runs counts as seen: the alarms missed until then ring now.
-    minuteShown_ = DisplayedMinuteOfDay(platform_.clock.Now().time(), settings_.InetMinOffset);
-    if (const std::optional<QDateTime> shown = ClockNow(platform_.clock, settings_.InetMinOffset))
-        ringing_->RingMissedSinceLastRun(*shown);
+    minute_->Start();
     ScheduleTick();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -280,7 +285,8 @@ void frmMain::LoadClockProps()
     connect(props_, &frmClockProps::Cancelled, this, &frmMain::ApplyUTCRule);
     connect(props_, &frmClockProps::Unloading, this, [this] { props_ = nullptr; });
     connect(props_, &frmClockProps::StartSyncRequested, this, [this] { emit StartSyncRequested(false); });
-    connect(props_, &frmClockProps::CheckSyncRequested, this, [this] { emit CheckSyncRequested(0); });
+    connect(props_, &frmClockProps::CheckSyncRequested, this,
+            [this] { emit CheckSyncRequested(SyncCheckMode::ShowButton); });
     props_->Form_Load();
 }
 
@@ -296,33 +302,15 @@ void frmMain::ApplyProperties()
 
 void frmMain::Tick()
 {
-    // Two beats a second, nearly all of them in the same minute: the seconds come
-    // from the plain count of milliseconds (the offsets of local time are whole
-    // minutes), and the local time is worked out only when the computer's minute
-    // or the offset has moved since the last look.
+    // Two beats a second: the seconds come from the plain count of milliseconds,
+    // whose seconds are the local time's (its offsets are whole minutes).
     const qint64 msecs = platform_.clock.MSecsSinceEpoch();
-    const qint64 msecOfMinute = (msecs % 60000 + 60000) % 60000;
-    const int second = static_cast<int>(msecOfMinute / 1000);
+    const int second = static_cast<int>((msecs % 60000 + 60000) % 60000 / 1000);
     if (second != secondShown_) { // half the ticks would only repaint the same digits
         secondShown_ = second;
         txtSeconds->setText(QStringLiteral("%1").arg(second, 2, 10, QLatin1Char('0')));
     }
-    const qint64 computerMinute = (msecs - msecOfMinute) / 60000;
-    if (computerMinute == minuteLookedAt_ && settings_.InetMinOffset == offsetLookedAt_)
-        return;
-    minuteLookedAt_ = computerMinute;
-    offsetLookedAt_ = settings_.InetMinOffset;
-
-    // The first tick that shows a new minute does the minute's duties, so that
-    // a minute whose second 00 no tick saw (the computer busy) is not skipped.
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(msecs);
-    const std::optional<int> minute = DisplayedMinuteOfDay(now.time(), settings_.InetMinOffset);
-    if (minute == minuteShown_)
-        return;
-    minuteShown_ = minute;
-    SetTimes();
-    if (const std::optional<QDateTime> t = ClockNow(now, settings_.InetMinOffset))
-        ringing_->MinuteDuties(*t);
+    minute_->Beat(msecs);
 }
 
 void frmMain::ScheduleTick()
@@ -400,6 +388,15 @@ void frmMain::Form_Activate()
 
 void frmMain::ShowSyncButton(bool visible) { cmdSync->setVisible(visible); }
 
+void frmMain::DrawSyncButton(const SyncButtonLook& look)
+{
+    SetBackColor(cmdSync, look.achieved ? SyncGreen : SyncRed);
+    if (!look.achieved)
+        cmdSync->repaint(); // the failure shows at once, not at the next paint
+    cmdSync->setToolTip(look.tip);
+    ApplyUTCRule();
+}
+
 bool frmMain::event(QEvent* event)
 {
     // A window manager may not activate a new window; showing it counts too.
@@ -441,10 +438,9 @@ void frmMain::AttachSysInfo(SystemEvents& SysInfo1)
 {
     sysInfo_ = &SysInfo1;
     connect(&SysInfo1, &SystemEvents::ClockChanged, this, [this] {
-        // The program's own setting of the clock raises SettingTime meanwhile.
-        if (settings_.AutoSync && !state_.SettingTime)
+        // Someone else set the clock: the internet clock's minutes are to be measured again.
+        if (settings_.AutoSync && !IsOwnClockChange(state_.OwnClockSetAtMs, platform_.clock.SteadyMs()))
             emit StartSyncRequested(true);
-        QCoreApplication::processEvents();
     });
     // The computer cannot be refused its sleep; the table at least survives it.
     connect(&SysInfo1, &SystemEvents::SleepComing, this, &frmMain::SaveAlarmTable);
@@ -462,23 +458,29 @@ void frmMain::ShowStatus()
                        ringing_->MissedCount());
 }
 
-void frmMain::stsBar_PanelClick(const QString& key)
+void frmMain::stsBar_PanelClick(MainPanel panel)
 {
-    if (key == QLatin1String("Props")) {
+    switch (panel) {
+    case MainPanel::Props:
         if (!props_)
             LoadClockProps();
         props_->show();
         props_->raise();
         ShowStatus();
-    } else if (key == QLatin1String("Exit")) {
+        break;
+    case MainPanel::Exit:
         close();
         SaveAlarmTable();
-    } else if (key == QLatin1String("Calc")) {
+        break;
+    case MainPanel::Calc:
         OpenCalc();
-    } else if (key == QLatin1String("Alarm")) {
+        break;
+    case MainPanel::Alarm:
         OpenAlarm();
-    } else if (key == QLatin1String("Log")) {
+        break;
+    case MainPanel::Log:
         OpenLog();
+        break;
     }
 }
 
@@ -546,19 +548,29 @@ void frmMain::RefreshSunLine()
 void frmMain::cmdTables_Click()
 {
     if (!tables_) {
-        tables_ = new frmSSTables(platform_.messages, platform_.printer, settings_, platform_.scratchFolder, this);
+        tables_ = new frmSSTables(platform_.messages, settings_, platform_.scratchFolder, this);
         tables_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(tables_, &frmSSTables::TableWritten, this, &frmMain::ShowSunTable);
     }
     tables_->show();
     tables_->raise();
     tables_->activateWindow();
 }
 
+void frmMain::ShowSunTable(const QString& fileName, const SunTableRequest& request)
+{
+    if (!view_)
+        view_ = new frmView(this, platform_.messages, platform_.printer);
+    view_->ShowTable(fileName, request);
+    connect(tables_, &frmSSTables::FieldsChanged, view_, &frmView::SetDialogFields, Qt::UniqueConnection);
+    connect(tables_, &QObject::destroyed, view_, &frmView::DialogClosed, Qt::UniqueConnection);
+}
+
 bool frmMain::SaveAlarmTable() { return end_->SaveAlarmTable(); }
 
 void frmMain::cmdSync_Click()
 {
-    sync_->CheckSync(2);
+    sync_->CheckSync(SyncCheckMode::StartNow);
     cmdSync->setDefault(false);
     focusNextChild();
 }

@@ -9,13 +9,15 @@
 #include <QWidget>
 
 #include <array>
-#include <optional>
 
 class AlarmPanel;
 class CalcPanel;
 class ImageButton;
 class LogbookPanel;
 class MainStatusBar;
+enum class MainPanel;
+enum class SyncCheckMode;
+class MinuteWatch;
 class OrderlyEnd;
 class QLabel;
 class QLineEdit;
@@ -26,12 +28,15 @@ class SyncController;
 class SystemEvents;
 class frmClockProps;
 class frmSSTables;
+class frmView;
+struct SunTableRequest;
 struct ProgramState;
 struct SettingsValues;
+struct SyncButtonLook;
 
 // The main window: six zone clocks with the seconds, the work panels below
-// them and the status bar. The expiry check with its ringing windows, and the
-// synchronisation schedule, are units of its own.
+// them and the status bar. The minute's duties, the ringing windows and the
+// synchronisation schedule are units of its own.
 class frmMain final : public QWidget {
     Q_OBJECT
 public:
@@ -61,7 +66,7 @@ signals:
     // An internet synchronisation attempt is to start: automatic, or by the operator.
     void StartSyncRequested(bool automatic);
     // The synchronisation schedule is to be looked at in the given mode.
-    void CheckSyncRequested(int mode);
+    void CheckSyncRequested(SyncCheckMode mode);
 
 protected:
     bool event(QEvent* event) override;
@@ -73,10 +78,11 @@ private:
     void ShowCaption();
     void ShowStatus();
     void ShowSyncButton(bool visible);
+    void DrawSyncButton(const SyncButtonLook& look);
     void ApplyClockFont();
     void RefreshSunLine();
     void Form_Activate();
-    void stsBar_PanelClick(const QString& key);
+    void stsBar_PanelClick(MainPanel panel);
     bool PanelToOpen(QWidget* panel, bool& open);
     void ShowPanel(QWidget* panel, int panelTwips, bool& open);
     void ClosePanel(QWidget* panel, bool& open);
@@ -84,6 +90,8 @@ private:
     void OpenAlarm();
     void OpenLog();
     void cmdTables_Click();
+    // A table the tables dialog wrote: the view shows it, and prints with the dialog's fields.
+    void ShowSunTable(const QString& fileName, const SunTableRequest& request);
     void SetOuterHeight(int twips);
     void ScheduleTick();
     void ShowHelp();
@@ -115,14 +123,12 @@ private:
     QPointer<frmClockProps> props_;
     SystemEvents* sysInfo_ = nullptr;
     QPointer<frmSSTables> tables_;
+    QPointer<frmView> view_; // the main window's, so that it stays open when the dialog closes
     SyncController* sync_ = nullptr;
     LogbookWriter writer_;
     RingingWindows* ringing_ = nullptr;
+    MinuteWatch* minute_ = nullptr;
     OrderlyEnd* end_ = nullptr;
 
-    // What the beat showed last: the computer's second, the displayed minute of the day.
-    int secondShown_ = -1;
-    std::optional<int> minuteShown_;
-    qint64 minuteLookedAt_ = -1; // the computer's minute, counted from 1970, at the last look
-    QString offsetLookedAt_;
+    int secondShown_ = -1; // the computer's second the beat showed last
 };

@@ -18,7 +18,8 @@ frmNote::frmNote(LogbookWriter& writer, const ProgramState& state, const QString
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Write a note to the Logbook (Max. 60 characters)"));
 
-    auto* lblAlarm = Named(new QLabel(state_.Selected().Message, this), "lblAlarm");
+    const AlarmRecord* alarm = state_.Selected();
+    auto* lblAlarm = Named(new QLabel(alarm ? alarm->Message : QString(), this), "lblAlarm");
     QFont bold = lblAlarm->font();
     bold.setBold(true);
     lblAlarm->setFont(bold);
@@ -51,8 +52,10 @@ frmNote::frmNote(LogbookWriter& writer, const ProgramState& state, const QString
 
 void frmNote::cmdOK_Click()
 {
-    const AlarmRecord& alarm = state_.Selected();
-    writer_.WriteLogEntry(QStringLiteral("NT"), alarm.Safety, alarm.Message + QStringLiteral(": "), txtNote->text(),
+    // The alarm may have gone meanwhile; the note the operator typed is kept all the same.
+    const AlarmRecord* alarm = state_.Selected();
+    writer_.WriteLogEntry(QStringLiteral("NT"), alarm && alarm->Safety,
+                          (alarm ? alarm->Message : QString()) + QStringLiteral(": "), txtNote->text(),
                           QStringLiteral(" (") + edtTime->Value() + QLatin1Char(')'));
     close();
 }

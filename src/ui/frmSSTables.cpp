@@ -8,7 +8,6 @@
 #include "sun/SunTimes.h"
 #include "ui/Controls.h"
 #include "ui/WindowOps.h"
-#include "ui/frmView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,9 +28,9 @@ const QString TableFile = QStringLiteral("VeltraneTable.rtf");
 
 } // namespace
 
-frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const SettingsValues& settings,
-                         QString scratchFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window), messages_(messages), printer_(printer), scratchFolder_(std::move(scratchFolder))
+frmSSTables::frmSSTables(MessageBoxes& messages, const SettingsValues& settings, QString scratchFolder,
+                         QWidget* parent)
+    : QWidget(parent, Qt::Window), messages_(messages), scratchFolder_(std::move(scratchFolder))
 {
     setObjectName(QStringLiteral("frmSSTables"));
     setWindowTitle(QStringLiteral("Sunrise/Sunset Tables"));
@@ -64,6 +63,10 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
     auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     connect(cmdCalculate, &QPushButton::clicked, this, &frmSSTables::cmdCalculate_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    const auto fieldsChanged = [this] { emit FieldsChanged(CurrentRequest()); };
+    for (QLineEdit* field : {txtLabel, edtLat, edtLatMinutes, edtLong, edtLongMinutes})
+        connect(field, &QLineEdit::textChanged, this, fieldsChanged);
+    connect(cboYear, &QComboBox::currentTextChanged, this, fieldsChanged);
 
     auto* place = new QFormLayout;
     place->addRow(QStringLiteral("Location Name"), txtLabel);
@@ -155,15 +158,5 @@ void frmSSTables::cmdCalculate_Click()
                          QStringLiteral("\r\r") + *failure);
         return;
     }
-    ShowView(request, tableFile);
-}
-
-void frmSSTables::ShowView(const SunTableRequest& request, const QString& tableFile)
-{
-    // The view belongs to the main window, so it stays open when this dialog closes.
-    QWidget* owner = parentWidget();
-    auto* view = owner ? owner->findChild<frmView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!view)
-        view = new frmView(owner, messages_, printer_);
-    view->ShowTable(tableFile, request, this);
+    emit TableWritten(tableFile, request);
 }

@@ -7,7 +7,6 @@
 #include "ui/Twips.h"
 #include "ui/WindowOps.h"
 #include "ui/frmPrinterSetup.h"
-#include "ui/frmSSTables.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -51,10 +50,10 @@ frmView::frmView(QWidget* parent, MessageBoxes& messages, Printer& printer)
     StayOnTop(this);
 }
 
-void frmView::ShowTable(const QString& fileName, const SunTableRequest& shown, frmSSTables* source)
+void frmView::ShowTable(const QString& fileName, const SunTableRequest& shown)
 {
     shown_ = shown;
-    source_ = source;
+    dialogFields_ = shown;
     QFile file(fileName);
     rtxtView->clear();
     if (file.open(QIODevice::ReadOnly))
@@ -64,11 +63,15 @@ void frmView::ShowTable(const QString& fileName, const SunTableRequest& shown, f
     raise();
 }
 
+void frmView::SetDialogFields(const SunTableRequest& fields) { dialogFields_ = fields; }
+
+void frmView::DialogClosed() { dialogFields_.reset(); }
+
 void frmView::cmdPrint_Click()
 {
     // The dialog's fields as they stand now; once it is closed, or while its year is not a
     // year, the table shown.
-    const SunTableRequest current = source_ ? source_->CurrentRequest() : shown_;
+    const SunTableRequest current = dialogFields_.value_or(shown_);
     PrintTable(current.yearText.isEmpty() ? shown_ : current);
 }
 

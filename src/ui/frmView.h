@@ -2,24 +2,29 @@
 
 #include "sun/SunTable.h"
 
-#include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class MessageBoxes;
 class Printer;
 class QPushButton;
 class QTextBrowser;
-class frmSSTables;
 
-// Shows the sunrise/sunset table file; prints the table of its dialog.
+// Shows the sunrise/sunset table file; prints the table with the fields of the
+// tables dialog that wrote it, as they stand while it is open.
 class frmView final : public QWidget {
     Q_OBJECT
 public:
     frmView(QWidget* parent, MessageBoxes& messages, Printer& printer);
 
-    // Loads the table file again and shows it; source is the dialog whose
-    // fields a print uses while it stays open.
-    void ShowTable(const QString& fileName, const SunTableRequest& shown, frmSSTables* source);
+    // Loads the table file again and shows it; shown is what it was written for,
+    // and the dialog's fields until they change.
+    void ShowTable(const QString& fileName, const SunTableRequest& shown);
+    // The dialog's fields as they stand now.
+    void SetDialogFields(const SunTableRequest& fields);
+    // The dialog has closed: a print uses the table shown.
+    void DialogClosed();
 
 private:
     void cmdPrint_Click();
@@ -28,8 +33,8 @@ private:
 
     MessageBoxes& messages_;
     Printer& printer_;
-    QPointer<frmSSTables> source_;
     SunTableRequest shown_;
+    std::optional<SunTableRequest> dialogFields_;
 
     QTextBrowser* rtxtView = nullptr;
     QPushButton* cmdPrint = nullptr;

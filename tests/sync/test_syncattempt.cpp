@@ -19,10 +19,8 @@ struct Attempt {
             events << QStringLiteral("postpone %1").arg(minutes);
             env.state.settings.LastSync = QStringLiteral("1/7/2026 9:15:00 AM"); // as the schedule would
         });
-        QObject::connect(&attempt, &SyncAttempt::OffsetChanged, [this, &env] {
-            events << QStringLiteral("offset %1").arg(env.state.settings.InetMinOffset);
-            settingTimeSeen = env.state.SettingTime;
-        });
+        QObject::connect(&attempt, &SyncAttempt::OffsetChanged,
+                         [this, &env] { events << QStringLiteral("offset %1").arg(env.state.settings.InetMinOffset); });
         QObject::connect(&attempt, &SyncAttempt::TimeSet, [this] { events << QStringLiteral("time set"); });
         QObject::connect(&attempt, &SyncAttempt::Failed, [this](const QString& text) { events << text; });
         QObject::connect(&attempt, &SyncAttempt::Ended, [this] { events << QStringLiteral("ended"); });
@@ -33,7 +31,6 @@ struct Attempt {
     Platform platform;
     SyncAttempt attempt;
     QStringList events;
-    bool settingTimeSeen = false;
 };
 
 } // namespace
@@ -49,6 +46,7 @@ private slots:
         env.state.settings.AutoSync = true;
         env.state.settings.SyncSite = QStringLiteral("time.example.org");
         env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(10, 0, 20)));
+        env.clock.AdvanceMs(7000); // the steady clock has run a while
         Attempt t(env);
         t.attempt.Start(true);
         QCOMPARE(env.timeClient.started, QStringList{"time.example.org"});
@@ -61,8 +59,8 @@ private slots:
         env.timeClient.Answer(At(10, 3, 50));
         QCOMPARE(env.clockSetter.requested, QList<QDateTime>{At(10, 0, 50)});
         QCOMPARE(t.events, (QStringList{"offset 3", "time set", "ended"}));
-        QVERIFY(t.settingTimeSeen); // the clock change that follows is the program's own
-        QVERIFY(!env.state.SettingTime);
+        // The clock change that follows is known as the program's own.
+        QCOMPARE(env.state.OwnClockSetAtMs, std::optional<qint64>(7000));
         QVERIFY(env.state.SyncOk);
         QVERIFY(!env.state.SyncBusy);
         QCOMPARE(env.state.settings.LastSync, GeneralDateText(At(10, 3, 50)));
@@ -100,6 +98,7 @@ private slots:
         QCOMPARE(env.state.SyncOk, set);
         QVERIFY(!env.state.SyncBusy);
         QCOMPARE(env.state.settings.InetMinOffset, QString());
+        QCOMPARE(env.state.OwnClockSetAtMs, set ? std::optional<qint64>(20000) : std::nullopt);
     }
 
     void aClockNotSetIsReportedAndNotAchieved_data()
@@ -134,7 +133,7 @@ private slots:
         QCOMPARE(t.events, events);
         QVERIFY(!env.state.SyncOk);
         QVERIFY(!env.state.SyncBusy);
-        QVERIFY(!env.state.SettingTime);
+        QVERIFY(!env.state.OwnClockSetAtMs); // a refused setting changed no clock
         // Not saved as a synchronisation; an automatic attempt is postponed as after a timeout.
         QCOMPARE(env.state.settings.LastSync,
                  automatic ? QStringLiteral("1/7/2026 9:15:00 AM") : QStringLiteral("1/5/2026 9:00:00 AM"));

@@ -117,6 +117,28 @@ private slots:
         QCOMPARE(SecondsAligned(At(6, 23, 59, 58), At(7, 0, 2, 3)), At(6, 23, 59, 3));
     }
 
+    void aChangeSoonAfterOurSettingIsOurs_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("setAt");
+        QTest::addColumn<qint64>("noticedAt");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("never set by us") << std::optional<qint64>() << qint64(1000) << false;
+        QTest::newRow("at once") << std::optional<qint64>(1000) << qint64(1000) << true;
+        QTest::newRow("a moment later") << std::optional<qint64>(1000) << qint64(1300) << true;
+        QTest::newRow("at the end of the short time")
+            << std::optional<qint64>(1000) << qint64(1000 + OwnClockChangeMs) << true;
+        QTest::newRow("just after it") << std::optional<qint64>(1000) << qint64(1001 + OwnClockChangeMs) << false;
+        QTest::newRow("an hour later") << std::optional<qint64>(1000) << qint64(3601000) << false;
+        QTest::newRow("before our setting") << std::optional<qint64>(1000) << qint64(999) << false;
+    }
+    void aChangeSoonAfterOurSettingIsOurs()
+    {
+        QFETCH(std::optional<qint64>, setAt);
+        QFETCH(qint64, noticedAt);
+        QFETCH(bool, ours);
+        QCOMPARE(IsOwnClockChange(setAt, noticedAt), ours);
+    }
+
     void timeOfDayIsSetOnTheNearestDay_data()
     {
         QTest::addColumn<QDateTime>("computer");

@@ -364,7 +364,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), field);
         QTest::keyClicks(QApplication::focusWidget(), typed);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Set is the default button
-        const AlarmRecord& a = env.state.Selected();
+        QVERIFY(env.state.Selected());
+        const AlarmRecord& a = *env.state.Selected();
         QVERIFY(a.AlarmSet);
         QCOMPARE(a.Expire, expire);
     }

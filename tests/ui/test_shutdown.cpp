@@ -247,16 +247,17 @@ private slots:
     void clockChangeStartsAnAutomaticSync_data()
     {
         QTest::addColumn<QString>("autoSync");
-        QTest::addColumn<bool>("settingTime");
+        QTest::addColumn<int>("sinceOwnSettingMs"); // -1: the program never set the clock
         QTest::addColumn<int>("attempts");
-        QTest::newRow("internet clock") << "-1" << false << 1;
-        QTest::newRow("our own setting of the clock") << "-1" << true << 0;
-        QTest::newRow("computer's clock") << "0" << false << 0;
+        QTest::newRow("internet clock") << "-1" << -1 << 1;
+        QTest::newRow("our own setting of the clock") << "-1" << 200 << 0;
+        QTest::newRow("long after our own setting") << "-1" << 60000 << 1;
+        QTest::newRow("computer's clock") << "0" << -1 << 0;
     }
     void clockChangeStartsAnAutomaticSync()
     {
         QFETCH(QString, autoSync);
-        QFETCH(bool, settingTime);
+        QFETCH(int, sinceOwnSettingMs);
         QFETCH(int, attempts);
         TestEnvironment env;
         env.store.Write("General", "AutoSync", autoSync);
@@ -264,7 +265,10 @@ private slots:
         auto window = env.LoadMainWindow();
         window->AttachSysInfo(events);
         QSignalSpy started(window.get(), &frmMain::StartSyncRequested);
-        env.state.SettingTime = settingTime;
+        if (sinceOwnSettingMs >= 0) {
+            env.state.OwnClockSetAtMs = env.clock.SteadyMs();
+            env.clock.AdvanceMs(sinceOwnSettingMs);
+        }
         emit events.ClockChanged();
         QCOMPARE(started.count(), attempts);
         if (attempts > 0)

@@ -427,7 +427,7 @@ private slots:
         t.Calculate();
         QtPrinter pdfPrinter(t.env.dialogs);
         frmView view(t.window.get(), t.env.messages, pdfPrinter);
-        view.ShowTable(TableFile, t.dialog->CurrentRequest(), t.dialog);
+        view.ShowTable(TableFile, t.dialog->CurrentRequest());
         const QString pdf = t.env.folder.filePath(QStringLiteral("table.pdf"));
         t.env.dialogs.answers << pdf;
         AnswerPrinterSetup(QtPrinter::FileEntryName(), true);

@@ -1,6 +1,7 @@
 #include "core/DateTexts.h"
 #include "platform/SystemClockSetter.h"
 #include "support/ChronyServer.h"
+#include "support/FakeSystemEvents.h"
 #include "support/MockTimedate.h"
 #include "support/ScriptedTimeServer.h"
 #include "support/TestEnvironment.h"
@@ -138,6 +139,30 @@ private slots:
         QCOMPARE(env.timeClient.started.size(), started ? 1 : 0); // one attempt at a time
     }
 
+    void theNoticeOfOurOwnSettingStartsNoSecondAttempt()
+    {
+        TestEnvironment env;
+        FakeSystemEvents events;
+        auto window = Start(env, At(6, 10, 0, 20), DueInternetClock);
+        window->AttachSysInfo(events);
+        QCOMPARE(env.timeClient.started.size(), 1);
+        env.timeClient.Answer(At(6, 10, 3, 50));
+        QCOMPARE(env.clockSetter.requested.size(), 1);
+        QVERIFY(!env.state.SyncBusy);
+
+        // The computer's notice of the change comes through the event loop once the attempt is over.
+        env.clock.AdvanceMs(300);
+        emit events.ClockChanged();
+        QCOMPARE(env.timeClient.started.size(), 1);
+        QVERIFY(!env.state.SyncBusy);
+
+        // Someone else sets the clock a minute later: the minutes are measured again.
+        env.clock.AdvanceMs(60000);
+        emit events.ClockChanged();
+        QCOMPARE(env.timeClient.started.size(), 2);
+        QVERIFY(env.state.SyncBusy);
+    }
+
     void aLastSyncFarAheadCountsAsDue()
     {
         // Stored by a clock that was a year fast once: the schedule does not wait for it.
@@ -162,7 +187,7 @@ private slots:
         QCOMPARE(env.state.settings.LastSync, GeneralDateText(server));
         QVERIFY(env.state.SyncOk);
         QVERIFY(!env.state.SyncBusy);
-        QVERIFY(!env.state.SettingTime);
+        QVERIFY(env.state.OwnClockSetAtMs);
         QVERIFY(!SyncWindow(window.get())->isVisible());
         QVERIFY(!Control<QTimer>(SyncWindow(window.get()), "Timer1")->isActive());
         QCOMPARE(ButtonColour(window.get()), Green);
@@ -738,8 +763,8 @@ private slots:
             // The minute check keeps running behind the open question.
             if (main && env.state.DialPromptOpen) {
                 ++asks;
-                main->Sync().CheckSync(1);
-                main->Sync().CheckSync(2);
+                main->Sync().CheckSync(SyncCheckMode::StartWhenDue);
+                main->Sync().CheckSync(SyncCheckMode::StartNow);
             }
         };
         auto window = Start(env, At(6, 10, 0), {{"AutoSync", "-1"}, {"Connection", "1"}});
