@@ -33,6 +33,23 @@ QSet<QString> DateTextsOfDay(QDate day)
     return texts;
 }
 
+// Far more than a line of the view or the printout shows.
+constexpr qint64 LongestLine = 4096;
+constexpr qint64 SkippedPerStep = 65536;
+
+// The next line, cut after LongestLine bytes; the rest of a longer line is passed
+// over a step at a time, never held whole.
+QByteArray ReadCutLine(QIODevice& file)
+{
+    QByteArray line = file.readLine(LongestLine);
+    if (line.endsWith('\n'))
+        return line;
+    while (!file.atEnd())
+        if (file.readLine(SkippedPerStep).endsWith('\n'))
+            break;
+    return line;
+}
+
 } // namespace
 
 void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(const LogEntry&)>& entryOfDay,
@@ -51,7 +68,7 @@ void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(c
     QDate lastDate;
     QByteArray line;
     while (!file.atEnd()) {
-        line = file.readLine();
+        line = ReadCutLine(file);
         const std::optional<LogEntry> entry = ParseLogLine(line);
         if (!entry)
             continue;

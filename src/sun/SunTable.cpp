@@ -1,6 +1,6 @@
 #include "sun/SunTable.h"
 
-#include "core/Files.h"
+#include "platform/Files.h"
 #include "core/RtfText.h"
 #include "sun/SunTimes.h"
 

@@ -44,7 +44,7 @@ constexpr int HeaderTopTwips = 300;
 // What a failed printer operation leaves for the message.
 FileFailure PrinterFailure(const Printer& printer)
 {
-    return {printer.LastFailure().number, printer.LastFailure().description};
+    return {printer.LastFailure().number, printer.LastFailure().description, QString()};
 }
 
 } // namespace
@@ -141,22 +141,17 @@ void LogbookPanel::SetSafetyEventsOnly(bool safetyOnly)
 
 bool LogbookPanel::OpenLogForReading(QDate date)
 {
-    QDir().mkpath(LogsFolder(platform_.programFolder));
+    MakePrivateFolder(LogsFolder(platform_.programFolder));
     const QString path = LogFilePath(platform_.programFolder, date);
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo::exists(path)) {
         txtLog->setPlainText(NotAvailable);
         cmdPrint->setEnabled(false);
         return false;
     }
     cmdPrint->setEnabled(true);
     reading_.close();
-    reading_.setFileName(path);
-    errno = 0;
-    if (!reading_.open(QIODevice::ReadOnly)) {
-        const int error = errno ? errno : EACCES;
-        platform_.messages.Notice(
-            FileFailure::FromErrno(error).Message(QStringLiteral("Error opening logbook ") + LogFileName(date)));
-    }
+    if (const std::optional<FileFailure> failure = OpenForReading(reading_, path))
+        platform_.messages.Notice(failure->Message(QStringLiteral("Error opening logbook ") + LogFileName(date)));
     return true;
 }
 
@@ -191,7 +186,7 @@ void LogbookPanel::FillScratchFile(QDate date)
 {
     const auto closeReading = qScopeGuard([this] { reading_.close(); });
     if (!reading_.isOpen()) {
-        ReportRefreshFailure(EBADF, FileFailure::FromErrno(EBADF).description);
+        ReportRefreshFailure(FileFailure::FromErrno(EBADF, LogFilePath(platform_.programFolder, date)));
         return;
     }
     DotCalendar* calendar = Calendar();
@@ -200,22 +195,20 @@ void LogbookPanel::FillScratchFile(QDate date)
         reading_, date, [&](const LogEntry& entry) { LogbookRtf::AppendEntryLine(rtf, entry); },
         [&](QDate seen) { calendar->MarkLogDate(seen); });
     rtf += LogbookRtf::Footer();
-    if (const std::optional<FileFailure> failure = WriteWholeFile(ScratchFile, rtf)) {
-        ReportRefreshFailure(failure->number, failure->description);
-        return;
-    }
-    QFile scratch(ScratchFile);
-    errno = 0;
-    if (!scratch.open(QIODevice::ReadOnly)) {
-        ReportRefreshFailure(errno ? errno : EACCES, scratch.errorString());
+    std::optional<FileFailure> failure = WriteWholeFile(ScratchFile, rtf);
+    QFile scratch;
+    if (!failure)
+        failure = OpenForReading(scratch, ScratchFile);
+    if (failure) {
+        ReportRefreshFailure(*failure);
         return;
     }
     LoadRtf(scratch.readAll(), *txtLog->document(), QStringLiteral("Arial"), SmallestShownPoints);
 }
 
-void LogbookPanel::ReportRefreshFailure(int error, const QString& description)
+void LogbookPanel::ReportRefreshFailure(const FileFailure& failure)
 {
-    platform_.messages.Notice(FileFailure{error, description}.Message(QStringLiteral("Error refreshing logbook")));
+    platform_.messages.Notice(failure.Message(QStringLiteral("Error refreshing logbook")));
 }
 
 void LogbookPanel::MarkAvailableLogs()

@@ -61,7 +61,7 @@ protected:
 private:
     DotCalendar* Calendar() const;
     void FillScratchFile(QDate date);
-    void ReportRefreshFailure(int error, const QString& description);
+    void ReportRefreshFailure(const FileFailure& failure);
     // The printout up to sending it, while the day's file is read; the failure, if any.
     std::optional<FileFailure> PrintEntries(QDate date);
     void cmdCalendar_Click();

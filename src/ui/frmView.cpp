@@ -1,5 +1,6 @@
 #include "ui/frmView.h"
 
+#include "platform/Files.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Printer.h"
 #include "platform/RtfReader.h"
@@ -55,9 +56,9 @@ void frmView::ShowTable(const QString& fileName, const SunTableRequest& shown, f
 {
     shown_ = shown;
     source_ = source;
-    QFile file(fileName);
+    QFile file;
     rtxtView->clear();
-    if (file.open(QIODevice::ReadOnly))
+    if (!OpenForReading(file, fileName))
         LoadRtf(file.readAll(), *rtxtView->document(), QStringLiteral("Arial"), SmallestShownPoints);
     rtxtView->moveCursor(QTextCursor::Start);
     show();

@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(LastRunningFile(Path()).Read(), QDateTime(QDate(2026, 1, 6), QTime(14, 5)));
     }
 
-    void neverWritesThroughALink()
+    void neverWritesThroughALinkAtItsName()
     {
         const QString target = folder.filePath(QStringLiteral("elsewhere"));
         {
@@ -102,7 +102,11 @@ private slots:
         }
         QDir().mkpath(QFileInfo(Path()).absolutePath());
         QVERIFY(QFile::link(target, Path()));
-        QVERIFY(!LastRunningFile(Path()).Write(QDateTime(QDate(2026, 1, 6), QTime(14, 5))));
+        LastRunningFile record(Path());
+        QVERIFY(record.Write(QDateTime(QDate(2026, 1, 6), QTime(14, 5))));
+        // The link itself is replaced by the record.
+        QVERIFY(!QFileInfo(Path()).isSymLink());
+        QCOMPARE(record.Read(), QDateTime(QDate(2026, 1, 6), QTime(14, 5)));
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("keep me"));
