@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 OrderlyEnd::OrderlyEnd(const Platform& platform, ProgramState& state, const SettingsControls& controls,
                        LogbookWriter& writer, QWidget& window)
     : QObject(&window), platform_(platform), state_(state), controls_(controls), writer_(writer), window_(window)
@@ -28,6 +30,17 @@ bool OrderlyEnd::SaveAlarmTable()
 {
     // Before start-up has read the table, writing it would wipe the stored alarms.
     return !storesLoaded_ || SaveAlarms(state_.alarms, platform_.store);
+}
+
+void OrderlyEnd::SaveAlarmTableDuringRun()
+{
+    if (SaveAlarmTable()) {
+        saveFailureTold_ = false;
+        return;
+    }
+    if (std::exchange(saveFailureTold_, true))
+        return;
+    platform_.messages.Notice(AlarmsNotSavedMessage(platform_.store.FlushError()));
 }
 
 bool OrderlyEnd::Form_QueryUnload()

@@ -25,6 +25,9 @@ public:
     // Settings and alarm table have been read: from now on they may be written back.
     void StoresLoaded() { storesLoaded_ = true; }
     bool SaveAlarmTable();
+    // A save during the run (the quarter hours, before a sleep): a failure is told
+    // once, not again until a save has succeeded.
+    void SaveAlarmTableDuringRun();
 
     // Whether the window may unload; the operator confirms when alarms are set.
     bool Form_QueryUnload();
@@ -51,4 +54,5 @@ private:
     bool storesLoaded_ = false;
     bool unloaded_ = false;
     bool sessionEnding_ = false; // no one to ask before the end
+    bool saveFailureTold_ = false;
 };

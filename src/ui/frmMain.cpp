@@ -98,7 +98,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
         if (settings_.AutoSync)
             sync_->CheckSync(1);
         if (quarterHour)
-            SaveAlarmTable();
+            end_->SaveAlarmTableDuringRun();
     });
     connect(ringing_, &RingingWindows::CheckFinished, this, &frmMain::ShowCaption);
     connect(picAlarm, &AlarmPanel::CheckInRequested, ringing_, &RingingWindows::OpenCheckIn);
@@ -447,7 +447,7 @@ void frmMain::AttachSysInfo(SystemEvents& SysInfo1)
         QCoreApplication::processEvents();
     });
     // The computer cannot be refused its sleep; the table at least survives it.
-    connect(&SysInfo1, &SystemEvents::SleepComing, this, &frmMain::SaveAlarmTable);
+    connect(&SysInfo1, &SystemEvents::SleepComing, end_, &OrderlyEnd::SaveAlarmTableDuringRun);
     connect(&SysInfo1, &SystemEvents::SessionEnding, this, &frmMain::EndSession);
     SysInfo1.KeepAwakeForAlarms(state_.SetAlarmCount > 0);
 }
