@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 void WriteLog(const TestEnvironment& env, QDate day, const QByteArray& contents)
@@ -300,6 +302,72 @@ private slots:
         QCOMPARE(ViewText(window.get()), QStringLiteral("\n23:59--Note: one (23:59)\n"));
         QVERIFY(calendar->IsMarked(QDate(2004, 2, 2)));
         QVERIFY(env.messages.Shown().isEmpty());
+    }
+
+    void aDayThatIsAPipeIsReportedAndHasNoDot()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+        QDir().mkpath(LogsFolder(env.folder.path()));
+        const QString pipe = LogFilePath(env.folder.path(), QDate(2004, 2, 3));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        auto window = env.LoadMainWindow();
+        QVERIFY(!Control<DotCalendar>(window.get(), "calDateMonth")->IsMarked(QDate(2004, 2, 3)));
+        ClickPanel(window.get(), "Log");
+        env.messages.Clear();
+        Control<QScrollBar>(window.get(), "hscDate")->setValue(-1); // would wait for a writer for good
+        QCOMPARE(env.messages.Shown().size(), 2);
+        QCOMPARE(env.messages.Shown().at(0).text,
+                 QStringLiteral("Error opening logbook 20040203.log\r\r6 - No such device or address: it is a named "
+                                "pipe, not a file\r") +
+                     pipe);
+        QVERIFY(env.messages.Shown().at(1).text.startsWith("Error refreshing logbook\r\r9 - Bad file descriptor\r"));
+    }
+
+    void theScratchFileIsNamedWhenItCannotBeWritten()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+        WriteLog(env, QDate(2004, 2, 4), Entry("2/4/2004", "08:00", "one"));
+        QVERIFY(QDir(env.folder.path()).mkpath("LogBook.rtf"));
+        auto window = env.LoadMainWindow();
+        env.messages.Clear();
+        ClickPanel(window.get(), "Log");
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(env.messages.Shown().first().text,
+                 QStringLiteral("Error refreshing logbook\r\r21 - Is a directory\r") +
+                     env.folder.filePath("LogBook.rtf"));
+    }
+
+    void theScratchFileIsTheUsersAlone()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+        WriteLog(env, QDate(2004, 2, 4), Entry("2/4/2004", "08:00", "one"));
+        const mode_t before = ::umask(022);
+        auto window = env.LoadMainWindow();
+        ClickPanel(window.get(), "Log");
+        ::umask(before);
+        QCOMPARE(QFileInfo(env.folder.filePath("LogBook.rtf")).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+
+    void aLineTooLongToShowIsCut()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+        const QByteArray longText(10 * 1024 * 1024, 'y');
+        WriteLog(env, QDate(2004, 2, 4),
+                 Entry("2/4/2004", "08:00", "before") + Entry("2/4/2004", "08:01", QString::fromLatin1(longText)) +
+                     Entry("2/4/2004", "08:02", "after"));
+        auto window = env.LoadMainWindow();
+        ClickPanel(window.get(), "Log");
+        const QStringList lines = ViewText(window.get()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), QStringLiteral("08:00--Note: before (08:00)"));
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("08:01--Note: yyyy")));
+        QVERIFY(lines.at(1).size() < 5000);
+        QCOMPARE(lines.at(2), QStringLiteral("08:02--Note: after (08:02)"));
     }
 
     void steppingThroughDays_data()
