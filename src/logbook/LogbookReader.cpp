@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <deque>
 #include <optional>
 
 QDate LogEntryDate(const QString& dateText)
@@ -53,7 +54,7 @@ QByteArray ReadCutLine(QIODevice& file)
 } // namespace
 
 void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(const LogEntry&)>& entryOfDay,
-                    const std::function<void(QDate)>& dateSeen)
+                    const std::function<void(QDate)>& dateSeen, const std::function<bool()>& stop)
 {
     // Whatever language setting wrote the file, its day's entries are its day's. The
     // texts of every locale's form are many: made only for a text the current form misses.
@@ -67,7 +68,10 @@ void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(c
     QString lastText;
     QDate lastDate;
     QByteArray line;
-    while (!file.atEnd()) {
+    // Asking whether to stop costs little, but not nothing: once every thousand lines.
+    for (qint64 lines = 1; !file.atEnd(); ++lines) {
+        if (stop && lines % 1000 == 0 && stop())
+            return;
         line = ReadCutLine(file);
         const std::optional<LogEntry> entry = ParseLogLine(line);
         if (!entry)
@@ -84,4 +88,24 @@ void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(c
             entryOfDay(*entry);
         dateSeen(lastDate);
     }
+}
+
+DayView ReadDayView(QIODevice& file, QDate day, int kept, const std::function<bool()>& stop)
+{
+    DayView view;
+    std::deque<LogEntry> last;
+    QSet<QDate> seen;
+    ReadLogEntries(
+        file, day,
+        [&](const LogEntry& entry) {
+            last.push_back(entry);
+            if (qsizetype(last.size()) > kept) {
+                last.pop_front();
+                ++view.earlier;
+            }
+        },
+        [&](QDate date) { seen.insert(date); }, stop);
+    view.entries = QList<LogEntry>(last.begin(), last.end());
+    view.datesSeen = QList<QDate>(seen.begin(), seen.end());
+    return view;
 }

@@ -9,7 +9,7 @@
 namespace {
 
 // Many times the program's own help; a larger file would hold the clock while it is laid out.
-constexpr qint64 LargestHelpFile = 4 * 1024 * 1024;
+constexpr qint64 LargestHelpFile = 1024 * 1024;
 
 } // namespace
 
