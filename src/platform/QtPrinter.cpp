@@ -11,12 +11,37 @@
 #include <QPrinterInfo>
 
 #include <cerrno>
+#include <cups/cups.h>
 
 namespace {
 
 constexpr double TwipsPerPoint = 20;
 
 bool IsFileEntry(const QString& deviceName) { return deviceName == QtPrinter::FileEntryName(); }
+
+// A queue set to refuse jobs (cupsreject) would swallow the printout without a word.
+std::optional<PrintFailure> RefusingQueue(const QString& queue)
+{
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
+    if (!dest)
+        return std::nullopt; // the printer check and the printout say what is wrong
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool refusing = accepting && QByteArrayView(accepting) == "false";
+    cupsFreeDests(1, dest);
+    if (refusing)
+        return PrintFailure{EIO, QStringLiteral("The printer %1 does not accept print jobs now").arg(queue)};
+    return std::nullopt;
+}
+
+// The print system's answer to the job just sent: Qt hands it over without looking.
+std::optional<PrintFailure> RefusedJob(const QString& queue)
+{
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return std::nullopt;
+    return PrintFailure{
+        EIO,
+        QStringLiteral("The printer %1 did not take the job: %2").arg(queue, QString::fromUtf8(cupsLastErrorString()))};
+}
 
 std::optional<PrintFailure> Paint(QPrinter& printer, const PrintedDocument& document)
 {
@@ -89,9 +114,15 @@ std::optional<PrintFailure> QtPrinter::Deliver(const PrintedDocument& document)
         if (!file.open(QIODevice::WriteOnly))
             return PrintFailure{errno ? errno : EACCES, fileName + QStringLiteral(": ") + file.errorString()};
     }
+    if (fileName.isEmpty()) {
+        if (const std::optional<PrintFailure> refusal = RefusingQueue(CurrentPrinter()))
+            return refusal;
+    }
     QPrinter printer(QPrinter::HighResolution);
     Configure(printer, document, fileName);
-    return Paint(printer, document);
+    if (const std::optional<PrintFailure> failure = Paint(printer, document))
+        return failure;
+    return fileName.isEmpty() ? RefusedJob(CurrentPrinter()) : std::nullopt;
 }
 
 int QtPrinter::PrintableHeight(const PrintedDocument& document) const
