@@ -225,6 +225,15 @@ int OpenForAppending(const QString& path, std::optional<FileFailure>& failure)
     return OpenRegular(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, failure);
 }
 
+std::optional<FileFailure> CheckWritableFile(const QString& path)
+{
+    std::optional<FileFailure> failure;
+    const int fd = OpenRegular(path, O_WRONLY | O_CREAT, failure);
+    if (fd >= 0)
+        ::close(fd);
+    return failure;
+}
+
 QString UserName(uint userId)
 {
     std::vector<char> buffer(16384);

@@ -55,5 +55,9 @@ std::optional<FileFailure> ReadWholeFile(const QString& path, qint64 limit, QByt
 // The descriptor, or -1 with failure set.
 int OpenForAppending(const QString& path, std::optional<FileFailure>& failure);
 
+// Whether a file that something else is to write may be written: a regular file, made
+// for the user alone when new; a named pipe or device is refused, never waited on.
+std::optional<FileFailure> CheckWritableFile(const QString& path);
+
 // The name of the user with that id, or the id as a number.
 QString UserName(uint userId);

@@ -1,9 +1,9 @@
 #include "platform/QtPrinter.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 
 #include <QCursor>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -108,11 +108,9 @@ std::optional<PrintFailure> QtPrinter::Deliver(const PrintedDocument& document)
         if (!chosen)
             return std::nullopt; // the operator changed their mind: nothing to print
         fileName = *chosen;
-        // Qt only says that a file failed; opening it first tells why.
-        QFile file(fileName);
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly))
-            return PrintFailure{errno ? errno : EACCES, fileName + QStringLiteral(": ") + file.errorString()};
+        // Qt only says that a file failed, and would wait on a pipe: opening it first tells why.
+        if (const std::optional<FileFailure> failure = CheckWritableFile(fileName))
+            return PrintFailure{failure->number, fileName + QStringLiteral(": ") + failure->description};
     }
     if (fileName.isEmpty()) {
         if (const std::optional<PrintFailure> refusal = RefusingQueue(CurrentPrinter()))
