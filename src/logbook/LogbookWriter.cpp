@@ -69,16 +69,6 @@ void LogbookWriter::WriteLogEntry(const QString& code, std::int16_t safety, cons
                          text1,
                          text2,
                          text3};
-    const QByteArray line = FormatLogLine(entry);
-    qsizetype written = 0;
-    while (written < line.size()) {
-        const ssize_t n = ::write(fd_, line.constData() + written, size_t(line.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            Report(QStringLiteral("Error writing to the logbook"), n < 0 ? errno : EIO);
-            return;
-        }
-        written += n;
-    }
+    if (!WriteAll(fd_, FormatLogLine(entry)))
+        Report(QStringLiteral("Error writing to the logbook"), errno);
 }

@@ -52,6 +52,19 @@ int OpenRegular(const QString& path, int flags, std::optional<FileFailure>& fail
     return fd;
 }
 
+// The file a whole-file write replaces: the name itself, or for a link whose target
+// is to be written, the target.
+QString WrittenName(const QString& fileName, LinkAtName link)
+{
+    const QFileInfo info(fileName);
+    if (link == LinkAtName::Replace || !info.isSymLink())
+        return QFileInfo(fileName).absoluteFilePath();
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+} // namespace
+
 bool WriteAll(int fd, const QByteArray& bytes)
 {
     qsizetype written = 0;
@@ -68,19 +81,6 @@ bool WriteAll(int fd, const QByteArray& bytes)
     }
     return true;
 }
-
-// The file a whole-file write replaces: the name itself, or for a link whose target
-// is to be written, the target.
-QString WrittenName(const QString& fileName, LinkAtName link)
-{
-    const QFileInfo info(fileName);
-    if (link == LinkAtName::Replace || !info.isSymLink())
-        return QFileInfo(fileName).absoluteFilePath();
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-}
-
-} // namespace
 
 QString FileFailure::Message(const QString& operation) const
 {

@@ -59,5 +59,8 @@ int OpenForAppending(const QString& path, std::optional<FileFailure>& failure);
 // for the user alone when new; a named pipe or device is refused, never waited on.
 std::optional<FileFailure> CheckWritableFile(const QString& path);
 
+// Writes all the bytes to the descriptor; false, with errno set, when it could not.
+bool WriteAll(int fd, const QByteArray& bytes);
+
 // The name of the user with that id, or the id as a number.
 QString UserName(uint userId);

@@ -10,7 +10,7 @@
 namespace {
 
 // Far more than any settings file holds; a larger one is not ours to read.
-constexpr qint64 LargestSettingsFile = 4 * 1024 * 1024;
+constexpr qint64 LargestSettingsFile = 1024 * 1024;
 
 // The file's bytes, empty for a file that does not exist; nothing, with the
 // reason in error, for one that exists but cannot be read or is another user's.

@@ -102,8 +102,8 @@ private slots:
                                                      << "No such device or address: it is a device";
         QTest::newRow("a named pipe") << "pipe"
                                       << "No such device or address: it is a named pipe";
-        QTest::newRow("larger than 4 MB") << "large"
-                                          << "it is larger than 4 MB";
+        QTest::newRow("larger than 1 MB") << "large"
+                                          << "it is larger than 1 MB";
     }
     void aFileOfAnotherKindOrSizeIsRefused()
     {
@@ -115,7 +115,7 @@ private slots:
         else if (kind == "pipe")
             QCOMPARE(::mkfifo(QFile::encodeName(Path()).constData(), 0600), 0);
         else
-            WriteFile(Path(), "[General]\nZone=3\n" + QByteArray(4 * 1024 * 1024, ';'));
+            WriteFile(Path(), "[General]\nZone=3\n" + QByteArray(1024 * 1024, ';'));
         IniSettingsStore store(Path()); // never waits on the pipe, never reads without end
         QVERIFY(!store.Readable());
         const QString problems = store.Problems().join('\n');
