@@ -146,8 +146,8 @@ void frmSSTables::cmdCalculate_Click()
     zoneHours_ = ZoneHours(cboTimeZone->currentData().toInt(), chkDayLight->isChecked());
     const SunTableRequest request = CurrentRequest();
 
-    if (const std::optional<QString> failure = WriteSunTableFile(request, TableFile)) {
-        messages_.Notice(QStringLiteral("Error writing ") + TableFile + QStringLiteral("\r\r") + *failure);
+    if (const std::optional<FileFailure> failure = WriteSunTableFile(request, TableFile)) {
+        messages_.Notice(failure->Message(QStringLiteral("Error writing ") + TableFile));
         return;
     }
     ShowView(request);

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -194,10 +195,23 @@ private slots:
         QVERIFY(t.env.messages.Shown().isEmpty());
         QVERIFY(!QFileInfo(TableFile).isSymbolicLink());
         QVERIFY(TableFileText().startsWith("{\\rtf1"));
-        QVERIFY(Control<QTextBrowser>(t.View(), "rtxtView")->toPlainText().startsWith(QStringLiteral("Sunrise/Sunset Table for: Local")));
+        QVERIFY(Control<QTextBrowser>(t.View(), "rtxtView")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Sunrise/Sunset Table for: Local")));
         QFile other(target);
         QCOMPARE(other.open(QIODevice::ReadOnly) ? other.readAll() : QByteArray("<missing>"),
                  targetExists ? QByteArray("someone else's") : QByteArray("<missing>"));
+    }
+
+    void aTableFileThatCannotBeWrittenIsNamed()
+    {
+        Tables t;
+        QVERIFY(QDir(t.env.folder.path()).mkpath(TableFile));
+        t.Calculate();
+        QCOMPARE(t.env.messages.Shown().size(), 1);
+        QCOMPARE(t.env.messages.Shown().first().text,
+                 QStringLiteral("Error writing VeltraneTable.rtf\r\r21 - Is a directory\r") +
+                     t.env.folder.filePath(TableFile));
     }
 
     void aPlaceMustBeEnteredFirst_data()
