@@ -84,13 +84,14 @@ bool IniSettingsStore::Flush()
 {
     flushError_.clear();
     if (!Readable()) {
-        flushError_ = QStringLiteral("it could not be read at start-up (%1), so it is left as it is").arg(readError_);
+        flushError_ = QStringLiteral("%1 could not be read at start-up (%2), so it is left as it is")
+                          .arg(QDir::toNativeSeparators(path_), readError_);
         return false;
     }
     QString error;
     const std::optional<QByteArray> onDisk = ReadBytes(path_, error);
     if (!onDisk) {
-        flushError_ = QStringLiteral("it can no longer be read (%1)").arg(error);
+        flushError_ = QStringLiteral("%1 can no longer be read (%2)").arg(QDir::toNativeSeparators(path_), error);
         return false;
     }
     // Edited by hand while the program ran: the person's lines stay, this run's writes go over them.

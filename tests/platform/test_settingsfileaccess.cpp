@@ -87,6 +87,10 @@ private slots:
         QVERIFY(!problems.contains(QStringLiteral("$6$hash")));
         store.Write("General", "Zone", "4");
         QVERIFY(!store.Flush());
+        QCOMPARE(store.FlushError(),
+                 QStringLiteral("%1 could not be read at start-up (it belongs to the user nobody, "
+                                "not to root), so it is left as it is")
+                     .arg(Path()));
         QCOMPARE(ReadFile(file), secret);
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
