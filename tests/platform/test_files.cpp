@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,19 +240,11 @@ private slots:
         QFETCH(QByteArray, home);
         QFETCH(QByteArray, configHome);
         QFETCH(QString, expected);
-        const QByteArray homeBefore = qgetenv("HOME");
-        const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
-        const auto set = [](const char* name, const QByteArray& value) {
-            if (value.isEmpty())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        };
-        set("HOME", home);
-        set("XDG_CONFIG_HOME", configHome);
-        const QString base = XdgBaseFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
-        set("HOME", homeBefore);
-        set("XDG_CONFIG_HOME", configBefore);
+        const QString base = [&] {
+            const ScopedEnvironment homeSet("HOME", home);
+            const ScopedEnvironment configSet("XDG_CONFIG_HOME", configHome);
+            return XdgBaseFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+        }();
         QCOMPARE(base, expected);
     }
 };

@@ -1,6 +1,7 @@
 // Which settings files the store reads and writes: the user's own regular
 // files of a sane size, made for the user alone.
 #include "platform/IniSettingsStore.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,13 +160,11 @@ private slots:
         QFETCH(QByteArray, home);
         QFETCH(QByteArray, configHome);
         QFETCH(QString, expected);
-        const QByteArray homeBefore = qgetenv("HOME");
-        const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", home);
-        qputenv("XDG_CONFIG_HOME", configHome);
-        const QString path = IniSettingsStore::UserFilePath();
-        qputenv("HOME", homeBefore);
-        qputenv("XDG_CONFIG_HOME", configBefore);
+        const QString path = [&] {
+            const ScopedEnvironment homeSet("HOME", home);
+            const ScopedEnvironment configSet("XDG_CONFIG_HOME", configHome);
+            return IniSettingsStore::UserFilePath();
+        }();
         QCOMPARE(path, expected);
     }
 };
