@@ -141,6 +141,12 @@ std::optional<FileFailure> WriteWholeFile(const QString& fileName, const QByteAr
     const bool exists = ::lstat(targetName.constData(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
         return NotRegular(old.st_mode, fileName);
+    // Run as root in another user's folders, the program would take their files from them.
+    if (exists && S_ISREG(old.st_mode) && old.st_uid != ::geteuid()) {
+        FileFailure failure = FileFailure::FromErrno(EPERM, fileName);
+        failure.description += QStringLiteral(": it belongs to the user %1").arg(UserName(old.st_uid));
+        return failure;
+    }
     QByteArray temporary = QFile::encodeName(QFileInfo(target).absolutePath()) + "/." +
         QFile::encodeName(QFileInfo(target).fileName()) + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);

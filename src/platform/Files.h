@@ -37,7 +37,8 @@ enum class LinkAtName {
 
 // Writes the whole file to a new file beside it and renames it over the name, each
 // step checked (write, sync, close, rename): on any failure the old file stays as it
-// was, byte for byte. A new file is the user's alone; an existing one keeps its mode.
+// was, byte for byte. A new file is the user's alone; an existing one keeps its mode,
+// and one of another user is not replaced.
 std::optional<FileFailure> WriteWholeFile(const QString& fileName, const QByteArray& contents,
                                           LinkAtName link = LinkAtName::Replace);
 

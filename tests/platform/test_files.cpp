@@ -109,6 +109,19 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
     }
 
+    void anotherUsersFileIsNotReplaced()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        WriteFile(Path("theirs"), "their record");
+        QCOMPARE(::chown(QFile::encodeName(Path("theirs")).constData(), 65534, 65534), 0);
+        const std::optional<FileFailure> failure = WriteWholeFile(Path("theirs"), "ours");
+        QVERIFY(failure);
+        QCOMPARE(failure->Text(), QStringLiteral("1 - Operation not permitted: it belongs to the user nobody"));
+        QCOMPARE(ReadFile(Path("theirs")), QByteArray("their record"));
+        QCOMPARE(QFileInfo(Path("theirs")).ownerId(), 65534u);
+    }
+
     void aLinkAtTheNameIsReplacedOrItsTargetWritten_data()
     {
         QTest::addColumn<bool>("writeTarget");
