@@ -36,7 +36,12 @@ int OpenRegular(const QString& path, int flags, std::optional<FileFailure>& fail
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, PrivateFile);
     if (fd < 0) {
-        failure = FileFailure::FromErrno(errno, path);
+        const int error = errno;
+        // A pipe nobody reads refuses a writer that does not wait: say what it is.
+        struct stat st {};
+        const bool odd =
+            error == ENXIO && ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+        failure = odd ? NotRegular(st.st_mode, path) : FileFailure::FromErrno(error, path);
         return -1;
     }
     struct stat st {};
