@@ -224,10 +224,10 @@ private slots:
             ::close(reader);
         QVERIFY(!writer.IsOpen());
         QCOMPARE(messages.Shown().size(), 1);
-        QVERIFY2(
-            messages.Shown().at(0).text.startsWith("Error opening today's logbook\r\r6 - No such device or address"),
-            qPrintable(messages.Shown().at(0).text));
-        QVERIFY(messages.Shown().at(0).text.endsWith(QStringLiteral("\r") + TodayPath()));
+        QCOMPARE(messages.Shown().at(0).text,
+                 QStringLiteral("Error opening today's logbook\r\r6 - No such device or address: it is a named pipe, "
+                                "not a file\r") +
+                     TodayPath());
     }
 
     void newFilesAreTheUsersAloneAndAnOldOneKeepsItsMode()
