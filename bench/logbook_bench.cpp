@@ -1,5 +1,6 @@
 // Logbook figures: a refresh of a day of 10,000 entries, the start-up scan of
-// ten years of daily files, and the cost of one written entry.
+// ten years of daily files, the cost of one written entry, and how long the
+// beat waits while a 50 MB day is read.
 #include "BenchLogbook.h"
 #include "logbook/LogEntry.h"
 #include "logbook/LogFiles.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -92,8 +94,25 @@ int main(int argc, char* argv[])
     if (argc > 1 && QByteArrayView(argv[1]) == "--quick")
         return 0;
     WriteDay(folder.path(), day, 600000); // about 50 MB, every entry of the one day
+    // The beat must go on while the day is read: the longest gap of a 10 ms timer.
+    QElapsedTimer sinceBeat;
+    double longestGap = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceBeat.nsecsElapsed() / 1e6);
+        sinceBeat.restart();
+    });
+    QElapsedTimer untilShown;
+    untilShown.start();
     const Figures huge = Measure(1, [&] { panel.RefreshLogbook(day); });
-    std::printf("RefreshLogbook, a 50 MB day (%lld bytes): %.0f ms (no target)\n",
-                QFileInfo(LogFilePath(folder.path(), day)).size(), huge.worst);
+    sinceBeat.start();
+    beat.start(10);
+    while (panel.ReadingOffTheBeat())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(); // the day's view itself
+    std::printf("RefreshLogbook, a 50 MB day (%lld bytes): back after %.0f ms, shown after %.0f ms, the beat "
+                "held at most %.0f ms (target <= 100 ms) %s\n",
+                QFileInfo(LogFilePath(folder.path(), day)).size(), huge.worst, untilShown.nsecsElapsed() / 1e6,
+                std::max(longestGap, huge.worst), Verdict(std::max(longestGap, huge.worst), 100));
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "core/ProgramFolders.h"
 
+#include "platform/Files.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -34,7 +36,7 @@ QString PrepareScratchFile(const QString& scratchFolder, const QString& name)
 {
     if (scratchFolder.isEmpty())
         return name;
-    QDir().mkpath(scratchFolder); // a failure shows when the file is written
+    MakePrivateFolder(scratchFolder); // a failure shows when the file is written
     return QDir(scratchFolder).filePath(name);
 }
 

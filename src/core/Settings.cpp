@@ -160,12 +160,26 @@ QString UnreadableSettingsMessage(const QStringList& lines)
         lines.join(QLatin1Char('\r'));
 }
 
-QString SettingsNotSavedMessage(const QString& reason)
+namespace {
+
+QString NotWritten(const QString& reason)
 {
     const QString why = reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
     return QStringLiteral("Error saving the settings") + QStringLiteral("\r\r") +
-        QStringLiteral("The settings file could not be written%1.").arg(why) + QLatin1Char('\r') +
-        QStringLiteral("Changes made in this run are lost.");
+        QStringLiteral("The settings file could not be written%1.").arg(why) + QLatin1Char('\r');
+}
+
+} // namespace
+
+QString SettingsNotSavedMessage(const QString& reason)
+{
+    return NotWritten(reason) + QStringLiteral("Changes made in this run are lost.");
+}
+
+QString AlarmsNotSavedMessage(const QString& reason)
+{
+    return NotWritten(reason) +
+        QStringLiteral("The file is left as it was. The alarms are saved again at the next quarter hour and at exit.");
 }
 
 void SettingsLoader::LoadSettings(SettingsValues& v)

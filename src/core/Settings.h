@@ -39,6 +39,8 @@ QString UnreadableSetting(const QString& section, const QString& key, const QStr
 
 // The message at exit when the store was not written, for the store's reason.
 QString SettingsNotSavedMessage(const QString& reason);
+// The message when a save during the run failed, for the store's reason.
+QString AlarmsNotSavedMessage(const QString& reason);
 
 // Writes every key at exit. False when the store could not be written.
 bool SaveSettings(const SettingsValues& values, const SettingsControls& controls, SettingsStore& store);

@@ -28,8 +28,8 @@ std::optional<QDate> DayOfLogFileName(const QString& fileName)
 QList<QDate> DaysWithLogFiles(const QString& programFolder)
 {
     QList<QDate> days;
-    const QStringList names =
-        QDir(LogsFolder(programFolder)).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Unsorted);
+    const QStringList names = QDir(LogsFolder(programFolder))
+                                  .entryList({QStringLiteral("*.log")}, QDir::Files | QDir::Readable, QDir::Unsorted);
     for (const QString& name : names)
         if (const std::optional<QDate> day = DayOfLogFileName(name))
             days.append(*day);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Files.h" // FileFailure, the form of every logbook file message
+#include "platform/Files.h" // FileFailure, the form of every logbook file message
 
 #include <QDate>
 #include <QList>
@@ -17,5 +17,5 @@ QString LogFilePath(const QString& programFolder, QDate day);
 // The day a file name stands for: its first eight characters as year, month, day.
 std::optional<QDate> DayOfLogFileName(const QString& fileName);
 
-// Every day that has a file in Logs, in the order the folder lists them.
+// Every day that has a readable regular file in Logs, in the order the folder lists them.
 QList<QDate> DaysWithLogFiles(const QString& programFolder);

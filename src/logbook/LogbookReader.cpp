@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <deque>
 #include <optional>
 
 QDate LogEntryDate(const QString& dateText)
@@ -33,10 +34,27 @@ QSet<QString> DateTextsOfDay(QDate day)
     return texts;
 }
 
+// Far more than a line of the view or the printout shows.
+constexpr qint64 LongestLine = 4096;
+constexpr qint64 SkippedPerStep = 65536;
+
+// The next line, cut after LongestLine bytes; the rest of a longer line is passed
+// over a step at a time, never held whole.
+QByteArray ReadCutLine(QIODevice& file)
+{
+    QByteArray line = file.readLine(LongestLine);
+    if (line.endsWith('\n'))
+        return line;
+    while (!file.atEnd())
+        if (file.readLine(SkippedPerStep).endsWith('\n'))
+            break;
+    return line;
+}
+
 } // namespace
 
 void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(const LogEntry&)>& entryOfDay,
-                    const std::function<void(QDate)>& dateSeen)
+                    const std::function<void(QDate)>& dateSeen, const std::function<bool()>& stop)
 {
     // Whatever language setting wrote the file, its day's entries are its day's. The
     // texts of every locale's form are many: made only for a text the current form misses.
@@ -50,8 +68,11 @@ void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(c
     QString lastText;
     QDate lastDate;
     QByteArray line;
-    while (!file.atEnd()) {
-        line = file.readLine();
+    // Asking whether to stop costs little, but not nothing: once every thousand lines.
+    for (qint64 lines = 1; !file.atEnd(); ++lines) {
+        if (stop && lines % 1000 == 0 && stop())
+            return;
+        line = ReadCutLine(file);
         const std::optional<LogEntry> entry = ParseLogLine(line);
         if (!entry)
             continue;
@@ -67,4 +88,24 @@ void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(c
             entryOfDay(*entry);
         dateSeen(lastDate);
     }
+}
+
+DayView ReadDayView(QIODevice& file, QDate day, int kept, const std::function<bool()>& stop)
+{
+    DayView view;
+    std::deque<LogEntry> last;
+    QSet<QDate> seen;
+    ReadLogEntries(
+        file, day,
+        [&](const LogEntry& entry) {
+            last.push_back(entry);
+            if (qsizetype(last.size()) > kept) {
+                last.pop_front();
+                ++view.earlier;
+            }
+        },
+        [&](QDate date) { seen.insert(date); }, stop);
+    view.entries = QList<LogEntry>(last.begin(), last.end());
+    view.datesSeen = QList<QDate>(seen.begin(), seen.end());
+    return view;
 }

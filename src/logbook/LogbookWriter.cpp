@@ -12,7 +12,6 @@
 #include <QLocale>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 LogbookWriter::LogbookWriter(QString programFolder, const ComputerClock& clock, const SettingsValues& settings,
@@ -26,26 +25,23 @@ LogbookWriter::~LogbookWriter() { CloseTodayLog(); }
 
 void LogbookWriter::Report(const QString& failedOperation, int error)
 {
-    messages_.Notice(FileFailure::FromErrno(error).Message(failedOperation));
+    messages_.Notice(FileFailure::FromErrno(error, path_).Message(failedOperation));
 }
 
 void LogbookWriter::OpenTodayLog()
 {
     CloseTodayLog();
-    const QDate today = clock_.Now().date();
-    const QString folder = LogsFolder(programFolder_);
-    if (!QDir().mkpath(folder)) {
-        messages_.Notice(
-            FileFailure::FromErrno(errno ? errno : EACCES).Message(QStringLiteral("Error opening today's logbook")) +
-            QLatin1Char('\r') +
-            QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)));
+    const QString operation = QStringLiteral("Error opening today's logbook");
+    if (const std::optional<FileFailure> failure = MakePrivateFolder(LogsFolder(programFolder_))) {
+        messages_.Notice(failure->Message(operation));
         return;
     }
-    const QByteArray path = QFile::encodeName(LogFilePath(programFolder_, today));
-    // A link left in the file's place fails like any file that cannot be opened.
-    fd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd_ < 0)
-        Report(QStringLiteral("Error opening today's logbook"), errno);
+    // A link or a pipe left in the file's place fails like any file that cannot be opened.
+    std::optional<FileFailure> failure;
+    path_ = LogFilePath(programFolder_, clock_.Now().date());
+    fd_ = OpenForAppending(path_, failure);
+    if (failure)
+        messages_.Notice(failure->Message(operation));
 }
 
 void LogbookWriter::CloseTodayLog()
@@ -73,16 +69,6 @@ void LogbookWriter::WriteLogEntry(const QString& code, std::int16_t safety, cons
                          text1,
                          text2,
                          text3};
-    const QByteArray line = FormatLogLine(entry);
-    qsizetype written = 0;
-    while (written < line.size()) {
-        const ssize_t n = ::write(fd_, line.constData() + written, size_t(line.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            Report(QStringLiteral("Error writing to the logbook"), n < 0 ? errno : EIO);
-            return;
-        }
-        written += n;
-    }
+    if (!WriteAll(fd_, FormatLogLine(entry)))
+        Report(QStringLiteral("Error writing to the logbook"), errno);
 }

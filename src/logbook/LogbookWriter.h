@@ -36,4 +36,5 @@ private:
     const LoggingSwitches& switches_;
     MessageBoxes& messages_;
     int fd_ = -1;
+    QString path_; // today's file, as last opened
 };

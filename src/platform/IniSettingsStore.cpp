@@ -1,15 +1,19 @@
 #include "platform/IniSettingsStore.h"
 
+#include "platform/Files.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace {
 
+// Far more than any settings file holds; a larger one is not ours to read.
+constexpr qint64 LargestSettingsFile = 1024 * 1024;
+
 // The file's bytes, empty for a file that does not exist; nothing, with the
-// reason in error, for one that exists but cannot be read.
+// reason in error, for one that exists but cannot be read or is another user's.
 std::optional<QByteArray> ReadBytes(const QString& path, QString& error)
 {
     const QFileInfo info(path);
@@ -19,14 +23,17 @@ std::optional<QByteArray> ReadBytes(const QString& path, QString& error)
         error = QStringLiteral("it is a link to %1, which does not exist").arg(info.symLinkTarget());
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    QByteArray bytes;
+    uint owner = 0;
+    if (const std::optional<FileFailure> failure = ReadWholeFile(path, LargestSettingsFile, bytes, &owner)) {
+        error = failure->number == EFBIG
+            ? QStringLiteral("it is larger than %1 MB").arg(LargestSettingsFile / (1024 * 1024))
+            : failure->description;
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
+    // Run by another user (root through sudo, say): their file is neither shown nor written.
+    if (owner != ::geteuid()) {
+        error = QStringLiteral("it belongs to the user %1, not to %2").arg(UserName(owner), UserName(::geteuid()));
         return std::nullopt;
     }
     return bytes;
@@ -44,8 +51,8 @@ IniSettingsStore::IniSettingsStore(const QString& filePath) : path_(filePath)
 
 QString IniSettingsStore::UserFilePath()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return QDir(base).filePath(QStringLiteral("Veltrane 2/Veltrane 2.ini"));
+    return QDir(XdgBaseFolder("XDG_CONFIG_HOME", QStringLiteral(".config")))
+        .filePath(QStringLiteral("Veltrane 2/Veltrane 2.ini"));
 }
 
 bool IniSettingsStore::Contains(const QString& section, const QString& key) const
@@ -77,13 +84,14 @@ bool IniSettingsStore::Flush()
 {
     flushError_.clear();
     if (!Readable()) {
-        flushError_ = QStringLiteral("it could not be read at start-up (%1), so it is left as it is").arg(readError_);
+        flushError_ = QStringLiteral("%1 could not be read at start-up (%2), so it is left as it is")
+                          .arg(QDir::toNativeSeparators(path_), readError_);
         return false;
     }
     QString error;
     const std::optional<QByteArray> onDisk = ReadBytes(path_, error);
     if (!onDisk) {
-        flushError_ = QStringLiteral("it can no longer be read (%1)").arg(error);
+        flushError_ = QStringLiteral("%1 can no longer be read (%2)").arg(QDir::toNativeSeparators(path_), error);
         return false;
     }
     // Edited by hand while the program ran: the person's lines stay, this run's writes go over them.
@@ -106,11 +114,12 @@ bool IniSettingsStore::Flush()
 
 bool IniSettingsStore::Save(const QByteArray& bytes)
 {
-    // QSaveFile writes the target of a link and keeps the file's permissions.
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(path_);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // A settings file kept elsewhere and linked here is written where it is.
+    std::optional<FileFailure> failure = MakePrivateFolder(QFileInfo(path_).absolutePath());
+    if (!failure)
+        failure = WriteWholeFile(path_, bytes, LinkAtName::WriteTarget);
+    if (!failure)
         return true;
-    flushError_ = file.errorString();
+    flushError_ = QStringLiteral("%1 (%2)").arg(failure->description, QDir::toNativeSeparators(failure->path));
     return false;
 }

@@ -5,9 +5,8 @@
 #include <QString>
 
 // The record as one short line "yyyy-MM-dd HH:mm" in a file of its own,
-// overwritten in place once a minute: one small write that the operating
-// system has as soon as it returns, so a killed program loses at most the
-// minute it was in.
+// replaced whole once a minute: a killed program loses at most the minute it
+// was in, and a failed write leaves the minute before.
 class LastRunningFile final : public LastRunningRecord {
 public:
     explicit LastRunningFile(QString filePath) : path_(std::move(filePath)) {}

@@ -1,9 +1,9 @@
 #include "platform/QtPrinter.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 
 #include <QCursor>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -11,12 +11,37 @@
 #include <QPrinterInfo>
 
 #include <cerrno>
+#include <cups/cups.h>
 
 namespace {
 
 constexpr double TwipsPerPoint = 20;
 
 bool IsFileEntry(const QString& deviceName) { return deviceName == QtPrinter::FileEntryName(); }
+
+// A queue set to refuse jobs (cupsreject) would swallow the printout without a word.
+std::optional<PrintFailure> RefusingQueue(const QString& queue)
+{
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
+    if (!dest)
+        return std::nullopt; // the printer check and the printout say what is wrong
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool refusing = accepting && QByteArrayView(accepting) == "false";
+    cupsFreeDests(1, dest);
+    if (refusing)
+        return PrintFailure{EIO, QStringLiteral("The printer %1 does not accept print jobs now").arg(queue)};
+    return std::nullopt;
+}
+
+// The print system's answer to the job just sent: Qt hands it over without looking.
+std::optional<PrintFailure> RefusedJob(const QString& queue)
+{
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return std::nullopt;
+    return PrintFailure{
+        EIO,
+        QStringLiteral("The printer %1 did not take the job: %2").arg(queue, QString::fromUtf8(cupsLastErrorString()))};
+}
 
 std::optional<PrintFailure> Paint(QPrinter& printer, const PrintedDocument& document)
 {
@@ -83,15 +108,19 @@ std::optional<PrintFailure> QtPrinter::Deliver(const PrintedDocument& document)
         if (!chosen)
             return std::nullopt; // the operator changed their mind: nothing to print
         fileName = *chosen;
-        // Qt only says that a file failed; opening it first tells why.
-        QFile file(fileName);
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly))
-            return PrintFailure{errno ? errno : EACCES, fileName + QStringLiteral(": ") + file.errorString()};
+        // Qt only says that a file failed, and would wait on a pipe: opening it first tells why.
+        if (const std::optional<FileFailure> failure = CheckWritableFile(fileName))
+            return PrintFailure{failure->number, fileName + QStringLiteral(": ") + failure->description};
+    }
+    if (fileName.isEmpty()) {
+        if (const std::optional<PrintFailure> refusal = RefusingQueue(CurrentPrinter()))
+            return refusal;
     }
     QPrinter printer(QPrinter::HighResolution);
     Configure(printer, document, fileName);
-    return Paint(printer, document);
+    if (const std::optional<PrintFailure> failure = Paint(printer, document))
+        return failure;
+    return fileName.isEmpty() ? RefusedJob(CurrentPrinter()) : std::nullopt;
 }
 
 int QtPrinter::PrintableHeight(const PrintedDocument& document) const

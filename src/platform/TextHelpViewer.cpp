@@ -1,8 +1,17 @@
 #include "platform/TextHelpViewer.h"
 
-#include <QFile>
+#include "platform/Files.h"
+
+#include <QDir>
 #include <QTextBrowser>
 #include <QUrl>
+
+namespace {
+
+// Many times the program's own help; a larger file would hold the clock while it is laid out.
+constexpr qint64 LargestHelpFile = 1024 * 1024;
+
+} // namespace
 
 TextHelpViewer::~TextHelpViewer() { delete window_; }
 
@@ -15,12 +24,12 @@ void TextHelpViewer::ShowContents(const QString& helpFile)
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->resize(640, 560);
     }
-    QFile file(helpFile);
-    if (file.open(QIODevice::ReadOnly))
-        window_->setHtml(QString::fromUtf8(file.readAll()));
+    QByteArray text;
+    if (const std::optional<FileFailure> failure = ReadWholeFile(helpFile, LargestHelpFile, text))
+        window_->setPlainText(QStringLiteral("The help file could not be opened:\n%1\n\n%2")
+                                  .arg(QDir::toNativeSeparators(helpFile), failure->Text()));
     else
-        window_->setPlainText(
-            QStringLiteral("The help file could not be opened:\n%1\n\n%2").arg(helpFile, file.errorString()));
+        window_->setHtml(QString::fromUtf8(text));
     window_->moveCursor(QTextCursor::Start);
     window_->show();
     window_->raise();

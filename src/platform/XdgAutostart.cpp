@@ -1,10 +1,10 @@
 #include "platform/XdgAutostart.h"
 
+#include "platform/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 QString EscapeStringValue(const QString& text)
 {
@@ -42,8 +42,7 @@ XdgAutostart::XdgAutostart(QString folder) : folder_(std::move(folder)) {}
 
 QString XdgAutostart::UserFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("autostart"));
+    return QDir(XdgBaseFolder("XDG_CONFIG_HOME", QStringLiteral(".config"))).filePath(QStringLiteral("autostart"));
 }
 
 QString XdgAutostart::EntryPath(const QString& name) const
@@ -55,22 +54,18 @@ bool XdgAutostart::Create(const QString&, const QString& name, const QString& ta
 {
     // A name that would lead out of the folder makes no entry.
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')) ||
-        !QDir().mkpath(folder_))
+        MakePrivateFolder(folder_))
         return false;
     QString exec = DesktopExecArgument(target);
     if (!arguments.isEmpty())
         exec += QLatin1Char(' ') + DesktopExecArgument(arguments);
-    QSaveFile file(EntryPath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + EscapeStringValue(name) +
         QStringLiteral("\nExec=") +
         exec
         // Started in its own folder, where a relative sound path is looked for.
         + QStringLiteral("\nPath=") + EscapeStringValue(QFileInfo(target).absolutePath()) +
         QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
-    file.write(text.toUtf8());
-    return file.commit();
+    return !WriteWholeFile(EntryPath(name), text.toUtf8());
 }
 
 bool XdgAutostart::Remove(const QString&, const QString& name)

@@ -1,6 +1,5 @@
 #include "sun/SunTable.h"
 
-#include "core/Files.h"
 #include "core/RtfText.h"
 #include "sun/SunTimes.h"
 
@@ -117,11 +116,9 @@ QByteArray SunTableRtf(const SunTableRequest& r)
     return rtf;
 }
 
-std::optional<QString> WriteSunTableFile(const SunTableRequest& request, const QString& fileName)
+std::optional<FileFailure> WriteSunTableFile(const SunTableRequest& request, const QString& fileName)
 {
-    if (const std::optional<FileFailure> failure = WriteWholeFile(fileName, SunTableRtf(request)))
-        return failure->description;
-    return std::nullopt;
+    return WriteWholeFile(fileName, SunTableRtf(request));
 }
 
 QStringList SunTablePrintLines(const SunTableRequest& r)

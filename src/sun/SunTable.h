@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Files.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,8 +28,8 @@ QString SunZoneLabel(int zoneHours);
 // shares the days that remain between its two columns, so every day is listed.
 QByteArray SunTableRtf(const SunTableRequest& request);
 // Writes SunTableRtf into the file, replacing it (a link there too, never its
-// target); the reason when that fails.
-std::optional<QString> WriteSunTableFile(const SunTableRequest& request, const QString& fileName);
+// target); the failure, with the file, when that fails.
+std::optional<FileFailure> WriteSunTableFile(const SunTableRequest& request, const QString& fileName);
 
 // The printed lines: an empty line, the title, an empty line, the heading and
 // then 73 rows of five days each. A leap year's 31 December gets a 74th row of

@@ -28,8 +28,12 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QThread>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -39,13 +43,19 @@ const QString NotAvailable = QStringLiteral("Log not available for this date");
 // The view's file asks for 5-point entry lines; a screen needs more than that.
 constexpr double SmallestShownPoints = 8;
 
+// A day larger than this is read off the beat.
+constexpr qint64 LargestDayReadOnTheBeat = 1024 * 1024;
+// The view holds a day's last entries: laying out more would hold the clock.
+constexpr int ShownEntries = 10000;
+const QString ReadingDay = QStringLiteral("Reading the logbook of this day...");
+
 constexpr int EntryLinesPerPage = 56;
 constexpr int HeaderTopTwips = 300;
 
 // What a failed printer operation leaves for the message.
 FileFailure PrinterFailure(const Printer& printer)
 {
-    return {printer.LastFailure().number, printer.LastFailure().description};
+    return {printer.LastFailure().number, printer.LastFailure().description, QString()};
 }
 
 } // namespace
@@ -120,6 +130,15 @@ bool LogbookPanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+LogbookPanel::~LogbookPanel()
+{
+    for (QThread* reader : std::as_const(readers_)) {
+        reader->requestInterruption();
+        reader->wait();
+        delete reader;
+    }
+}
+
 DotCalendar* LogbookPanel::Calendar() const { return calDate->calendar(); }
 
 void LogbookPanel::ShowLogBookDate() { txtDate->setText(QLocale().toString(panels_.LogBookDate, QLocale::LongFormat)); }
@@ -142,22 +161,17 @@ void LogbookPanel::SetSafetyEventsOnly(bool safetyOnly)
 
 bool LogbookPanel::OpenLogForReading(QDate date)
 {
-    QDir().mkpath(LogsFolder(platform_.logbookFolder));
+    MakePrivateFolder(LogsFolder(platform_.logbookFolder));
     const QString path = LogFilePath(platform_.logbookFolder, date);
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo::exists(path)) {
         txtLog->setPlainText(NotAvailable);
         cmdPrint->setEnabled(false);
         return false;
     }
     cmdPrint->setEnabled(true);
     reading_.close();
-    reading_.setFileName(path);
-    errno = 0;
-    if (!reading_.open(QIODevice::ReadOnly)) {
-        const int error = errno ? errno : EACCES;
-        platform_.messages.Notice(
-            FileFailure::FromErrno(error).Message(QStringLiteral("Error opening logbook ") + LogFileName(date)));
-    }
+    if (const std::optional<FileFailure> failure = OpenForReading(reading_, path))
+        platform_.messages.Notice(failure->Message(QStringLiteral("Error opening logbook ") + LogFileName(date)));
     return true;
 }
 
@@ -192,32 +206,76 @@ void LogbookPanel::FillScratchFile(QDate date)
 {
     const auto closeReading = qScopeGuard([this] { reading_.close(); });
     if (!reading_.isOpen()) {
-        ReportRefreshFailure(EBADF, FileFailure::FromErrno(EBADF).description);
+        ReportRefreshFailure(FileFailure::FromErrno(EBADF, LogFilePath(platform_.programFolder, date)));
         return;
     }
+    ++refreshes_;
+    for (QThread* reader : std::as_const(readers_))
+        reader->requestInterruption(); // their days are no longer wanted
+    if (reading_.size() > LargestDayReadOnTheBeat)
+        ReadOffTheBeat(date);
+    else
+        ShowDay(ReadDayView(reading_, date, ShownEntries));
+}
+
+void LogbookPanel::ReadOffTheBeat(QDate date)
+{
+    // The reader's own descriptor: the panel's file closes, and today's goes back to the writer.
+    const int fd = ::fcntl(reading_.handle(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        ReportRefreshFailure(FileFailure::FromErrno(errno, reading_.fileName()));
+        return;
+    }
+    txtLog->setPlainText(ReadingDay);
+    auto view = std::make_shared<DayView>();
+    QThread* reader = QThread::create([fd, date, view] {
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return;
+        }
+        *view =
+            ReadDayView(file, date, ShownEntries, [] { return QThread::currentThread()->isInterruptionRequested(); });
+    });
+    readers_.append(reader);
+    connect(reader, &QThread::finished, this, [this, reader, view, refresh = refreshes_] {
+        readers_.removeOne(reader);
+        reader->deleteLater();
+        if (refresh == refreshes_)
+            ShowDay(*view);
+    });
+    reader->start(QThread::LowPriority);
+}
+
+void LogbookPanel::ShowDay(const DayView& view)
+{
     DotCalendar* calendar = Calendar();
+    for (const QDate seen : view.datesSeen)
+        calendar->MarkLogDate(seen);
     QByteArray rtf = LogbookRtf::Header();
-    ReadLogEntries(
-        reading_, date, [&](const LogEntry& entry) { LogbookRtf::AppendEntryLine(rtf, entry); },
-        [&](QDate seen) { calendar->MarkLogDate(seen); });
+    if (view.earlier > 0)
+        LogbookRtf::AppendNoteLine(rtf,
+                                   QStringLiteral("(The %1 earlier entries of this day are not shown here; the "
+                                                  "printout holds them all.)")
+                                       .arg(QLocale().toString(view.earlier)));
+    for (const LogEntry& entry : view.entries)
+        LogbookRtf::AppendEntryLine(rtf, entry);
     rtf += LogbookRtf::Footer();
     const QString scratchPath = PrepareScratchFile(platform_.scratchFolder, ScratchFile);
-    if (const std::optional<FileFailure> failure = WriteWholeFile(scratchPath, rtf)) {
-        ReportRefreshFailure(failure->number, failure->description);
-        return;
-    }
-    QFile scratch(scratchPath);
-    errno = 0;
-    if (!scratch.open(QIODevice::ReadOnly)) {
-        ReportRefreshFailure(errno ? errno : EACCES, scratch.errorString());
+    std::optional<FileFailure> failure = WriteWholeFile(scratchPath, rtf);
+    QFile scratch;
+    if (!failure)
+        failure = OpenForReading(scratch, scratchPath);
+    if (failure) {
+        ReportRefreshFailure(*failure);
         return;
     }
     LoadRtf(scratch.readAll(), *txtLog->document(), QStringLiteral("Arial"), SmallestShownPoints);
 }
 
-void LogbookPanel::ReportRefreshFailure(int error, const QString& description)
+void LogbookPanel::ReportRefreshFailure(const FileFailure& failure)
 {
-    platform_.messages.Notice(FileFailure{error, description}.Message(QStringLiteral("Error refreshing logbook")));
+    platform_.messages.Notice(failure.Message(QStringLiteral("Error refreshing logbook")));
 }
 
 void LogbookPanel::MarkAvailableLogs()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logbook/LogFiles.h"
+#include "logbook/LogbookReader.h"
 #include "program/Platform.h"
 
 #include <QDate>
@@ -17,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QThread;
 class QPlainTextEdit;
 struct PanelState;
 struct ProgramState;
@@ -27,6 +29,7 @@ class LogbookPanel final : public QWidget {
     Q_OBJECT
 public:
     LogbookPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent = nullptr);
+    ~LogbookPanel() override;
 
     void RefreshLogbook(QDate date);
     // The day shown, LogBookDate, read again.
@@ -36,6 +39,8 @@ public:
     // Opens the day's file for reading; false when there is none.
     bool OpenLogForReading(QDate date);
     void MarkAvailableLogs();
+    // A large day is being read by a thread of its own.
+    bool ReadingOffTheBeat() const { return !readers_.isEmpty(); }
     // Prints the day's entries after the operator has chosen the printer.
     void PrintLogbook(QDate date);
     // The title block at the top of the page being printed; false when the printer fails.
@@ -61,7 +66,10 @@ protected:
 private:
     DotCalendar* Calendar() const;
     void FillScratchFile(QDate date);
-    void ReportRefreshFailure(int error, const QString& description);
+    // A large day is read by a thread of its own, the clock going on meanwhile.
+    void ReadOffTheBeat(QDate date);
+    void ShowDay(const DayView& view);
+    void ReportRefreshFailure(const FileFailure& failure);
     // The printout up to sending it, while the day's file is read; the failure, if any.
     std::optional<FileFailure> PrintEntries(QDate date);
     void cmdCalendar_Click();
@@ -73,6 +81,8 @@ private:
     PanelState& panels_;
     LogbookWriter& writer_;
     QFile reading_;
+    QList<QThread*> readers_; // reading large days off the beat
+    quint64 refreshes_ = 0;   // a reader's day is shown only if no refresh came after it
 
     QPlainTextEdit* txtLog = nullptr;
     QLabel* txtDate = nullptr;

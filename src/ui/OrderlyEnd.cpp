@@ -16,6 +16,7 @@ namespace {
 constexpr int UnsavedWatchMs = 1000;
 
 } // namespace
+#include <utility>
 
 OrderlyEnd::OrderlyEnd(const Platform& platform, ProgramState& state, const SettingsControls& controls,
                        LogbookWriter& writer, QWidget& window)
@@ -75,6 +76,17 @@ void OrderlyEnd::ReportUnsaved()
     const bool unsaved = UnsavedChanges();
     if (unsaved != std::exchange(reportedUnsaved_, unsaved))
         emit UnsavedChanged(unsaved);
+}
+
+void OrderlyEnd::SaveAlarmTableDuringRun()
+{
+    if (SaveAlarmTable()) {
+        saveFailureTold_ = false;
+        return;
+    }
+    if (std::exchange(saveFailureTold_, true))
+        return;
+    platform_.messages.Notice(AlarmsNotSavedMessage(platform_.store.FlushError()));
 }
 
 bool OrderlyEnd::Form_QueryUnload()

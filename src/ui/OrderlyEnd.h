@@ -29,6 +29,9 @@ public:
     bool SaveAlarmTable();
     // The settings or the alarm table differ from what start-up ended with or was last written.
     bool UnsavedChanges() const;
+    // A save during the run (the quarter hours, before a sleep): a failure is told
+    // once, not again until a save has succeeded.
+    void SaveAlarmTableDuringRun();
 
     // Whether the window may unload; the operator confirms when alarms are set.
     bool Form_QueryUnload();
@@ -67,4 +70,5 @@ private:
     AlarmTableState savedAlarms_;
     bool watching_ = false; // from the end of start-up
     bool reportedUnsaved_ = false;
+    bool saveFailureTold_ = false;
 };

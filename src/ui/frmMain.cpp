@@ -105,7 +105,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
         if (settings_.AutoSync)
             sync_->CheckSync(SyncCheckMode::StartWhenDue);
         if (quarterHour)
-            SaveAlarmTable();
+            end_->SaveAlarmTableDuringRun();
     });
     connect(minute_, &MinuteWatch::CheckFinished, this, &frmMain::ShowCaption);
     connect(picAlarm, &AlarmPanel::CheckInRequested, ringing_, &RingingWindows::OpenCheckIn);
@@ -443,7 +443,7 @@ void frmMain::AttachSysInfo(SystemEvents& SysInfo1)
             emit StartSyncRequested(true);
     });
     // The computer cannot be refused its sleep; the table at least survives it.
-    connect(&SysInfo1, &SystemEvents::SleepComing, this, &frmMain::SaveAlarmTable);
+    connect(&SysInfo1, &SystemEvents::SleepComing, end_, &OrderlyEnd::SaveAlarmTableDuringRun);
     connect(&SysInfo1, &SystemEvents::SessionEnding, this, &frmMain::EndSession);
     connect(end_, &OrderlyEnd::UnsavedChanged, &SysInfo1, &SystemEvents::HoldShutdownForSaving);
     SysInfo1.KeepAwakeForAlarms(state_.SetAlarmCount > 0);

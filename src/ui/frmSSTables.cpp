@@ -153,9 +153,8 @@ void frmSSTables::cmdCalculate_Click()
     const SunTableRequest request = CurrentRequest();
 
     const QString tableFile = PrepareScratchFile(scratchFolder_, TableFile);
-    if (const std::optional<QString> failure = WriteSunTableFile(request, tableFile)) {
-        messages_.Notice(QStringLiteral("Error writing ") + QDir::toNativeSeparators(tableFile) +
-                         QStringLiteral("\r\r") + *failure);
+    if (const std::optional<FileFailure> failure = WriteSunTableFile(request, tableFile)) {
+        messages_.Notice(failure->Message(QStringLiteral("Error writing ") + QDir::toNativeSeparators(tableFile)));
         return;
     }
     emit TableWritten(tableFile, request);

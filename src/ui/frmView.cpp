@@ -1,5 +1,6 @@
 #include "ui/frmView.h"
 
+#include "platform/Files.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Printer.h"
 #include "platform/RtfReader.h"
@@ -54,9 +55,9 @@ void frmView::ShowTable(const QString& fileName, const SunTableRequest& shown)
 {
     shown_ = shown;
     dialogFields_ = shown;
-    QFile file(fileName);
+    QFile file;
     rtxtView->clear();
-    if (file.open(QIODevice::ReadOnly))
+    if (!OpenForReading(file, fileName))
         LoadRtf(file.readAll(), *rtxtView->document(), QStringLiteral("Arial"), SmallestShownPoints);
     rtxtView->moveCursor(QTextCursor::Start);
     show();

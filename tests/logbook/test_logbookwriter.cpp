@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class Switches final : public LoggingSwitches {
@@ -161,7 +165,8 @@ private slots:
         writer.OpenTodayLog();
         QVERIFY(!writer.IsOpen());
         QCOMPARE(messages.Shown().size(), 1);
-        QCOMPARE(messages.Shown().at(0).text, QStringLiteral("Error opening today's logbook\r\r21 - Is a directory"));
+        QCOMPARE(messages.Shown().at(0).text,
+                 QStringLiteral("Error opening today's logbook\r\r21 - Is a directory\r") + TodayPath());
         QCOMPARE(messages.Shown().at(0).buttons, MessageButtons::Ok);
 
         writer.WriteLogEntry("ST", 0, "Start program", "", "");
@@ -194,10 +199,56 @@ private slots:
         writer.WriteLogEntry("ST", 0, "Start program", "", "");
         QCOMPARE(messages.Shown().size(), 2);
         QCOMPARE(messages.Shown().at(0).text,
-                 QStringLiteral("Error opening today's logbook\r\r40 - Too many levels of symbolic links"));
+                 QStringLiteral("Error opening today's logbook\r\r40 - Too many levels of symbolic links\r") +
+                     TodayPath());
         QVERIFY(messages.Shown().at(1).text.startsWith("Error writing to the logbook\r\r"));
         QCOMPARE(ReadFile(target), targetExists ? QByteArray("someone else's\n") : QByteArray("<missing>"));
         QVERIFY(QFileInfo(TodayPath()).isSymbolicLink());
+    }
+
+    void aPipeInTheFilesPlaceIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<bool>("withReader");
+        QTest::newRow("nobody reading") << false;
+        QTest::newRow("someone reading") << true;
+    }
+    void aPipeInTheFilesPlaceIsRefusedAtOnce()
+    {
+        QFETCH(bool, withReader);
+        QVERIFY(QDir().mkpath(LogsFolder(folder.path())));
+        QCOMPARE(::mkfifo(QFile::encodeName(TodayPath()).constData(), 0600), 0);
+        const int reader = withReader ? ::open(QFile::encodeName(TodayPath()).constData(), O_RDONLY | O_NONBLOCK) : -1;
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.OpenTodayLog(); // would wait for a reader for good, or write into the pipe
+        if (reader >= 0)
+            ::close(reader);
+        QVERIFY(!writer.IsOpen());
+        QCOMPARE(messages.Shown().size(), 1);
+        QCOMPARE(messages.Shown().at(0).text,
+                 QStringLiteral("Error opening today's logbook\r\r6 - No such device or address: it is a named pipe, "
+                                "not a file\r") +
+                     TodayPath());
+    }
+
+    void newFilesAreTheUsersAloneAndAnOldOneKeepsItsMode()
+    {
+        const mode_t before = ::umask(022);
+        LogbookWriter writer(folder.path(), clock, settings, switches, messages);
+        writer.OpenTodayLog();
+        QVERIFY(writer.IsOpen());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(LogsFolder(folder.path())).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        QCOMPARE(::stat(QFile::encodeName(TodayPath()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        writer.CloseTodayLog();
+        QCOMPARE(::chmod(QFile::encodeName(TodayPath()).constData(), 0640), 0);
+        writer.OpenTodayLog();
+        writer.WriteLogEntry("ST", 0, "Start program", "", "");
+        ::umask(before);
+        QCOMPARE(::stat(QFile::encodeName(TodayPath()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0640));
+        QVERIFY(messages.Shown().isEmpty());
     }
 
     void logsFolderThatCannotBeMadeIsReported()
@@ -209,9 +260,8 @@ private slots:
         writer.OpenTodayLog();
         QVERIFY(!writer.IsOpen());
         QCOMPARE(messages.Shown().size(), 1);
-        QVERIFY(messages.Shown().at(0).text.startsWith("Error opening today's logbook\r\r"));
-        QVERIFY(messages.Shown().at(0).text.endsWith(
-            QStringLiteral("The folder %1 could not be created.").arg(LogsFolder(folder.path()))));
+        QCOMPARE(messages.Shown().at(0).text,
+                 QStringLiteral("Error opening today's logbook\r\r20 - Not a directory\r") + LogsFolder(folder.path()));
         QFile::remove(LogsFolder(folder.path()));
     }
 

@@ -121,6 +121,14 @@ public:
     }
 
     QString Socket() const { return folder_.filePath(QStringLiteral("cups.sock")); }
+    // cupsaccept, cupsreject and the like on a queue of this server.
+    bool Admin(const QString& command, const QString& queue) const
+    {
+        QProcess admin;
+        admin.setProcessChannelMode(QProcess::ForwardedChannels);
+        admin.start(command, {QStringLiteral("-h"), Socket(), queue});
+        return admin.waitForFinished() && admin.exitStatus() == QProcess::NormalExit && admin.exitCode() == 0;
+    }
     QString OutputFolder() const { return folder_.filePath(QStringLiteral("out")); }
 
     QByteArray Lpstat(const QStringList& arguments) const
@@ -223,6 +231,30 @@ private slots:
         QCOMPARE(pages[1].value(2).simplified(), QStringLiteral("Page: 2"));
         QCOMPARE(pages[1].mid(4), QStringList{"09:57--Unit 57: note 57"});
         QCOMPARE(PdfPageSize(server_.OutputFolder() + u'/' + produced[0]), QStringLiteral("612 x 792 pts (letter)"));
+    }
+
+    void aQueueThatRefusesJobsIsReported()
+    {
+        QVERIFY(server_.Admin(QStringLiteral("cupsreject"), SecondQueue));
+        TestEnvironment env;
+        QtPrinter printer(env.dialogs);
+        env.printer = &printer;
+        env.clock.Set(QDateTime(QDate(2004, 2, 10), QTime(9, 30)));
+        QDir().mkpath(LogsFolder(env.folder.path()));
+        QFile log(LogFilePath(env.folder.path(), QDate(2004, 2, 10)));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(Notes(3));
+        log.close();
+        auto window = env.LoadMainWindow();
+        ClickPanel(window.get(), "Log");
+        AnswerPrinterSetup(SecondQueue, true);
+        Click(window.get(), "cmdPrint");
+        const bool accepting = server_.Admin(QStringLiteral("cupsaccept"), SecondQueue);
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(env.messages.Shown().first().text,
+                 QStringLiteral("Error printing logbook\r\r5 - The printer Veltrane-PDF-2 does not accept print "
+                                "jobs now"));
+        QVERIFY(accepting);
     }
 
 private:

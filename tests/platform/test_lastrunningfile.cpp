@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 class TestLastRunningFile : public QObject {
     Q_OBJECT
@@ -92,7 +93,7 @@ private slots:
         QCOMPARE(LastRunningFile(Path()).Read(), QDateTime(QDate(2026, 1, 6), QTime(14, 5)));
     }
 
-    void neverWritesThroughALink()
+    void neverWritesThroughALinkAtItsName()
     {
         const QString target = folder.filePath(QStringLiteral("elsewhere"));
         {
@@ -102,10 +103,37 @@ private slots:
         }
         QDir().mkpath(QFileInfo(Path()).absolutePath());
         QVERIFY(QFile::link(target, Path()));
-        QVERIFY(!LastRunningFile(Path()).Write(QDateTime(QDate(2026, 1, 6), QTime(14, 5))));
+        LastRunningFile record(Path());
+        QVERIFY(record.Write(QDateTime(QDate(2026, 1, 6), QTime(14, 5))));
+        // The link itself is replaced by the record.
+        QVERIFY(!QFileInfo(Path()).isSymLink());
+        QCOMPARE(record.Read(), QDateTime(QDate(2026, 1, 6), QTime(14, 5)));
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("keep me"));
+    }
+
+    void aPipeInItsPlaceIsNeitherReadNorWritten()
+    {
+        QDir().mkpath(QFileInfo(Path()).absolutePath());
+        QCOMPARE(::mkfifo(QFile::encodeName(Path()).constData(), 0600), 0);
+        LastRunningFile record(Path());
+        QCOMPARE(record.Read(), std::nullopt); // would wait for a writer for good
+        QVERIFY(!record.Write(QDateTime(QDate(2026, 1, 6), QTime(14, 5))));
+        QVERIFY(QFileInfo(Path()).exists() && !QFileInfo(Path()).isFile());
+    }
+
+    void aNewRecordIsTheUsersAlone()
+    {
+        const mode_t before = ::umask(022);
+        const bool written = LastRunningFile(Path()).Write(QDateTime(QDate(2026, 1, 6), QTime(14, 5)));
+        ::umask(before);
+        QVERIFY(written);
+        QCOMPARE(QFileInfo(Path()).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFileInfo(QFileInfo(Path()).absolutePath()).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                     QFile::ExeUser);
     }
 
     void placeFollowsXdgStateHome_data()

@@ -5,11 +5,13 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,19 +109,30 @@ private slots:
         QGuiApplication::restoreOverrideCursor();
     }
 
+    void fileThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("number");
+        QTest::newRow("no such folder") << "missing" << ENOENT;
+        QTest::newRow("a named pipe nobody reads") << "pipe" << ENXIO;
+    }
     void fileThatCannotBeWritten()
     {
+        QFETCH(QString, kind);
+        QFETCH(int, number);
         QTemporaryDir folder;
-        const QString pdf = folder.filePath(QStringLiteral("missing/out.pdf"));
+        const QString pdf = folder.filePath(kind == "missing" ? QStringLiteral("missing/out.pdf") : "out.pdf");
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(pdf).constData(), 0600), 0);
         ScriptedDialogs dialogs;
         dialogs.answers << pdf;
         QtPrinter printer(dialogs);
         QVERIFY(printer.PrintLine(QStringLiteral("text")));
         QVERIFY(!printer.EndDoc());
-        QCOMPARE(printer.LastFailure().number, ENOENT);
+        QCOMPARE(printer.LastFailure().number, number);
         QVERIFY2(printer.LastFailure().description.startsWith(pdf + QStringLiteral(": ")),
                  qPrintable(printer.LastFailure().description));
-        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(QFileInfo::exists(pdf), kind == "pipe");
     }
 };
 

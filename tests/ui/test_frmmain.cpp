@@ -395,6 +395,39 @@ private slots:
         QCOMPARE(env.store.Contains("Alarms", "Message 1"), saved);
     }
 
+    void aFailedQuarterHourSaveIsToldOnceUntilOneSucceeds()
+    {
+        TestEnvironment env;
+        env.store.Write("Alarms", "Count", "1");
+        env.store.Write("Alarms", "Message 1", "Unit 7");
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 14, 0, 300)));
+        auto window = env.LoadMainWindow();
+        env.messages.Clear();
+        const auto tickAt = [&](int hour, int minute) {
+            env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(hour, minute, 0, 300)));
+            window->Tick();
+        };
+        const QString told = QStringLiteral(
+            "Error saving the settings\r\rThe settings file could not be written: No space left on device.\rThe file "
+            "is left as it was. The alarms are saved again at the next quarter hour and at exit.");
+
+        env.store.flushFailure = QStringLiteral("No space left on device");
+        tickAt(9, 15);
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(env.messages.Shown().first().text, told);
+        tickAt(9, 30);
+        tickAt(9, 45);
+        QCOMPARE(env.messages.Shown().size(), 1);
+
+        env.store.flushFailure.clear();
+        tickAt(10, 0);
+        QCOMPARE(env.messages.Shown().size(), 1);
+        env.store.flushFailure = QStringLiteral("No space left on device");
+        tickAt(10, 15);
+        QCOMPARE(env.messages.Shown().size(), 2);
+        QCOMPARE(env.messages.Shown().last().text, told);
+    }
+
     void closingSavesEverySetting()
     {
         TestEnvironment env;

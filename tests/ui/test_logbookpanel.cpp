@@ -1,6 +1,7 @@
 #include "logbook/LogFiles.h"
 #include "support/TestEnvironment.h"
 #include "ui/LogCalendar.h"
+#include "ui/LogbookPanel.h"
 #include "ui/Twips.h"
 #include "ui/frmMain.h"
 
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -322,6 +325,120 @@ private slots:
         QVERIFY(env.messages.Shown().isEmpty());
     }
 
+    void aDayThatIsAPipeIsReportedAndHasNoDot()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+        QDir().mkpath(LogsFolder(env.folder.path()));
+        const QString pipe = LogFilePath(env.folder.path(), QDate(2004, 2, 3));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        auto window = env.LoadMainWindow();
+        QVERIFY(!Control<DotCalendar>(window.get(), "calDateMonth")->IsMarked(QDate(2004, 2, 3)));
+        ClickPanel(window.get(), "Log");
+        env.messages.Clear();
+        Control<QScrollBar>(window.get(), "hscDate")->setValue(-1); // would wait for a writer for good
+        QCOMPARE(env.messages.Shown().size(), 2);
+        QCOMPARE(env.messages.Shown().at(0).text,
+                 QStringLiteral("Error opening logbook 20040203.log\r\r6 - No such device or address: it is a named "
+                                "pipe, not a file\r") +
+                     pipe);
+        QVERIFY(env.messages.Shown().at(1).text.startsWith("Error refreshing logbook\r\r9 - Bad file descriptor\r"));
+    }
+
+    void theScratchFileIsNamedWhenItCannotBeWritten()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+        WriteLog(env, QDate(2004, 2, 4), Entry("2/4/2004", "08:00", "one"));
+        QVERIFY(QDir(env.folder.path()).mkpath("LogBook.rtf"));
+        auto window = env.LoadMainWindow();
+        env.messages.Clear();
+        ClickPanel(window.get(), "Log");
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(env.messages.Shown().first().text,
+                 QStringLiteral("Error refreshing logbook\r\r21 - Is a directory\r") +
+                     env.folder.filePath("LogBook.rtf"));
+    }
+
+    void theScratchFileIsTheUsersAlone()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+        WriteLog(env, QDate(2004, 2, 4), Entry("2/4/2004", "08:00", "one"));
+        const mode_t before = ::umask(022);
+        auto window = env.LoadMainWindow();
+        ClickPanel(window.get(), "Log");
+        ::umask(before);
+        QCOMPARE(QFileInfo(env.folder.filePath("LogBook.rtf")).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+
+    void aLineTooLongToShowIsCut()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+        const QByteArray longText(10 * 1024 * 1024, 'y');
+        WriteLog(env, QDate(2004, 2, 4),
+                 Entry("2/4/2004", "08:00", "before") + Entry("2/4/2004", "08:01", QString::fromLatin1(longText)) +
+                     Entry("2/4/2004", "08:02", "after"));
+        auto window = env.LoadMainWindow();
+        ClickPanel(window.get(), "Log");
+        QTRY_VERIFY_WITH_TIMEOUT(ViewText(window.get()).contains("after"), 30000);
+        const QStringList lines = ViewText(window.get()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), QStringLiteral("08:00--Note: before (08:00)"));
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("08:01--Note: yyyy")));
+        QVERIFY(lines.at(1).size() < 5000);
+        QCOMPARE(lines.at(2), QStringLiteral("08:02--Note: after (08:02)"));
+    }
+
+    void aLargeDayIsReadOffTheBeatAndShowsItsLastEntries()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 5), QTime(9, 0)));
+        QByteArray day = Entry("2/3/2004", "23:59", "the day before");
+        constexpr int entries = 30000; // more than a megabyte
+        for (int i = 0; i < entries; ++i)
+            day += Entry("2/4/2004", QTime(0, 0).addSecs(i * 2).toString("HH:mm"), QString::number(i));
+        WriteLog(env, QDate(2004, 2, 4), day);
+        auto window = env.LoadMainWindow();
+        window->show();
+        ClickPanel(window.get(), "Log");
+        Control<QScrollBar>(window.get(), "hscDate")->setValue(-1);
+        // Back at once, the day still being read.
+        QCOMPARE(ViewText(window.get()), QStringLiteral("Reading the logbook of this day..."));
+        QTRY_VERIFY_WITH_TIMEOUT(ViewText(window.get()).contains("Note: 29999"), 30000);
+        const QStringList lines = ViewText(window.get()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 10001);
+        QCOMPARE(lines.first(),
+                 QStringLiteral("(The 20,000 earlier entries of this day are not shown here; the "
+                                "printout holds them all.)"));
+        QVERIFY(lines.at(1).endsWith(QStringLiteral("Note: 20000 (11:06)")));
+        QVERIFY(Control<DotCalendar>(window.get(), "calDateMonth")->IsMarked(QDate(2004, 2, 3)));
+        QVERIFY(env.messages.Shown().isEmpty());
+    }
+
+    void aLargeDayLeftForAnotherIsNotShown()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 5), QTime(9, 0)));
+        QByteArray day;
+        for (int i = 0; i < 30000; ++i)
+            day += Entry("2/4/2004", "12:00", QString::number(i));
+        WriteLog(env, QDate(2004, 2, 4), day);
+        WriteLog(env, QDate(2004, 2, 3), Entry("2/3/2004", "08:00", "small day"));
+        auto window = env.LoadMainWindow();
+        window->show();
+        ClickPanel(window.get(), "Log");
+        auto* bar = Control<QScrollBar>(window.get(), "hscDate");
+        bar->setValue(-1);
+        bar->setValue(-1); // on to the small day before the large one is read
+        QCOMPARE(ViewText(window.get()), QStringLiteral("\n08:00--Note: small day (08:00)\n"));
+        // The large day's reader ends and its day is never shown.
+        QTRY_VERIFY(!Control<LogbookPanel>(window.get(), "picLog")->ReadingOffTheBeat());
+        QCOMPARE(ViewText(window.get()), QStringLiteral("\n08:00--Note: small day (08:00)\n"));
+    }
+
     void steppingThroughDays_data()
     {
         QTest::addColumn<QDate>("start");
@@ -466,7 +583,8 @@ private slots:
         auto window = env.LoadMainWindow();
         ClickPanel(window.get(), "Log");
         Control<QScrollBar>(window.get(), "hscDate")->setValue(-6);
-        QCOMPARE(ViewText(window.get()), QStringLiteral("\n00:00--Note: start (00:00)\n23:59--Note: end (23:59)\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(ViewText(window.get()),
+                                  QStringLiteral("\n00:00--Note: start (00:00)\n23:59--Note: end (23:59)\n"), 30000);
         QVERIFY(Control<DotCalendar>(window.get(), "calDateMonth")->IsMarked(QDate(2004, 2, 5)));
     }
 

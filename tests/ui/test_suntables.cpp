@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -216,6 +217,17 @@ private slots:
         QFile other(target);
         QCOMPARE(other.open(QIODevice::ReadOnly) ? other.readAll() : QByteArray("<missing>"),
                  targetExists ? QByteArray("someone else's") : QByteArray("<missing>"));
+    }
+
+    void aTableFileThatCannotBeWrittenIsNamed()
+    {
+        Tables t;
+        QVERIFY(QDir(t.env.folder.path()).mkpath(TableFile));
+        t.Calculate();
+        QCOMPARE(t.env.messages.Shown().size(), 1);
+        QCOMPARE(t.env.messages.Shown().first().text,
+                 QStringLiteral("Error writing VeltraneTable.rtf\r\r21 - Is a directory\r") +
+                     t.env.folder.filePath(TableFile));
     }
 
     void aPlaceMustBeEnteredFirst_data()

@@ -1,0 +1,173 @@
+// Which settings files the store reads and writes: the user's own regular
+// files of a sane size, made for the user alone.
+#include "platform/IniSettingsStore.h"
+#include "support/ScopedEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+mode_t Mode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+} // namespace
+
+class TestSettingsFileAccess : public QObject {
+    Q_OBJECT
+    QTemporaryDir folder;
+    QString Path() const { return folder.filePath(QStringLiteral("Veltrane 2/Veltrane 2.ini")); }
+    void WriteFile(const QString& path, const QByteArray& text)
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+private slots:
+    void cleanup()
+    {
+        QDir(folder.filePath(QStringLiteral("Veltrane 2"))).removeRecursively();
+        QFile::remove(folder.filePath(QStringLiteral("secret")));
+    }
+
+    void aNewFileAndItsFolderAreTheUsersAlone()
+    {
+        const mode_t before = ::umask(022);
+        IniSettingsStore store(Path());
+        store.Write("General", "Zone", "2");
+        const bool flushed = store.Flush();
+        ::umask(before);
+        QVERIFY(flushed);
+        QCOMPARE(Mode(Path()), mode_t(0600));
+        QCOMPARE(Mode(QFileInfo(Path()).absolutePath()), mode_t(0700));
+    }
+
+    void anotherUsersFileIsNeitherShownNorWritten_data()
+    {
+        QTest::addColumn<bool>("throughALink");
+        QTest::newRow("the file") << false;
+        QTest::newRow("a link to it") << true;
+    }
+    void anotherUsersFileIsNeitherShownNorWritten()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QFETCH(bool, throughALink);
+        const QByteArray secret = "[General]\nroot:$6$hash:19000:0:99999:7:::\n";
+        const QString file = throughALink ? folder.filePath(QStringLiteral("secret")) : Path();
+        WriteFile(file, secret);
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), Nobody, Nobody), 0);
+        if (throughALink) {
+            QVERIFY(QDir().mkpath(QFileInfo(Path()).absolutePath()));
+            QVERIFY(QFile::link(file, Path()));
+        }
+        IniSettingsStore store(Path());
+        QVERIFY(!store.Readable());
+        QVERIFY(!store.Contains("General", "root:$6$hash:19000:0:99999:7:::"));
+        const QString problems = store.Problems().join('\n');
+        QVERIFY2(problems.contains(QStringLiteral("belongs to the user nobody")), qPrintable(problems));
+        QVERIFY2(problems.contains(QStringLiteral("the defaults are used")), qPrintable(problems));
+        QVERIFY(!problems.contains(QStringLiteral("$6$hash")));
+        store.Write("General", "Zone", "4");
+        QVERIFY(!store.Flush());
+        QCOMPARE(store.FlushError(),
+                 QStringLiteral("%1 could not be read at start-up (it belongs to the user nobody, "
+                                "not to root), so it is left as it is")
+                     .arg(Path()));
+        QCOMPARE(ReadFile(file), secret);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_uid, Nobody);
+        QCOMPARE(st.st_gid, gid_t(Nobody));
+    }
+
+    void aFileOfAnotherKindOrSizeIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a link to an endless device") << "device"
+                                                     << "No such device or address: it is a device";
+        QTest::newRow("a named pipe") << "pipe"
+                                      << "No such device or address: it is a named pipe";
+        QTest::newRow("larger than 1 MB") << "large"
+                                          << "it is larger than 1 MB";
+    }
+    void aFileOfAnotherKindOrSizeIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QVERIFY(QDir().mkpath(QFileInfo(Path()).absolutePath()));
+        if (kind == "device")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), Path()));
+        else if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(Path()).constData(), 0600), 0);
+        else
+            WriteFile(Path(), "[General]\nZone=3\n" + QByteArray(1024 * 1024, ';'));
+        IniSettingsStore store(Path()); // never waits on the pipe, never reads without end
+        QVERIFY(!store.Readable());
+        const QString problems = store.Problems().join('\n');
+        QVERIFY2(problems.contains(reason), qPrintable(problems));
+        QVERIFY(!store.Contains("General", "Zone"));
+        store.Write("General", "Zone", "4");
+        QVERIFY(!store.Flush());
+        if (kind == "large")
+            QVERIFY(ReadFile(Path()).startsWith("[General]\nZone=3\n"));
+    }
+
+    void aFailedWriteNamesTheFileAndTheReason()
+    {
+        // A folder cannot be made where a plain file is, not even by root.
+        const QString settingsFolder = QFileInfo(Path()).absolutePath();
+        WriteFile(folder.filePath(QStringLiteral("plain")), "");
+        QVERIFY(QFile::rename(folder.filePath(QStringLiteral("plain")), settingsFolder));
+        IniSettingsStore store(Path());
+        store.Write("General", "Zone", "4");
+        QVERIFY(!store.Flush());
+        QCOMPARE(store.FlushError(), QStringLiteral("Not a directory (%1)").arg(settingsFolder));
+        QFile::remove(settingsFolder);
+    }
+
+    void thePlaceFollowsTheXdgRules_data()
+    {
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<QByteArray>("configHome");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("set") << QByteArray("/home/ann") << QByteArray("/srv/conf")
+                             << "/srv/conf/Veltrane 2/Veltrane 2.ini";
+        QTest::newRow("relative is ignored")
+            << QByteArray("/home/ann") << QByteArray("conf") << "/home/ann/.config/Veltrane 2/Veltrane 2.ini";
+    }
+    void thePlaceFollowsTheXdgRules()
+    {
+        QFETCH(QByteArray, home);
+        QFETCH(QByteArray, configHome);
+        QFETCH(QString, expected);
+        const QString path = [&] {
+            const ScopedEnvironment homeSet("HOME", home);
+            const ScopedEnvironment configSet("XDG_CONFIG_HOME", configHome);
+            return IniSettingsStore::UserFilePath();
+        }();
+        QCOMPARE(path, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsFileAccess)
+#include "test_settingsfileaccess.moc"

@@ -1,0 +1,168 @@
+// The settings file on a small file system that fills up: the exit save and the
+// quarter-hour save leave the old file as it was, byte for byte, and say why.
+// The test mounts its own small file system, in a mount namespace of its own.
+#include "core/Settings.h"
+#include "platform/IniSettingsStore.h"
+#include "support/TestEnvironment.h"
+#include "ui/frmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+// Why no file system can be mounted here; empty when the namespace is ours.
+QString NoPrivateMounts;
+
+// Thirty alarms with long texts: more than the few pages left free.
+QByteArray SettingsText()
+{
+    QByteArray text = "[General]\nZone=1\nLogOn=0\n[Alarms]\nCount=30\n";
+    for (int i = 1; i <= 30; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "Message " + n + "=Unit " + n + " check at the north gate, the tank and the pump house\n";
+        text += "Expire " + n + "= \nAlarmSet " + n + "=False\nRepeat " + n + "=0\nSafety " + n + "=1\n";
+        text += "TypeTimer " + n + "=False\nInterval " + n + "=\n";
+    }
+    return text;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestFullDisk : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mountPoint;
+    bool mounted = false;
+    QString SettingsPath() const { return mountPoint.filePath(QStringLiteral("Veltrane 2/Veltrane 2.ini")); }
+    QString FillerPath() const { return mountPoint.filePath(QStringLiteral("filler")); }
+
+    // Fills the file system, then frees the bytes asked for.
+    void Fill(qint64 leftFree)
+    {
+        const int fd = ::open(QFile::encodeName(FillerPath()).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        const QByteArray block(4096, 'x');
+        qint64 size = 0;
+        for (;;) {
+            const ssize_t n = ::write(fd, block.constData(), size_t(block.size()));
+            if (n <= 0)
+                break;
+            size += n;
+        }
+        QVERIFY(::ftruncate(fd, size - leftFree) == 0);
+        ::close(fd);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PinLocale();
+        if (!NoPrivateMounts.isEmpty())
+            QSKIP(qPrintable(NoPrivateMounts));
+        if (::mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+            QSKIP(qPrintable(QStringLiteral("no small file system could be mounted: %1")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        mounted = true;
+    }
+    void cleanupTestCase()
+    {
+        if (mounted)
+            ::umount(QFile::encodeName(mountPoint.path()).constData());
+    }
+    void init()
+    {
+        QFile::remove(FillerPath());
+        QDir(mountPoint.filePath(QStringLiteral("Veltrane 2"))).removeRecursively();
+        QVERIFY(QDir().mkpath(QFileInfo(SettingsPath()).absolutePath()));
+        QFile file(SettingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(SettingsText()), SettingsText().size());
+    }
+
+    void saves_data()
+    {
+        QTest::addColumn<bool>("atExit");
+        QTest::addColumn<qint64>("leftFree");
+        QTest::newRow("exit, disk full") << true << qint64(0);
+        QTest::newRow("exit, 4 KB left") << true << qint64(4096);
+        QTest::newRow("quarter hour, disk full") << false << qint64(0);
+        QTest::newRow("quarter hour, 4 KB left") << false << qint64(4096);
+    }
+    void saves()
+    {
+        QFETCH(bool, atExit);
+        QFETCH(qint64, leftFree);
+        TestEnvironment env;
+        IniSettingsStore store(SettingsPath());
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 14, 0, 300)));
+        auto window = std::make_unique<frmMain>(env.MakePlatform(store, env.clock), env.state);
+        window->Form_Load();
+        window->findChild<QTimer*>(QStringLiteral("tmrMain"))->stop();
+        env.messages.Clear();
+        env.state.alarms.Alarm(18).Message = QStringLiteral("Changed in this run");
+        Fill(leftFree);
+
+        const QString reason = QStringLiteral("No space left on device (%1)").arg(SettingsPath());
+        if (atExit) {
+            QSignalSpy unloaded(window.get(), &frmMain::Unloaded);
+            window->close();
+            QCOMPARE(unloaded.count(), 1);
+            QCOMPARE(env.messages.Shown().size(), 1);
+            QCOMPARE(env.messages.Shown().first().text, SettingsNotSavedMessage(reason));
+        } else {
+            env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 15, 0, 300)));
+            window->Tick();
+            QCOMPARE(env.messages.Shown().size(), 1);
+            QCOMPARE(env.messages.Shown().first().text, AlarmsNotSavedMessage(reason));
+        }
+        QCOMPARE(ReadFile(SettingsPath()), SettingsText());
+        // Nothing half-written is left beside it.
+        QCOMPARE(QDir(QFileInfo(SettingsPath()).absolutePath())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Veltrane 2.ini")});
+
+        if (!atExit) {
+            // Room again: the next quarter hour writes what the run changed.
+            QFile::remove(FillerPath());
+            env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 30, 0, 300)));
+            window->Tick();
+            QCOMPARE(env.messages.Shown().size(), 1);
+            QVERIFY(ReadFile(SettingsPath()).contains("Message 18=Changed in this run\n"));
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // Before any thread starts: a mount namespace of our own, whose mounts nobody else sees.
+    if (::unshare(CLONE_NEWNS) != 0)
+        NoPrivateMounts = QStringLiteral("no mount namespace of its own (%1): run as root to test a full disk")
+                              .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        NoPrivateMounts = QStringLiteral("the mounts could not be made private (%1)")
+                              .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    QApplication app(argc, argv);
+    TestFullDisk test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_fulldisk.moc"
