@@ -112,8 +112,10 @@ std::array<Setting, KeyCount> SettingsTable(HeldValues& h, const QString& startU
     }};
 }
 
+QString UnreadName(const Setting& s) { return s.section + u'/' + QLatin1String(s.key); }
+
 // Reads the keys read at `when`. A stored text that does not convert gives way
-// to the key's default and is named in unreadable.
+// to the key's default, is named in unreadable and kept to be written back.
 HeldValues ReadKeys(const SettingsStore& store, const QString& startUpTime, SettingsValues& values, ReadAt when,
                     QStringList& unreadable)
 {
@@ -126,6 +128,7 @@ HeldValues ReadKeys(const SettingsStore& store, const QString& startUpTime, Sett
         if (!ReadStored(s.value, text)) {
             unreadable.append(UnreadableSetting(s.section, key, text, s.defaultText));
             ReadStored(s.value, s.defaultText);
+            values.Unread.Keep(UnreadName(s), text, WriteStored(s.value));
         }
     }
     return held;
@@ -199,6 +202,6 @@ bool SaveSettings(const SettingsValues& values, const SettingsControls& controls
     for (const Setting& s : table)
         inWriteOrder.at(s.written - 1) = &s;
     for (const Setting* s : inWriteOrder)
-        store.Write(s->section, QLatin1String(s->key), WriteStored(s->value));
+        store.Write(s->section, QLatin1String(s->key), values.Unread.Written(UnreadName(*s), WriteStored(s->value)));
     return store.Flush();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UnreadTexts.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -33,6 +35,7 @@ struct SettingsValues {
     QString DefaultInterval;
     std::int16_t Connection = 0;
     std::int32_t Zone = 0;
+    UnreadTexts Unread; // keys whose stored text could not be read, as "Section/Key"
 };
 
 // The two logging settings, held by the logbook panel's controls and read at each entry.

@@ -354,6 +354,31 @@ private slots:
         QCOMPARE(values.Zone, 1);
     }
 
+    // What could not be read is saved as the operator wrote it, until the run changes that setting.
+    void unreadableTextsAreKeptUntilChanged()
+    {
+        WithSoundFile();
+        store.Write("General", "LogOn", "1 ; turn logging on");
+        store.Write("General", "Zone", "five");
+        store.Write("Font", "Size", "big");
+        store.Write("Sun", "LatDeg", "47");
+        Load();
+        QCOMPARE(controls.logOn, 0);
+        QCOMPARE(values.Zone, 1);
+        QStringList saved = Saved();
+        QVERIFY(saved.contains("General/LogOn=1 ; turn logging on"));
+        QVERIFY(saved.contains("General/Zone=five"));
+        QVERIFY(saved.contains("Font/Size=big"));
+
+        controls.SetLogOn(1);
+        values.Zone = 3;
+        saved = Saved();
+        QVERIFY(saved.contains("General/LogOn=1"));
+        QVERIFY(saved.contains("General/Zone=3"));
+        QVERIFY(saved.contains("Font/Size=big"));
+        QVERIFY(saved.contains("Sun/LatDeg=47"));
+    }
+
     void outOfRangeValuesAreUnreadable_data()
     {
         QTest::addColumn<QString>("key");
