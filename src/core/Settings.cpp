@@ -9,6 +9,7 @@
 #include "core/ZoneTable.h"
 #include "platform/ComputerClock.h"
 #include "platform/MessageBoxes.h"
+#include "platform/NoticeText.h"
 #include "platform/SettingsStore.h"
 
 #include <QFileInfo>
@@ -144,14 +145,21 @@ SettingsLoader::SettingsLoader(const SettingsStore& store, MessageBoxes& message
 
 QString UnreadableSetting(const QString& section, const QString& key, const QString& text, const QString& defaultText)
 {
-    return QStringLiteral("[%1] %2 = \"%3\" (the default %4 is used)")
-        .arg(section, key, text, defaultText.isEmpty() ? QStringLiteral("\"\"") : defaultText);
+    return QStringLiteral("[%1] %2 = %3 (the default %4 is used)")
+        .arg(section, key, NoticeQuoted(text), defaultText.isEmpty() ? QStringLiteral("\"\"") : defaultText);
 }
 
 QString UnreadableSettingsMessage(const QStringList& lines)
 {
+    // A short list, so that the notice and its OK button fit the screen.
+    constexpr qsizetype listed = 20;
+    QStringList shown = lines.mid(0, listed);
+    if (lines.size() > listed)
+        shown << QStringLiteral("and %1 more").arg(lines.size() - listed);
     return QStringLiteral("Notice - Part of the settings could not be read:") + QLatin1Char('\r') +
-        lines.join(QLatin1Char('\r'));
+        shown.join(QLatin1Char('\r')) + QStringLiteral("\r\r") +
+        QStringLiteral("What could not be read stays in the settings file as it is written until that setting is "
+                       "changed.");
 }
 
 QString SettingsNotSavedMessage(const QString& reason)

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/NoticeText.h"
 #include "platform/Windows1252.h"
 
 #include <QHash>
@@ -21,8 +22,6 @@ QStringView Trimmed(QStringView text)
 }
 
 bool IsQuoted(QStringView text) { return text.size() >= 2 && text.front() == u'"' && text.back() == u'"'; }
-
-QString Quoted(QStringView text) { return u'"' + text.toString() + u'"'; }
 
 bool IsAscii(const QByteArray& bytes)
 {
@@ -198,15 +197,6 @@ QString EarlierValueOf(QStringView raw)
 
 bool IsEarlierName(QStringView name) { return EarlierName(name) != name; }
 
-// A text in a notice: a long line is cut, so that the notice fits the screen.
-QString Shown(QStringView text)
-{
-    constexpr qsizetype longest = 60;
-    if (text.size() <= longest)
-        return Quoted(text);
-    return Quoted(text.left(longest)) + QStringLiteral("...");
-}
-
 } // namespace
 
 IniFile IniFile::FromBytes(const QByteArray& bytes)
@@ -320,7 +310,7 @@ void IniFile::ReportRepeats()
                        QStringLiteral("holds the key %1 of [%2] a second time; line %3 counts, with %4")
                            .arg(line.key, section.name)
                            .arg((*first)->number)
-                           .arg(Shown((*first)->value)),
+                           .arg(NoticeQuoted((*first)->value)),
                        line.text);
             else
                 keyAt.insert(name, &line);
@@ -330,7 +320,7 @@ void IniFile::ReportRepeats()
 
 void IniFile::Report(int number, const QString& what, QStringView text)
 {
-    problems_ << QStringLiteral("Line %1 %2: %3").arg(number).arg(what, Shown(text));
+    problems_ << QStringLiteral("Line %1 %2: %3").arg(number).arg(what, NoticeQuoted(text));
 }
 
 QByteArray IniFile::Encoded(const Line& line) const

@@ -423,15 +423,28 @@ private slots:
         const QString hours = "[General] AutoSyncHrs = \"many\" (the default 24 is used)";
         const QString count = "[Alarms] Count = \"two\" (the default 0 is used)";
         const QString line = "Line 4 is neither a section, a key nor a comment: \"Meet at\"";
+        const QString footer =
+            "\r\rWhat could not be read stays in the settings file as it is written until that setting is changed.";
         QTest::newRow("all read") << QStringList() << QStringList{"General/AutoSyncHrs=12"} << QStringList()
                                   << QString();
         QTest::newRow("a key") << QStringList() << QStringList{"General/AutoSyncHrs=many"} << QStringList()
-                               << header + hours;
-        QTest::newRow("a line of the file") << QStringList{line} << QStringList() << QStringList() << header + line;
-        QTest::newRow("the alarm count") << QStringList() << QStringList() << QStringList{count} << header + count;
+                               << header + hours + footer;
+        QTest::newRow("a line of the file")
+            << QStringList{line} << QStringList() << QStringList() << header + line + footer;
+        QTest::newRow("the alarm count") << QStringList() << QStringList() << QStringList{count}
+                                         << header + count + footer;
         QTest::newRow("all of them, in one notice")
             << QStringList{line} << QStringList{"General/AutoSyncHrs=many"} << QStringList{count}
-            << header + line + '\r' + hours + '\r' + count;
+            << header + line + '\r' + hours + '\r' + count + footer;
+        QStringList many;
+        for (int n = 1; n <= 25; ++n)
+            many << QStringLiteral("Line %1 is neither a section, a key nor a comment: \"x\"").arg(n);
+        QTest::newRow("a short list with the number of the rest")
+            << many << QStringList{"General/Connection=" + QString(70, u'9')} << QStringList()
+            << header + many.mid(0, 20).join('\r') + "\rand 6 more" + footer;
+        QTest::newRow("a long text is cut")
+            << QStringList() << QStringList{"General/Connection=" + QString(70, u'x')} << QStringList()
+            << header + "[General] Connection = \"" + QString(60, u'x') + "\"... (the default 0 is used)" + footer;
     }
     void oneNoticeNamesEverythingStartUpCouldNotUse()
     {
