@@ -195,7 +195,15 @@ void SettingsLoader::AddUnreadable(const QStringList& lines) { unreadable_ += li
 
 void SettingsLoader::ReportUnreadable()
 {
-    const QStringList lines = store_.Problems() + unreadable_;
+    // A few of the file's own lines, so that the settings it could not use are never out of the list.
+    constexpr qsizetype fileLines = 10;
+    QStringList lines = store_.Problems();
+    if (lines.size() > fileLines) {
+        const qsizetype rest = lines.size() - fileLines;
+        lines = lines.mid(0, fileLines);
+        lines << QStringLiteral("and %1 more lines of the file").arg(rest);
+    }
+    lines += unreadable_;
     unreadable_.clear();
     if (!lines.isEmpty())
         messages_.Notice(UnreadableSettingsMessage(lines));
