@@ -2,6 +2,7 @@
 #include "core/TimeServers.h"
 #include "platform/IniSettingsStore.h"
 #include "support/FakeClock.h"
+#include "support/FakeSettingsControls.h"
 #include "support/MemorySettingsStore.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestEnvironment.h"
@@ -13,18 +14,7 @@
 
 namespace {
 
-class FakeControls final : public SettingsControls {
-public:
-    bool LogOn() const override { return logOn; }
-    void SetLogOn(bool on) override { logOn = on; }
-    bool LogSafetyOnly() const override { return safetyOnly; }
-    void SetLogSafetyOnly(bool value) override { safetyOnly = value; }
-    void EnableAlarmSoundOptions(bool enabled) override { soundOptionsEnabled = enabled; }
-
-    int logOn = -7;
-    bool safetyOnly = false;
-    bool soundOptionsEnabled = true;
-};
+using FakeControls = FakeSettingsControls;
 
 const QStringList SavedOrder = {"Font/ForeColor",
                                 "Font/BackColor",
