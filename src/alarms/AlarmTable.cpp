@@ -54,7 +54,7 @@ QStringList LoadAlarms(const SettingsStore& store, AlarmTableState& alarms)
                 .arg(MaxAlarms));
         count = MaxAlarms;
     }
-    if (QString::number(*count) != countText)
+    if (!unreadable.isEmpty()) // the count's own line
         alarms.Unread.Keep(countKey, countText, QString::number(*count));
     alarms.AlarmCount = *count;
     // A stored text that does not convert leaves its field as it was.
