@@ -154,6 +154,12 @@ private slots:
                           "Message 1=Caf\xE9 \x96 Nord\nMessage 2=Z\xC3\xBCrich \xD0\x9F\n")
             << QStringList();
 
+        // "\u00C3\u00A9" is C3 A9 in Windows-1252, which would read back as UTF-8 "\u00E9".
+        QTest::newRow("Windows-1252 bytes that would read as UTF-8")
+            << QByteArray("[General]\nSound=R\xE9veil.wav\n") << Settings{}
+            << Settings{{"General", "SyncSite", QStringLiteral("\u00C3\u00A9")}}
+            << QByteArray("[General]\nSound=R\xE9veil.wav\nSyncSite=\xC3\x83\xC2\xA9\n") << QStringList();
+
         QTest::newRow("one Windows-1252 line among UTF-8")
             << QByteArray("[Alarms]\nMessage 1=Z\xC3\xBCrich \xE2\x80\x93 Nord, \xD0\x9F\xD1\x80\xD0\xBE\n"
                           "Message 2=Caf\xE9\x85\nMessage 3=x\n")
