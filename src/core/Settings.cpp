@@ -196,7 +196,7 @@ void SettingsLoader::AddUnreadable(const QStringList& lines) { unreadable_ += li
 void SettingsLoader::ReportUnreadable()
 {
     // A few of the file's own lines, so that the settings it could not use are never out of the list.
-    constexpr qsizetype fileLines = 10;
+    constexpr qsizetype fileLines = 5;
     QStringList lines = store_.Problems();
     if (lines.size() > fileLines) {
         const qsizetype rest = lines.size() - fileLines;

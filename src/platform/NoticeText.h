@@ -7,7 +7,7 @@
 // so that the notice fits the screen whatever the file holds.
 inline QString NoticeQuoted(QStringView text)
 {
-    constexpr qsizetype longest = 60;
+    constexpr qsizetype longest = 40;
     const QString quoted = u'"' + text.left(longest).toString() + u'"';
     return text.size() <= longest ? quoted : quoted + QStringLiteral("...");
 }

@@ -431,8 +431,8 @@ private slots:
             many << QStringLiteral("Line %1 is neither a section, a key nor a comment: \"x\"").arg(n);
         QTest::newRow("a few of the file's lines, then every setting")
             << many << QStringList{"General/Connection=" + QString(70, u'9')} << QStringList{count}
-            << header + many.mid(0, 10).join('\r') + "\rand 15 more lines of the file\r[General] Connection = \"" +
-                QString(60, u'9') + "\"... (the default 0 is used)\r" + count + footer;
+            << header + many.mid(0, 5).join('\r') + "\rand 20 more lines of the file\r[General] Connection = \"" +
+                QString(40, u'9') + "\"... (the default 0 is used)\r" + count + footer;
         QStringList alarmLines;
         for (int n = 1; n <= 25; ++n)
             alarmLines << QStringLiteral("[Alarms] Safety %1 = \"yes\" (the default 0 is used)").arg(n);
@@ -441,7 +441,7 @@ private slots:
             << header + alarmLines.mid(0, 20).join('\r') + "\rand 5 more" + footer;
         QTest::newRow("a long text is cut")
             << QStringList() << QStringList{"General/Connection=" + QString(70, u'x')} << QStringList()
-            << header + "[General] Connection = \"" + QString(60, u'x') + "\"... (the default 0 is used)" + footer;
+            << header + "[General] Connection = \"" + QString(40, u'x') + "\"... (the default 0 is used)" + footer;
     }
     void oneNoticeNamesEverythingStartUpCouldNotUse()
     {

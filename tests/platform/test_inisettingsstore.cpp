@@ -282,7 +282,7 @@ private slots:
         QTest::newRow("a long line is cut in the notice")
             << QByteArray("[General]\n" + QByteArray(100, 'x') + "\n") << Settings{} << Settings{}
             << QByteArray("[General]\n" + QByteArray(100, 'x') + "\n")
-            << QStringList{"Line 2 is neither a section, a key nor a comment: \"" + QString(60, u'x') + "\"..."};
+            << QStringList{"Line 2 is neither a section, a key nor a comment: \"" + QString(40, u'x') + "\"..."};
     }
     void handEditedFile()
     {
