@@ -1,9 +1,14 @@
 #include "platform/IniSettingsStore.h"
+#include "platform/QtMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "ui/frmMain.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -178,6 +183,50 @@ private slots:
         // Nothing appended a section that the file had.
         for (const char* section : {"[General", "[Alarms", "[Sun", "[Font"})
             QCOMPARE(Headings(written, section), std::max<qsizetype>(1, Headings(file, section)));
+    }
+
+    // However much of the file cannot be read, the notice and its OK button stay on the screen.
+    void theNoticeFitsTheScreen()
+    {
+        QByteArray file("[Alarms]\nCount=30\n");
+        for (int n = 1; n <= 30; ++n)
+            file +=
+                QStringLiteral("Safety %1=definitely yes, this one checks the north gate\nTypeTimer %1=Timer of the "
+                               "pump house\n")
+                    .arg(n)
+                    .toUtf8();
+        for (int n = 0; n < 2000; ++n)
+            file += QByteArray(70, char(0xA0 + n % 90)) + " junk " + QByteArray::number(n) + '\n';
+        TestEnvironment env;
+        const QString path = env.folder.filePath("Veltrane 2.ini");
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        IniSettingsStore ini(path);
+        auto window = std::make_unique<frmMain>(env.MakePlatform(ini, env.clock), env.state);
+        window->Form_Load();
+        window->findChild<QTimer*>("tmrMain")->stop();
+        QCOMPARE(env.messages.Shown().size(), 1);
+
+        QtMessageBoxes boxes;
+        QRect box;
+        QRect ok;
+        QRect screen;
+        QTimer::singleShot(0, this, [&] {
+            if (QWidget* shown = QApplication::activeModalWidget()) {
+                box = shown->frameGeometry();
+                screen = shown->screen()->availableGeometry();
+                if (QAbstractButton* button = shown->findChild<QPushButton*>())
+                    ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            }
+            boxes.DismissAllForEnd();
+        });
+        boxes.Show(env.messages.Shown().first());
+        QVERIFY(!ok.isEmpty());
+        QVERIFY(screen.contains(ok));
+        QVERIFY(box.height() <= screen.height());
     }
 };
 
