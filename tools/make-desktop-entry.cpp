@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
         if (line.startsWith(QLatin1String("Path=")))
             continue;
         if (line.startsWith(QLatin1String("Exec="))) {
-            entry += QStringLiteral("Exec=") + DesktopExecArgument(program) + QLatin1Char('\n');
+            entry += QStringLiteral("Exec=") + DesktopExecLine(program, {}) + QLatin1Char('\n');
             // Started in its own folder, where the default alarm sound is looked for.
             entry += QStringLiteral("Path=") + EscapeStringValue(QFileInfo(program).absolutePath()) + QLatin1Char('\n');
         } else {

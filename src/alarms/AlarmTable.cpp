@@ -28,10 +28,10 @@ std::array<AlarmField, 9> AlarmFields(AlarmRecord& a)
         {"TypeTimer", QStringLiteral("False"), FormedValue{&a.TypeTimer, TrueFalse}},
         {"Expire", QString(), FormedValue{&a.Expire, AnyText}},
         {"Interval", QString(), FormedValue{&a.Interval, AnyText}},
-        {"Repeat", QStringLiteral("0"), FormedValue{&a.Repeat, OneOrZero}},
+        {"Repeat", QStringLiteral("0"), FormedValue{&a.Repeat, YesNoOneOrZero}},
         {"AlarmSet", QStringLiteral("False"), FormedValue{&a.AlarmSet, TrueFalse}},
         {"AudioPath", QString(), FormedValue{&a.AudioPath, AnyText}},
-        {"Safety", QStringLiteral("0"), FormedValue{&a.Safety, OneOrZero}},
+        {"Safety", QStringLiteral("0"), FormedValue{&a.Safety, YesNoOneOrZero}},
         {"LastPosition", QString(), FormedValue{&a.LastPosition, AnyText}},
     }};
 }
@@ -41,10 +41,11 @@ std::array<AlarmField, 9> AlarmFields(AlarmRecord& a)
 QStringList LoadAlarms(const SettingsStore& store, AlarmTableState& alarms)
 {
     QStringList unreadable;
-    const QString countText = store.Read(Section, QStringLiteral("Count"), QStringLiteral("0"));
+    const QString countKey = QStringLiteral("Count");
+    const QString countText = store.Read(Section, countKey, QStringLiteral("0"));
     std::optional<std::int16_t> count = Conversions::ToInt16(countText);
     if (!count || *count < 0) {
-        unreadable.append(UnreadableSetting(Section, QStringLiteral("Count"), countText, QStringLiteral("0")));
+        unreadable.append(UnreadableSetting(Section, countKey, countText, QStringLiteral("0")));
         count = 0;
     } else if (*count > MaxAlarms) {
         unreadable.append(
@@ -53,21 +54,34 @@ QStringList LoadAlarms(const SettingsStore& store, AlarmTableState& alarms)
                 .arg(MaxAlarms));
         count = MaxAlarms;
     }
+    if (!unreadable.isEmpty()) // the count's own line
+        alarms.Unread.Keep(countKey, countText, QString::number(*count));
     alarms.AlarmCount = *count;
     // A stored text that does not convert leaves its field as it was.
-    for (int n = 1; n <= alarms.AlarmCount; ++n)
-        for (const AlarmField& field : AlarmFields(alarms.Alarm(n)))
-            ReadStored(field.value, store.Read(Section, Key(field.name, n), field.emptyText));
+    for (int n = 1; n <= alarms.AlarmCount; ++n) {
+        AlarmRecord& alarm = alarms.Alarm(n);
+        for (const AlarmField& field : AlarmFields(alarm)) {
+            const QString key = Key(field.name, n);
+            const QString text = store.Read(Section, key, field.emptyText);
+            if (ReadStored(field.value, text))
+                continue;
+            const QString standIn = WriteStored(field.value);
+            unreadable.append(UnreadableSetting(Section, key, text, standIn));
+            alarm.Unread.Keep(QLatin1String(field.name), text, standIn);
+        }
+    }
     return unreadable;
 }
 
 bool SaveAlarms(const AlarmTableState& alarms, SettingsStore& store)
 {
-    store.Write(Section, QStringLiteral("Count"), QString::number(alarms.AlarmCount));
+    const QString countKey = QStringLiteral("Count");
+    store.Write(Section, countKey, alarms.Unread.Written(countKey, QString::number(alarms.AlarmCount)));
     for (int n = 1; n <= alarms.AlarmCount; ++n) {
         AlarmRecord written = alarms.Alarm(n); // the fields point at values they could fill
         for (const AlarmField& field : AlarmFields(written))
-            store.Write(Section, Key(field.name, n), WriteStored(field.value));
+            store.Write(Section, Key(field.name, n),
+                        written.Unread.Written(QLatin1String(field.name), WriteStored(field.value)));
     }
     return store.Flush();
 }

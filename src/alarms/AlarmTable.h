@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UnreadTexts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,7 @@ struct AlarmRecord {
     bool AlarmSet = false;
     QString AudioPath;    // empty: the default sound
     bool Ringing = false; // never stored
+    UnreadTexts Unread;   // fields whose stored text could not be read, by key name
 
     bool operator==(const AlarmRecord&) const = default;
 };
@@ -31,6 +34,7 @@ struct AlarmRecord {
 struct AlarmTableState {
     std::array<AlarmRecord, MaxAlarms> AlarmTable{};
     std::int16_t AlarmCount = 0;
+    UnreadTexts Unread; // "Count", when its stored text could not be used
 
     AlarmRecord& Alarm(int n) { return AlarmTable.at(n - 1); }
     const AlarmRecord& Alarm(int n) const { return AlarmTable.at(n - 1); }
@@ -39,8 +43,9 @@ struct AlarmTableState {
 };
 
 // Reads the table from the section "Alarms". A field that cannot be read keeps
-// the value it had. A "Count" that is not a whole number, or more than the
-// table holds, is told in the lines returned, for the start-up notice.
+// the value it had, and its text is written back as it stands while that value
+// is unchanged; so is a "Count" that is not a whole number or more than the
+// table holds. Each is told in the lines returned, for the start-up notice.
 QStringList LoadAlarms(const SettingsStore& store, AlarmTableState& alarms);
 // Writes "Count" and the nine keys of each alarm; no key is ever removed.
 // False when the store could not be written.

@@ -9,6 +9,7 @@
 #include "core/ZoneTable.h"
 #include "platform/ComputerClock.h"
 #include "platform/MessageBoxes.h"
+#include "platform/NoticeText.h"
 #include "platform/SettingsStore.h"
 
 #include <QFileInfo>
@@ -121,8 +122,10 @@ std::array<Setting, KeyCount> SettingsTable(HeldValues& h, const QString& startU
     }};
 }
 
+QString UnreadName(const Setting& s) { return s.section + u'/' + QLatin1String(s.key); }
+
 // Reads the keys read at `when`. A stored text that does not convert gives way
-// to the key's default and is named in unreadable.
+// to the key's default, is named in unreadable and kept to be written back.
 HeldValues ReadKeys(const SettingsStore& store, const QString& startUpTime, SettingsValues& values, ReadAt when,
                     QStringList& unreadable)
 {
@@ -135,6 +138,7 @@ HeldValues ReadKeys(const SettingsStore& store, const QString& startUpTime, Sett
         if (!ReadStored(s.value, text)) {
             unreadable.append(UnreadableSetting(s.section, key, text, s.defaultText));
             ReadStored(s.value, s.defaultText);
+            values.Unread.Keep(UnreadName(s), text, WriteStored(s.value));
         }
     }
     return held;
@@ -150,14 +154,21 @@ SettingsLoader::SettingsLoader(const SettingsStore& store, MessageBoxes& message
 
 QString UnreadableSetting(const QString& section, const QString& key, const QString& text, const QString& defaultText)
 {
-    return QStringLiteral("[%1] %2 = \"%3\" (the default %4 is used)")
-        .arg(section, key, text, defaultText.isEmpty() ? QStringLiteral("\"\"") : defaultText);
+    return QStringLiteral("[%1] %2 = %3 (the default %4 is used)")
+        .arg(section, key, NoticeQuoted(text), defaultText.isEmpty() ? QStringLiteral("\"\"") : defaultText);
 }
 
 QString UnreadableSettingsMessage(const QStringList& lines)
 {
+    // A short list, so that the notice and its OK button fit the screen.
+    constexpr qsizetype listed = 20;
+    QStringList shown = lines.mid(0, listed);
+    if (lines.size() > listed)
+        shown << QStringLiteral("and %1 more").arg(lines.size() - listed);
     return QStringLiteral("Notice - Part of the settings could not be read:") + QLatin1Char('\r') +
-        lines.join(QLatin1Char('\r'));
+        shown.join(QLatin1Char('\r')) + QStringLiteral("\r\r") +
+        QStringLiteral("What could not be read stays in the settings file as it is written until that setting is "
+                       "changed.");
 }
 
 namespace {
@@ -207,7 +218,15 @@ void SettingsLoader::AddUnreadable(const QStringList& lines) { unreadable_ += li
 
 void SettingsLoader::ReportUnreadable()
 {
-    const QStringList lines = store_.Problems() + unreadable_;
+    // A few of the file's own lines, so that the settings it could not use are never out of the list.
+    constexpr qsizetype fileLines = 5;
+    QStringList lines = store_.Problems();
+    if (lines.size() > fileLines) {
+        const qsizetype rest = lines.size() - fileLines;
+        lines = lines.mid(0, fileLines);
+        lines << QStringLiteral("and %1 more lines of the file").arg(rest);
+    }
+    lines += unreadable_;
     unreadable_.clear();
     if (!lines.isEmpty())
         messages_.Notice(UnreadableSettingsMessage(lines));
@@ -222,6 +241,6 @@ bool SaveSettings(const SettingsValues& values, const SettingsControls& controls
     for (const Setting& s : table)
         inWriteOrder.at(s.written - 1) = &s;
     for (const Setting* s : inWriteOrder)
-        store.Write(s->section, QLatin1String(s->key), WriteStored(s->value));
+        store.Write(s->section, QLatin1String(s->key), values.Unread.Written(UnreadName(*s), WriteStored(s->value)));
     return store.Flush();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UnreadTexts.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +42,7 @@ struct SettingsValues {
     QString DefaultInterval;
     std::int16_t Connection = 0;
     std::int32_t Zone = 0;
+    UnreadTexts Unread; // keys whose stored text could not be read, as "Section/Key"
 
     bool operator==(const SettingsValues&) const = default;
 };

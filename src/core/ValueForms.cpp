@@ -14,6 +14,18 @@ std::optional<bool> FromOneOrZero(const QString& text)
     return *number == 1;
 }
 
+std::optional<bool> FromYesNo(const QString& text)
+{
+    if (const std::optional<std::int16_t> number = Conversions::ToInt16(text))
+        return *number == -1 ? std::optional(true) : FromOneOrZero(text);
+    const QString word = text.trimmed();
+    if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
 std::optional<bool> FromWholeNumber(const QString& text)
 {
     const std::optional<std::int16_t> number = Conversions::ToInt16(text);
@@ -34,6 +46,8 @@ constexpr ValueForm<bool> TrueFalse{ReadConverted<bool, Conversions::ToBoolean>,
 
 constexpr ValueForm<bool> OneOrZero{ReadConverted<bool, FromOneOrZero>,
                                     [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }};
+
+constexpr ValueForm<bool> YesNoOneOrZero{ReadConverted<bool, FromYesNo>, OneOrZero.write};
 
 constexpr ValueForm<bool> MinusOneOrZero{ReadConverted<bool, FromWholeNumber>,
                                          [](bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }};

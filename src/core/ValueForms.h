@@ -22,6 +22,9 @@ extern const ValueForm<QString> AnyText;
 extern const ValueForm<bool> TrueFalse;
 // "1" or "0", as a check box holds it; no other text converts.
 extern const ValueForm<bool> OneOrZero;
+// "1" or "0" written; "True", "False" and "-1" also read, as a yes/no field
+// edited by hand may hold them. No other text converts.
+extern const ValueForm<bool> YesNoOneOrZero;
 // "-1" or "0"; any 16-bit whole number reads: 0 is false, anything else true.
 extern const ValueForm<bool> MinusOneOrZero;
 // A 16-bit whole number in decimal.

@@ -1,7 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "platform/NoticeText.h"
 #include "platform/Windows1252.h"
 
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -21,21 +23,30 @@ QStringView Trimmed(QStringView text)
 
 bool IsQuoted(QStringView text) { return text.size() >= 2 && text.front() == u'"' && text.back() == u'"'; }
 
-QString Quoted(QStringView text) { return u'"' + text.toString() + u'"'; }
-
-QString DecodedText(QByteArray bytes)
+bool IsAscii(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    text.clear();
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsUtf8(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString text = utf8(bytes);
+    return !utf8.hasError();
+}
+
+// One line's text: UTF-8 when it is valid UTF-8, else Windows-1252.
+QString DecodedLine(const QByteArray& bytes)
+{
+    if (IsUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    QString text;
     for (const char byte : bytes)
         text += FromWindows1252(static_cast<unsigned char>(byte));
     return text;
 }
+
+bool IsCommentOrBlank(QStringView text) { return text.isEmpty() || text.startsWith(u';') || text.startsWith(u'#'); }
 
 // What a line holds, its blanks dropped.
 struct Parts {
@@ -44,15 +55,25 @@ struct Parts {
     QStringView value;
 };
 
+// The name of a heading: up to a "]" that ends the line or that a comment follows.
+std::optional<QStringView> HeadingName(QStringView trimmed)
+{
+    for (qsizetype close = trimmed.indexOf(u']'); close > 0; close = trimmed.indexOf(u']', close + 1))
+        if (IsCommentOrBlank(Trimmed(trimmed.mid(close + 1))))
+            return Trimmed(trimmed.mid(1, close - 1));
+    return std::nullopt;
+}
+
 Parts Split(QStringView line)
 {
     const QStringView trimmed = Trimmed(line);
-    if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
+    if (IsCommentOrBlank(trimmed))
         return {};
     if (trimmed.startsWith(u'[')) {
-        const QStringView name =
-            trimmed.size() > 1 && trimmed.endsWith(u']') ? Trimmed(trimmed.mid(1).chopped(1)) : QStringView();
-        return {name.isEmpty() ? Parts::BrokenHeading : Parts::Heading, name, {}};
+        const std::optional<QStringView> name = HeadingName(trimmed);
+        if (!name || name->isEmpty())
+            return {Parts::BrokenHeading, {}, {}};
+        return {Parts::Heading, *name, {}};
     }
     const qsizetype equals = trimmed.indexOf(u'=');
     const QStringView name = equals < 0 ? QStringView() : Trimmed(trimmed.left(equals));
@@ -174,78 +195,164 @@ QString EarlierValueOf(QStringView raw)
     return value;
 }
 
+bool IsEarlierName(QStringView name) { return EarlierName(name) != name; }
+
 } // namespace
 
 IniFile IniFile::FromBytes(const QByteArray& bytes)
 {
-    const QString text = DecodedText(bytes);
-    QList<QStringView> lines = QStringView(text).split(u'\n');
-    if (lines.back().isEmpty())
-        lines.removeLast();
-    for (QStringView& line : lines)
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-
-    // One name in QSettings' encoding marks the whole file as written by an earlier release.
-    const bool earlierForm = std::any_of(lines.begin(), lines.end(), [](QStringView line) {
-        const Parts parts = Split(line);
-        return (parts.kind == Parts::Heading || parts.kind == Parts::Key) && EarlierName(parts.name) != parts.name;
-    });
     IniFile file;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        file.AddLine(lines[i], int(i + 1), earlierForm);
-    file.modified_ = earlierForm;
+    QByteArray rest = bytes;
+    file.byteOrderMark_ = rest.startsWith("\xEF\xBB\xBF");
+    if (file.byteOrderMark_)
+        rest.remove(0, 3);
+    QList<QByteArray> pieces = rest.split('\n');
+    const bool lastEnded = pieces.back().isEmpty();
+    if (lastEnded)
+        pieces.removeLast();
+    bool anyUtf8 = false;
+    bool any1252 = false;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        Line line;
+        line.number = int(i + 1);
+        line.bytes = pieces[i];
+        line.end = i + 1 < pieces.size() || lastEnded ? QByteArray("\n") : QByteArray();
+        if (line.bytes.endsWith('\r')) {
+            line.bytes.chop(1);
+            line.end.prepend('\r');
+        }
+        if (i == 0 && !line.end.isEmpty() && line.end != "\r")
+            file.lineEnd_ = line.end;
+        line.text = DecodedLine(line.bytes);
+        if (!IsAscii(line.bytes)) {
+            const bool windows1252 = !IsUtf8(line.bytes);
+            line.encoding = windows1252 ? Encoding::Windows1252 : Encoding::Utf8;
+            (windows1252 ? any1252 : anyUtf8) = true;
+        }
+        line.rewritten = false;
+        file.AddLine(std::move(line));
+    }
+    file.encoding_ = any1252 && !anyUtf8 ? Encoding::Windows1252 : Encoding::Utf8;
+    file.ReportRepeats();
     return file;
 }
 
-void IniFile::AddLine(QStringView text, int number, bool earlierForm)
+void IniFile::AddLine(Line line)
 {
-    const Parts parts = Split(text);
+    const Parts parts = Split(line.text);
+    // Taken over from QSettings' form; rewritten only where that changes the text.
+    const auto takeOver = [this, &line](QString text) {
+        if (text == line.text)
+            return;
+        line.text = std::move(text);
+        line.rewritten = modified_ = true;
+    };
     switch (parts.kind) {
     case Parts::Heading: {
+        const bool earlierForm = IsEarlierName(parts.name);
         const QString name = earlierForm ? EarlierName(parts.name) : parts.name.toString();
-        sections_.append(Section{name, earlierForm ? u'[' + name + u']' : text.toString(), {}});
+        if (earlierForm)
+            takeOver(u'[' + name + u']');
+        sections_.append(Section{name, std::move(line), {}, earlierForm});
         return;
     }
     case Parts::BrokenHeading:
-        Report(number, QStringLiteral("is not a complete section heading; the keys below it are not read"), text);
-        sections_.append(Section{{}, text.toString(), {}});
+        Report(line.number, QStringLiteral("is not a complete section heading; the keys below it are not read"),
+               line.text);
+        sections_.append(Section{{}, std::move(line), {}});
         return;
     case Parts::Stray:
-        Report(number, QStringLiteral("is neither a section, a key nor a comment"), text);
+        Report(line.number, QStringLiteral("is neither a section, a key nor a comment"), line.text);
         break;
     case Parts::Key:
         if (sections_.size() == 1)
-            Report(number, QStringLiteral("comes before any section and is not read"), text);
-        if (earlierForm) {
-            const QString key = EarlierName(parts.name);
-            const QString value = EarlierValueOf(parts.value);
-            sections_.back().lines.append(Line{KeyLine(key, value), key, value});
-            return;
+            Report(line.number, QStringLiteral("comes before any section and is not read"), line.text);
+        // Only a line that QSettings wrote has its value read with QSettings' escapes.
+        if (IsEarlierName(parts.name) || sections_.back().earlierForm) {
+            line.key = EarlierName(parts.name);
+            line.value = EarlierValueOf(parts.value);
+            takeOver(KeyLine(line.key, line.value));
+        } else {
+            line.key = parts.name.toString();
+            line.value = ValueOf(parts.value);
         }
-        sections_.back().lines.append(Line{text.toString(), parts.name.toString(), ValueOf(parts.value)});
-        return;
+        break;
     case Parts::Other:
         break;
     }
-    sections_.back().lines.append(Line{text.toString(), {}, {}});
+    sections_.back().lines.append(std::move(line));
+}
+
+// The first of a section or key counts; a later one is named.
+void IniFile::ReportRepeats()
+{
+    QHash<QString, int> sectionAt;
+    QHash<QString, const Line*> keyAt;
+    for (const Section& section : sections_) {
+        if (section.name.isEmpty())
+            continue;
+        const QString sectionName = section.name.toCaseFolded();
+        if (const auto first = sectionAt.constFind(sectionName); first != sectionAt.cend())
+            Report(section.heading->number,
+                   QStringLiteral("opens the section [%1] a second time (first at line %2); its keys are read, and "
+                                  "a key that both hold counts where it comes first")
+                       .arg(section.name)
+                       .arg(*first),
+                   section.heading->text);
+        else
+            sectionAt.insert(sectionName, section.heading->number);
+        for (const Line& line : section.lines) {
+            if (line.key.isEmpty())
+                continue;
+            const QString name = sectionName + u'\n' + line.key.toCaseFolded();
+            if (const auto first = keyAt.constFind(name); first != keyAt.cend())
+                Report(line.number,
+                       QStringLiteral("holds the key %1 of [%2] a second time; line %3 counts, with %4")
+                           .arg(line.key, section.name)
+                           .arg((*first)->number)
+                           .arg(NoticeQuoted((*first)->value)),
+                       line.text);
+            else
+                keyAt.insert(name, &line);
+        }
+    }
 }
 
 void IniFile::Report(int number, const QString& what, QStringView text)
 {
-    problems_ << QStringLiteral("Line %1 %2: %3").arg(number).arg(what, Quoted(text));
+    problems_ << QStringLiteral("Line %1 %2: %3").arg(number).arg(what, NoticeQuoted(text));
+}
+
+QByteArray IniFile::Encoded(const Line& line) const
+{
+    if (!line.rewritten)
+        return line.bytes;
+    if (line.encoding.value_or(encoding_) == Encoding::Windows1252) {
+        // Only where it reads back as written: every character in the code page,
+        // and bytes that are not, by chance, UTF-8.
+        const std::optional<QByteArray> bytes = ToWindows1252(line.text);
+        if (bytes && (IsAscii(*bytes) || !IsUtf8(*bytes)))
+            return *bytes;
+    }
+    return line.text.toUtf8();
 }
 
 QByteArray IniFile::ToBytes() const
 {
-    QString text;
+    QList<const Line*> lines;
     for (const Section& section : sections_) {
-        if (!section.heading.isEmpty())
-            text += section.heading + u'\n';
+        if (section.heading)
+            lines.append(&*section.heading);
         for (const Line& line : section.lines)
-            text += line.text + u'\n';
+            lines.append(&line);
     }
-    return text.toUtf8();
+    QByteArray bytes = byteOrderMark_ ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (const Line* line : lines) {
+        // The last line of the file as read may end without a line end; a line after it needs one.
+        const bool needsEnd = line->end.isEmpty() && (line != lines.back() || line->number == 0);
+        bytes += Encoded(*line) + (needsEnd ? lineEnd_ : line->end);
+    }
+    return bytes;
 }
 
 IniFile::Place IniFile::Find(const QString& section, const QString& key) const
@@ -272,6 +379,15 @@ std::optional<QString> IniFile::Value(const QString& section, const QString& key
     return sections_[place.section].lines[place.line].value;
 }
 
+IniFile::Line IniFile::NewLine(QString text, QString key, QString value)
+{
+    Line line;
+    line.text = std::move(text);
+    line.key = std::move(key);
+    line.value = std::move(value);
+    return line;
+}
+
 void IniFile::SetValue(const QString& section, const QString& key, const QString& text)
 {
     const Place place = Find(section, key);
@@ -279,7 +395,11 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
         Line& line = sections_[place.section].lines[place.line];
         if (line.value == text)
             return;
-        line = Line{KeyLine(key, text), key, text};
+        // The line's own encoding and end stay.
+        line.text = KeyLine(key, text);
+        line.key = key;
+        line.value = text;
+        line.rewritten = true;
         modified_ = true;
         return;
     }
@@ -287,14 +407,14 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
         QList<Line>& last = sections_.back().lines;
         const bool emptyFile = sections_.size() == 1 && last.isEmpty();
         if (!emptyFile && (last.isEmpty() || !Trimmed(last.back().text).isEmpty()))
-            last.append(Line{});
-        sections_.append(Section{section, u'[' + section + u']', {}});
+            last.append(NewLine({}));
+        sections_.append(Section{section, NewLine(u'[' + section + u']'), {}});
     }
     QList<Line>& lines = sections_[place.section < 0 ? sections_.size() - 1 : place.section].lines;
     // After the section's last key, ahead of the blank lines and comments that lead to the next.
     qsizetype after = lines.size();
     while (after > 0 && lines[after - 1].key.isEmpty())
         --after;
-    lines.insert(after, Line{KeyLine(key, text), key, text});
+    lines.insert(after, NewLine(KeyLine(key, text), key, text));
     modified_ = true;
 }

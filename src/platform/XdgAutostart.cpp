@@ -38,6 +38,19 @@ QString DesktopExecArgument(const QString& argument)
     return EscapeStringValue(quoted);
 }
 
+QString DesktopExecLine(const QString& program, const QStringList& arguments)
+{
+    // GLib looks the program up before it expands "%%", and so refuses a path
+    // that holds "%"; the shell, which it finds, starts that path instead.
+    QString line = program.contains(QLatin1Char('%'))
+        ? QStringLiteral("/bin/sh -c ") + DesktopExecArgument(QStringLiteral("exec \"$0\" \"$@\"")) + QLatin1Char(' ')
+        : QString();
+    line += DesktopExecArgument(program);
+    for (const QString& argument : arguments)
+        line += QLatin1Char(' ') + DesktopExecArgument(argument);
+    return line;
+}
+
 XdgAutostart::XdgAutostart(QString folder) : folder_(std::move(folder)) {}
 
 QString XdgAutostart::UserFolder()
@@ -56,9 +69,7 @@ bool XdgAutostart::Create(const QString&, const QString& name, const QString& ta
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')) ||
         MakePrivateFolder(folder_))
         return false;
-    QString exec = DesktopExecArgument(target);
-    if (!arguments.isEmpty())
-        exec += QLatin1Char(' ') + DesktopExecArgument(arguments);
+    const QString exec = DesktopExecLine(target, arguments.isEmpty() ? QStringList() : QStringList{arguments});
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + EscapeStringValue(name) +
         QStringLiteral("\nExec=") +
         exec

@@ -2,6 +2,8 @@
 
 #include "platform/StartupEntry.h"
 
+#include <QStringList>
+
 // The desktop's autostart folder: one "<name>.desktop" file per entry. There is
 // one such group on this desktop, so the group name plays no part.
 class XdgAutostart final : public StartupEntry {
@@ -21,5 +23,7 @@ private:
 
 // One argument of an Exec line, quoted and escaped as desktop entries require.
 QString DesktopExecArgument(const QString& argument);
+// The Exec line that starts program with arguments from whatever folder it is in.
+QString DesktopExecLine(const QString& program, const QStringList& arguments);
 // A value of type string in a desktop entry: backslashes and control characters escaped.
 QString EscapeStringValue(const QString& text);

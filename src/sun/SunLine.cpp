@@ -3,7 +3,10 @@
 #include "core/Conversions.h"
 #include "core/SettingsValues.h"
 #include "core/ZoneTable.h"
+#include "platform/NoticeText.h"
 #include "sun/SunTimes.h"
+
+#include <QStringList>
 
 #include <cstdlib>
 
@@ -18,4 +21,18 @@ QString TodaysSunLine(const SettingsValues& s, bool coordinatesValid, QDate toda
                                        CoordinateNumber(s.LongDeg), CoordinateNumber(s.LongMin), QStringLiteral("W"),
                                        static_cast<std::int16_t>(zoneHours), today);
     return QStringLiteral("Sunrise: ") + t.sunrise + QStringLiteral("\rSunset:  ") + t.sunset;
+}
+
+QString StoredCoordinatesProblem(const SettingsValues& s)
+{
+    const QString problems = CheckCoordinates(s.LatDeg, s.LatMin, s.LongDeg, s.LongMin);
+    if (problems.isEmpty())
+        return {};
+    QStringList what;
+    for (const QString& line : problems.split(QLatin1Char('\r'), Qt::SkipEmptyParts))
+        what << line.mid(line.indexOf(QLatin1Char('-')) + 1).trimmed();
+    return QStringLiteral("[Sun] LatDeg = %1, LatMin = %2, LongDeg = %3, LongMin = %4: %5. They are kept as they are; "
+                          "the sunrise and sunset show once they are put right in Properties")
+        .arg(NoticeQuoted(s.LatDeg), NoticeQuoted(s.LatMin), NoticeQuoted(s.LongDeg), NoticeQuoted(s.LongMin),
+             what.join(QStringLiteral("; ")));
 }

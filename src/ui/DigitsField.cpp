@@ -22,6 +22,12 @@ void DigitsField::SetValue(const QString& digits)
     ShowEveryPlace();
 }
 
+bool DigitsField::Shows(const QString& digits) const
+{
+    const QString trimmed = digits.trimmed();
+    return Digits() == trimmed || Digits() == trimmed.rightJustified(places_, QLatin1Char('0'));
+}
+
 void DigitsField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);

@@ -12,6 +12,9 @@ public:
     DigitsField(const char* name, const char* mask, int width);
 
     void SetValue(const QString& digits);
+    // The digits in the field, and whether they are these digits, with or without every place shown.
+    QString Digits() const { return text().trimmed(); }
+    bool Shows(const QString& digits) const;
 
 signals:
     // The digits changed, by the operator or the program; not by showing every place.

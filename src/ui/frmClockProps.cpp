@@ -246,13 +246,7 @@ void frmClockProps::Connect()
         if (index >= 0)
             settings_.Connection = static_cast<std::int16_t>(index);
     });
-    const std::pair<DigitsField*, QString SettingsValues::*> coordinates[] = {
-        {edtLat, &SettingsValues::LatDeg},
-        {edtLatMinutes, &SettingsValues::LatMin},
-        {edtLong, &SettingsValues::LongDeg},
-        {edtLongMinutes, &SettingsValues::LongMin},
-    };
-    for (const auto& [field, value] : coordinates) {
+    for (const auto& [field, value] : Coordinates()) {
         connect(field, &DigitsField::ValueChanged, this,
                 [this, value](const QString& text) { settings_.*value = text; });
         field->installEventFilter(this);
@@ -268,6 +262,16 @@ void frmClockProps::Connect()
     connect(cmdSync, &QPushButton::clicked, this, [this] { SyncButton_Click(true); });
     connect(cmdOK, &QPushButton::clicked, this, &frmClockProps::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmClockProps::cmdCancel_Click);
+}
+
+std::array<std::pair<DigitsField*, QString SettingsValues::*>, 4> frmClockProps::Coordinates() const
+{
+    return {{
+        {edtLat, &SettingsValues::LatDeg},
+        {edtLatMinutes, &SettingsValues::LatMin},
+        {edtLong, &SettingsValues::LongDeg},
+        {edtLongMinutes, &SettingsValues::LongMin},
+    }};
 }
 
 void frmClockProps::Form_Load()
@@ -294,10 +298,12 @@ void frmClockProps::Form_Load()
     Check1->setChecked(settings_.Audible);
     chkDayLight->setChecked(settings_.DayLight);
 
-    edtLong->SetValue(settings_.LongDeg);
-    edtLat->SetValue(settings_.LatDeg);
-    edtLongMinutes->SetValue(settings_.LongMin);
-    edtLatMinutes->SetValue(settings_.LatMin);
+    // A stored coordinate that its field cannot hold ("-20", "200") is shown as
+    // the field holds it, and replaced by that only when OK confirms it.
+    for (const auto& [field, value] : Coordinates()) {
+        const QSignalBlocker quiet(field);
+        field->SetValue(settings_.*value);
+    }
     chkWinStart->setChecked(settings_.StartWithWindows);
     edtDefault->SetValue(settings_.DefaultInterval);
 
@@ -449,6 +455,9 @@ void frmClockProps::DefaultSiteIfEmpty() { settings_.SyncSite = SyncSiteOrDefaul
 void frmClockProps::cmdOK_Click()
 {
     DefaultSiteIfEmpty();
+    for (const auto& [field, value] : Coordinates())
+        if (!field->Shows(settings_.*value))
+            settings_.*value = field->Digits();
     const QString problems = CheckCoordinates(settings_.LatDeg, settings_.LatMin, settings_.LongDeg, settings_.LongMin);
     if (!problems.isEmpty()) {
         state_.CoordinatesValid = false;

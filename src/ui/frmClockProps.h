@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <array>
+#include <utility>
+
 class DigitsField;
 class QCheckBox;
 class QComboBox;
@@ -61,6 +64,8 @@ private:
     QGroupBox* BuildClock();
     QGroupBox* BuildTimeSource();
     void Connect();
+    // The four coordinate fields and the settings they edit.
+    std::array<std::pair<DigitsField*, QString SettingsValues::*>, 4> Coordinates() const;
     void Form_Activate();
     void ShowClockTime();
     void cmdBrowse_Click();

@@ -224,14 +224,16 @@ void frmMain::Form_Load()
     picCalc->RefreshConverted();
 
     loader.AddUnreadable(LoadAlarms(platform_.store, state_.alarms));
+    const QString coordinates = StoredCoordinatesProblem(settings_);
+    if (!coordinates.isEmpty())
+        loader.AddUnreadable({coordinates});
     loader.ReportUnreadable();
     end_->StoresLoaded();
     picAlarm->RefreshAlarmList();
     state_.SelectedAlarm = 1;
     if (state_.alarms.AlarmCount > 0)
         picAlarm->SetSelectedAlarm();
-    state_.CoordinatesValid =
-        CheckCoordinates(settings_.LatDeg, settings_.LatMin, settings_.LongDeg, settings_.LongMin).isEmpty();
+    state_.CoordinatesValid = coordinates.isEmpty();
     picLog->MarkAvailableLogs();
     writer_.OpenTodayLog();
 

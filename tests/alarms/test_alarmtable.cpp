@@ -1,3 +1,4 @@
+#include "alarms/AlarmRules.h"
 #include "alarms/AlarmTable.h"
 #include "support/MemorySettingsStore.h"
 
@@ -180,27 +181,92 @@ private slots:
         QCOMPARE(written, expected);
     }
 
-    void yesNoOutsideItsFormKeepsTheField_data()
+    // What a hand-edited yes/no field obviously means, written back in the field's own form.
+    void yesNoFieldsReadWhatTheyMean_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("retained 2") << "Repeat 1"
-                                    << "2";
-        QTest::newRow("safety check -1") << "Safety 1"
-                                         << "-1";
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("safety True") << "Safety 1"
+                                     << "True" << true << "1";
+        QTest::newRow("safety -1") << "Safety 1"
+                                   << "-1" << true << "1";
+        QTest::newRow("safety false") << "Safety 1"
+                                      << "false" << false << "0";
+        QTest::newRow("retained True") << "Repeat 1"
+                                       << "True" << true << "1";
+        QTest::newRow("retained -1") << "Repeat 1"
+                                     << " -1 " << true << "1";
+        QTest::newRow("retained 0") << "Repeat 1"
+                                    << "0" << false << "0";
+        QTest::newRow("timer -1") << "TypeTimer 1"
+                                  << "-1" << true << "True";
+        QTest::newRow("timer 1") << "TypeTimer 1"
+                                 << "1" << true << "True";
+        QTest::newRow("timer 0") << "TypeTimer 1"
+                                 << "0" << false << "False";
+        QTest::newRow("set -1") << "AlarmSet 1"
+                                << "-1" << true << "True";
+        QTest::newRow("set TRUE") << "AlarmSet 1"
+                                  << "TRUE" << true << "True";
     }
-    void yesNoOutsideItsFormKeepsTheField()
+    void yesNoFieldsReadWhatTheyMean()
     {
         QFETCH(QString, key);
         QFETCH(QString, stored);
+        QFETCH(bool, loaded);
+        QFETCH(QString, written);
         store.Write("Alarms", "Count", "1");
         store.Write("Alarms", key, stored);
         AlarmTableState alarms;
-        alarms.Alarm(1) = SafetyCheck("Unit 7"); // retained and a safety check before loading
-        QVERIFY(LoadAlarms(store, alarms).isEmpty());
+        QCOMPARE(LoadAlarms(store, alarms), QStringList());
+        const AlarmRecord& a = alarms.Alarm(1);
+        const QString field = key.section(' ', 0, 0);
+        const bool value = field == "Safety" ? a.Safety
+            : field == "Repeat"              ? a.Repeat
+            : field == "TypeTimer"           ? a.TypeTimer
+                                             : a.AlarmSet;
+        QCOMPARE(value, loaded);
         MemorySettingsStore out;
         QVERIFY(SaveAlarms(alarms, out));
-        QCOMPARE(out.Read("Alarms", key, "<missing>"), QStringLiteral("1"));
+        QCOMPARE(out.Read("Alarms", key, "<missing>"), written);
+    }
+
+    // Anything else is named, the field keeps its value, and the text stays as written.
+    void yesNoFieldsOutsideTheirFormAreNamedAndKept_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("retained 2") << "Repeat 1"
+                                    << "2"
+                                    << "[Alarms] Repeat 1 = \"2\" (the default 0 is used)";
+        QTest::newRow("safety yes") << "Safety 1"
+                                    << "yes"
+                                    << "[Alarms] Safety 1 = \"yes\" (the default 0 is used)";
+        QTest::newRow("timer in words") << "TypeTimer 1"
+                                        << "Timer"
+                                        << "[Alarms] TypeTimer 1 = \"Timer\" (the default False is used)";
+        QTest::newRow("set in words") << "AlarmSet 1"
+                                      << "armed"
+                                      << "[Alarms] AlarmSet 1 = \"armed\" (the default False is used)";
+    }
+    void yesNoFieldsOutsideTheirFormAreNamedAndKept()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, named);
+        store.Write("Alarms", "Count", "1");
+        store.Write("Alarms", key, stored);
+        AlarmTableState alarms;
+        QCOMPARE(LoadAlarms(store, alarms), QStringList{named});
+        QCOMPARE(alarms.Alarm(1).Safety || alarms.Alarm(1).Repeat || alarms.Alarm(1).TypeTimer ||
+                     alarms.Alarm(1).AlarmSet,
+                 false);
+        MemorySettingsStore out;
+        QVERIFY(SaveAlarms(alarms, out));
+        QCOMPARE(out.Read("Alarms", key, "<missing>"), stored);
     }
 
     void unreadableFieldKeepsItsValueAndTheRestLoads()
@@ -212,11 +278,40 @@ private slots:
         store.Write("Alarms", "AlarmSet 2", "maybe");
         AlarmTableState alarms;
         alarms.Alarm(2).Repeat = true; // the value it had
-        QVERIFY(LoadAlarms(store, alarms).isEmpty());
+        QCOMPARE(LoadAlarms(store, alarms).size(), 2);
         QCOMPARE(alarms.Alarm(2).Message, QStringLiteral("Unit 9"));
         QCOMPARE(alarms.Alarm(2).Repeat, true);
         QCOMPARE(alarms.Alarm(2).AlarmSet, false);
         QCOMPARE(alarms.Alarm(2).Safety, true);
+    }
+
+    // The operator's text goes with its alarm when an earlier one is deleted, and
+    // gives way once the operator changes that field.
+    void anUnreadTextStaysUntilItsFieldIsChanged()
+    {
+        store.Write("Alarms", "Count", "3");
+        store.Write("Alarms", "Message 2", "Pump");
+        store.Write("Alarms", "TypeTimer 2", "Timer");
+        store.Write("Alarms", "Message 3", "Gate");
+        store.Write("Alarms", "Safety 3", "yes");
+        AlarmTableState alarms;
+        QCOMPARE(LoadAlarms(store, alarms).size(), 2);
+        QVERIFY(SaveAlarms(alarms, store));
+        QCOMPARE(store.Read("Alarms", "TypeTimer 2", ""), QStringLiteral("Timer"));
+        QCOMPARE(store.Read("Alarms", "Safety 3", ""), QStringLiteral("yes"));
+
+        DeleteAlarm(alarms, 1);
+        QVERIFY(SaveAlarms(alarms, store));
+        QCOMPARE(store.Read("Alarms", "Message 1", ""), QStringLiteral("Pump"));
+        QCOMPARE(store.Read("Alarms", "TypeTimer 1", ""), QStringLiteral("Timer"));
+        QCOMPARE(store.Read("Alarms", "Safety 1", ""), QStringLiteral("0"));
+        QCOMPARE(store.Read("Alarms", "Safety 2", ""), QStringLiteral("yes"));
+
+        alarms.Alarm(2).Safety = alarms.Alarm(2).Repeat = true;
+        alarms.Alarm(1).TypeTimer = true;
+        QVERIFY(SaveAlarms(alarms, store));
+        QCOMPARE(store.Read("Alarms", "Safety 2", ""), QStringLiteral("1"));
+        QCOMPARE(store.Read("Alarms", "TypeTimer 1", ""), QStringLiteral("True"));
     }
 
     void badCount_data()
@@ -243,6 +338,13 @@ private slots:
         QVERIFY2(unreadable.first().startsWith(message), qPrintable(unreadable.first()));
         if (loaded == 30)
             QCOMPARE(alarms.Alarm(30).Message, QStringLiteral("alarm 30"));
+        // Written back as it stands while the number of alarms is unchanged.
+        MemorySettingsStore out;
+        QVERIFY(SaveAlarms(alarms, out));
+        QCOMPARE(out.Read("Alarms", "Count", ""), count);
+        alarms.AlarmCount = 1;
+        QVERIFY(SaveAlarms(alarms, out));
+        QCOMPARE(out.Read("Alarms", "Count", ""), QStringLiteral("1"));
     }
 };
 

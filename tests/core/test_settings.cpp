@@ -2,6 +2,7 @@
 #include "core/TimeServers.h"
 #include "platform/IniSettingsStore.h"
 #include "support/FakeClock.h"
+#include "support/FakeSettingsControls.h"
 #include "support/MemorySettingsStore.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestEnvironment.h"
@@ -13,18 +14,7 @@
 
 namespace {
 
-class FakeControls final : public SettingsControls {
-public:
-    bool LogOn() const override { return logOn; }
-    void SetLogOn(bool on) override { logOn = on; }
-    bool LogSafetyOnly() const override { return safetyOnly; }
-    void SetLogSafetyOnly(bool value) override { safetyOnly = value; }
-    void EnableAlarmSoundOptions(bool enabled) override { soundOptionsEnabled = enabled; }
-
-    int logOn = -7;
-    bool safetyOnly = false;
-    bool soundOptionsEnabled = true;
-};
+using FakeControls = FakeSettingsControls;
 
 const QStringList SavedOrder = {"Font/ForeColor",
                                 "Font/BackColor",
@@ -354,6 +344,31 @@ private slots:
         QCOMPARE(values.Zone, 1);
     }
 
+    // What could not be read is saved as the operator wrote it, until the run changes that setting.
+    void unreadableTextsAreKeptUntilChanged()
+    {
+        WithSoundFile();
+        store.Write("General", "LogOn", "1 ; turn logging on");
+        store.Write("General", "Zone", "five");
+        store.Write("Font", "Size", "big");
+        store.Write("Sun", "LatDeg", "47");
+        Load();
+        QCOMPARE(controls.logOn, 0);
+        QCOMPARE(values.Zone, 1);
+        QStringList saved = Saved();
+        QVERIFY(saved.contains("General/LogOn=1 ; turn logging on"));
+        QVERIFY(saved.contains("General/Zone=five"));
+        QVERIFY(saved.contains("Font/Size=big"));
+
+        controls.SetLogOn(1);
+        values.Zone = 3;
+        saved = Saved();
+        QVERIFY(saved.contains("General/LogOn=1"));
+        QVERIFY(saved.contains("General/Zone=3"));
+        QVERIFY(saved.contains("Font/Size=big"));
+        QVERIFY(saved.contains("Sun/LatDeg=47"));
+    }
+
     void outOfRangeValuesAreUnreadable_data()
     {
         QTest::addColumn<QString>("key");
@@ -413,8 +428,9 @@ private slots:
         QCOMPARE(messages.Shown().size(), 1);
         QCOMPARE(messages.Shown().first().text,
                  "Notice - Part of the settings could not be read:\r[General] AutoSyncHrs = \"" + stored +
-                     "\" (the default 24 is used)");
-        QVERIFY(Saved().contains("General/AutoSyncHrs=24"));
+                     "\" (the default 24 is used)\r\rWhat could not be read stays in the settings file as it is "
+                     "written until that setting is changed.");
+        QVERIFY(Saved().contains("General/AutoSyncHrs=" + stored)); // the operator's text, until changed
     }
 
     // One notice: what the store could not read, then the keys, then what the
@@ -429,15 +445,35 @@ private slots:
         const QString hours = "[General] AutoSyncHrs = \"many\" (the default 24 is used)";
         const QString count = "[Alarms] Count = \"two\" (the default 0 is used)";
         const QString line = "Line 4 is neither a section, a key nor a comment: \"Meet at\"";
+        const QString footer =
+            "\r\rWhat could not be read stays in the settings file as it is written until that setting is changed.";
         QTest::newRow("all read") << QStringList() << QStringList{"General/AutoSyncHrs=12"} << QStringList()
                                   << QString();
         QTest::newRow("a key") << QStringList() << QStringList{"General/AutoSyncHrs=many"} << QStringList()
-                               << header + hours;
-        QTest::newRow("a line of the file") << QStringList{line} << QStringList() << QStringList() << header + line;
-        QTest::newRow("the alarm count") << QStringList() << QStringList() << QStringList{count} << header + count;
+                               << header + hours + footer;
+        QTest::newRow("a line of the file")
+            << QStringList{line} << QStringList() << QStringList() << header + line + footer;
+        QTest::newRow("the alarm count") << QStringList() << QStringList() << QStringList{count}
+                                         << header + count + footer;
         QTest::newRow("all of them, in one notice")
             << QStringList{line} << QStringList{"General/AutoSyncHrs=many"} << QStringList{count}
-            << header + line + '\r' + hours + '\r' + count;
+            << header + line + '\r' + hours + '\r' + count + footer;
+        QStringList many;
+        for (int n = 1; n <= 25; ++n)
+            many << QStringLiteral("Line %1 is neither a section, a key nor a comment: \"x\"").arg(n);
+        QTest::newRow("a few of the file's lines, then every setting")
+            << many << QStringList{"General/Connection=" + QString(70, u'9')} << QStringList{count}
+            << header + many.mid(0, 5).join('\r') + "\rand 20 more lines of the file\r[General] Connection = \"" +
+                QString(40, u'9') + "\"... (the default 0 is used)\r" + count + footer;
+        QStringList alarmLines;
+        for (int n = 1; n <= 25; ++n)
+            alarmLines << QStringLiteral("[Alarms] Safety %1 = \"yes\" (the default 0 is used)").arg(n);
+        QTest::newRow("a short list with the number of the rest")
+            << QStringList() << QStringList() << alarmLines
+            << header + alarmLines.mid(0, 20).join('\r') + "\rand 5 more" + footer;
+        QTest::newRow("a long text is cut")
+            << QStringList() << QStringList{"General/Connection=" + QString(70, u'x')} << QStringList()
+            << header + "[General] Connection = \"" + QString(40, u'x') + "\"... (the default 0 is used)" + footer;
     }
     void oneNoticeNamesEverythingStartUpCouldNotUse()
     {

@@ -29,7 +29,8 @@ desktop-file-validate "$entry" || fail "the menu entry does not validate"
 value() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(value Type)" = Application ] || fail "Type is '$(value Type)'"
 [ "$(value Name)" = Veltrane ] || fail "Name is '$(value Name)'"
-expected_exec="\"$work/prefix \\\\\$HOME 100%%/share/veltrane/veltrane\""
+# A '%' in the path: GLib looks the program up before it expands "%%", so the entry starts it through sh.
+expected_exec="/bin/sh -c \"exec \\\\\"\\\\\$0\\\\\" \\\\\"\\\\\$@\\\\\"\" \"$work/prefix \\\\\$HOME 100%%/share/veltrane/veltrane\""
 [ "$(value Exec)" = "$expected_exec" ] || fail "Exec is '$(value Exec)', expected '$expected_exec'"
 [ "$(value Path)" = "$program" ] || fail "Path is '$(value Path)'"
 [ "$(value Icon)" = veltrane ] || fail "Icon is '$(value Icon)'"

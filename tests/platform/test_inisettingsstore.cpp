@@ -141,23 +141,79 @@ private slots:
                           "Message 11=\"two\\r\\nlines\\\\\"\nMessage 12=ends\"\nMessage 13=back\\slash \"in\"\n")
             << QStringList();
 
-        QTest::newRow("Windows-1252") << QByteArray("[General]\nSound=R\xE9veil.wav\nSyncSite=\x80 time\n")
-                                      << Settings{{"General", "Sound", QStringLiteral("R\u00E9veil.wav")},
-                                                  {"General", "SyncSite", QStringLiteral("\u20AC time")}}
-                                      << Settings{{"General", "Zone", "2"}}
-                                      << QByteArray(
-                                             "[General]\nSound=R\xC3\xA9veil.wav\nSyncSite=\xE2\x82\xAC time\nZone=2\n")
-                                      << QStringList();
+        QTest::newRow("Windows-1252 stays Windows-1252")
+            << QByteArray("[General]\nSound=R\xE9veil.wav\nSyncSite=\x80 time\n[Alarms]\nMessage 1=Caf\xE9\n")
+            << Settings{{"General", "Sound", QStringLiteral("R\u00E9veil.wav")},
+                        {"General", "SyncSite", QStringLiteral("\u20AC time")},
+                        {"Alarms", "Message 1", QStringLiteral("Caf\u00E9")}}
+            << Settings{{"General", "Zone", "2"},
+                        {"Alarms", "Message 1", QStringLiteral("Caf\u00E9 \u2013 Nord")},
+                        {"Alarms", "Message 2", QStringLiteral("Z\u00FCrich \u041F")}}
+            // A text that has no bytes in the code page is written in UTF-8, which reads back the same.
+            << QByteArray("[General]\nSound=R\xE9veil.wav\nSyncSite=\x80 time\nZone=2\n[Alarms]\n"
+                          "Message 1=Caf\xE9 \x96 Nord\nMessage 2=Z\xC3\xBCrich \xD0\x9F\n")
+            << QStringList();
+
+        // "\u00C3\u00A9" is C3 A9 in Windows-1252, which would read back as UTF-8 "\u00E9".
+        QTest::newRow("Windows-1252 bytes that would read as UTF-8")
+            << QByteArray("[General]\nSound=R\xE9veil.wav\n") << Settings{}
+            << Settings{{"General", "SyncSite", QStringLiteral("\u00C3\u00A9")}}
+            << QByteArray("[General]\nSound=R\xE9veil.wav\nSyncSite=\xC3\x83\xC2\xA9\n") << QStringList();
+
+        QTest::newRow("one Windows-1252 line among UTF-8")
+            << QByteArray("[Alarms]\nMessage 1=Z\xC3\xBCrich \xE2\x80\x93 Nord, \xD0\x9F\xD1\x80\xD0\xBE\n"
+                          "Message 2=Caf\xE9\x85\nMessage 3=x\n")
+            << Settings{{"Alarms", "Message 1", QStringLiteral("Z\u00FCrich \u2013 Nord, \u041F\u0440\u043E")},
+                        {"Alarms", "Message 2", QStringLiteral("Caf\u00E9\u2026")}}
+            << Settings{{"Alarms", "Message 3", QStringLiteral("\u00E9")},
+                        {"Alarms", "Message 4", QStringLiteral("\u00FC")}}
+            << QByteArray("[Alarms]\nMessage 1=Z\xC3\xBCrich \xE2\x80\x93 Nord, \xD0\x9F\xD1\x80\xD0\xBE\n"
+                          "Message 2=Caf\xE9\x85\nMessage 3=\xC3\xA9\nMessage 4=\xC3\xBC\n")
+            << QStringList();
+
+        QTest::newRow("a line of random bytes garbles no other")
+            << QByteArray("[Alarms]\nMessage 1=Z\xC3\xBCrich\n\xFF\xFE\x80\xC3(\x01\xF0\x9F\nMessage 2=\xD0\x9F\n")
+            << Settings{{"Alarms", "Message 1", QStringLiteral("Z\u00FCrich")},
+                        {"Alarms", "Message 2", QStringLiteral("\u041F")}}
+            << Settings{{"Alarms", "Message 2", QStringLiteral("\u041F!")}}
+            << QByteArray("[Alarms]\nMessage 1=Z\xC3\xBCrich\n\xFF\xFE\x80\xC3(\x01\xF0\x9F\nMessage 2=\xD0\x9F!\n")
+            << QStringList{QStringLiteral(
+                   "Line 3 is neither a section, a key nor a comment: \"\u00FF\u00FE\u20AC\u00C3(\x01\u00F0\u0178\"")};
 
         QTest::newRow("UTF-8 with a byte-order mark")
             << QByteArray("\xEF\xBB\xBF[General]\nSound=R\xC3\xA9veil.wav\n")
             << Settings{{"General", "Sound", QStringLiteral("R\u00E9veil.wav")}} << Settings{{"General", "Zone", "2"}}
-            << QByteArray("[General]\nSound=R\xC3\xA9veil.wav\nZone=2\n") << QStringList();
+            << QByteArray("\xEF\xBB\xBF[General]\nSound=R\xC3\xA9veil.wav\nZone=2\n") << QStringList();
 
         QTest::newRow("CR LF") << QByteArray("[Sun]\r\nLatDeg=47\r\nLatMin=\" 2\"\r\n\r\n[Font]\r\nName=Arial\r\n")
                                << Settings{{"Sun", "LatDeg", "47"}, {"Sun", "LatMin", " 2"}, {"Font", "Name", "Arial"}}
-                               << Settings{{"Sun", "LatMin", "23"}}
-                               << QByteArray("[Sun]\nLatDeg=47\nLatMin=23\n\n[Font]\nName=Arial\n") << QStringList();
+                               << Settings{{"Sun", "LatMin", "23"}, {"General", "Zone", "2"}}
+                               << QByteArray("[Sun]\r\nLatDeg=47\r\nLatMin=23\r\n\r\n[Font]\r\nName=Arial\r\n\r\n"
+                                             "[General]\r\nZone=2\r\n")
+                               << QStringList();
+
+        QTest::newRow("no line end at the end")
+            << QByteArray("[Sun]\r\nLatDeg=47") << Settings{{"Sun", "LatDeg", "47"}}
+            << Settings{{"Sun", "LatMin", "05"}} << QByteArray("[Sun]\r\nLatDeg=47\r\nLatMin=05\r\n") << QStringList();
+
+        QTest::newRow("a heading with a comment after it")
+            << QByteArray("[General] ; main settings\nZone=3\n[Sun]# where\nLatDeg=47\n[Odd] name]\nX=1\n")
+            << Settings{{"General", "Zone", "3"}, {"Sun", "LatDeg", "47"}, {"Odd] name", "X", "1"}}
+            << Settings{{"General", "Zone", "4"}}
+            << QByteArray("[General] ; main settings\nZone=4\n[Sun]# where\nLatDeg=47\n[Odd] name]\nX=1\n")
+            << QStringList();
+
+        QTest::newRow("a key or a section twice")
+            << QByteArray("[General]\nZone=1\nSound=a.wav\nzone = 2\n[Sun]\nLatDeg=47\n[general]\nZone=5\nLogOn=1\n")
+            << Settings{{"General", "Zone", "1"}, {"General", "LogOn", "1"}, {"General", "Sound", "a.wav"}}
+            << Settings{{"General", "Zone", "3"}, {"General", "DayLight", "1"}}
+            << QByteArray("[General]\nZone=3\nSound=a.wav\nzone = "
+                          "2\nDayLight=1\n[Sun]\nLatDeg=47\n[general]\nZone=5\nLogOn=1\n")
+            << QStringList{
+                   "Line 4 holds the key zone of [General] a second time; line 2 counts, with \"1\": \"zone = 2\"",
+                   "Line 7 opens the section [general] a second time (first at line 1); its keys are read, "
+                   "and a key that both hold counts where it comes first: \"[general]\"",
+                   "Line 8 holds the key Zone of [general] a second time; line 2 counts, with \"1\": \"Zone=5\""};
 
         QTest::newRow("comments and unknown keys kept in place")
             << QByteArray("; Veltrane settings, edited by hand\n[Font]\n# the clock digits\nName=Arial\nShadow=yes\n"
@@ -210,6 +266,23 @@ private slots:
             << QByteArray("[General]\nZone=3\n\n[Alarms]\nMessage 1=Meet at \"Gate 5\"\nAudioPath 1=C:\\a.wav\n"
                           "Message 2=\"tab\\there\x1b, \"\nLastPosition 1=@home\nCount=2\nnote\n")
             << QStringList{"Line 9 is neither a section, a key nor a comment: \"note\""};
+
+        QTest::newRow("one key in the earlier form among current ones")
+            << QByteArray("[Alarms]\nMessage 1=Check tank 2\\temp gauge\nMessage 2=Gate 3\\North \\1st floor\n"
+                          "Message%204=Pump \\\"B\\\"\\tnow\n[General]\nSound=\"C:\\\\a.wav\"\n")
+            << Settings{{"Alarms", "Message 1", "Check tank 2\\temp gauge"},
+                        {"Alarms", "Message 2", "Gate 3\\North \\1st floor"},
+                        {"Alarms", "Message 4", "Pump \"B\"\tnow"},
+                        {"General", "Sound", "C:\\a.wav"}}
+            << Settings{{"Alarms", "Count", "4"}}
+            << QByteArray("[Alarms]\nMessage 1=Check tank 2\\temp gauge\nMessage 2=Gate 3\\North \\1st floor\n"
+                          "Message 4=Pump \"B\"\tnow\nCount=4\n[General]\nSound=\"C:\\\\a.wav\"\n")
+            << QStringList();
+
+        QTest::newRow("a long line is cut in the notice")
+            << QByteArray("[General]\n" + QByteArray(100, 'x') + "\n") << Settings{} << Settings{}
+            << QByteArray("[General]\n" + QByteArray(100, 'x') + "\n")
+            << QStringList{"Line 2 is neither a section, a key nor a comment: \"" + QString(40, u'x') + "\"..."};
     }
     void handEditedFile()
     {

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,8 +68,10 @@ private slots:
                                         << "\"\\\\\"/home/op/veltrane\"";
         QTest::newRow("dollar and backtick") << "/home/$USER/`x`/veltrane"
                                              << "\"/home/\\\\$USER/\\\\`x\\\\`/veltrane\"";
-        QTest::newRow("percent") << "/home/op/100%/veltrane"
-                                 << "\"/home/op/100%%/veltrane\"";
+        // Started through the shell: GLib refuses a program path that holds "%".
+        QTest::newRow("percent")
+            << "/home/op/100%/veltrane"
+            << "/bin/sh -c \"exec \\\\\"\\\\$0\\\\\" \\\\\"\\\\$@\\\\\"\" \"/home/op/100%%/veltrane\"";
         QTest::newRow("backslash") << "/home/op/a\\b/veltrane"
                                    << "\"/home/op/a\\\\\\\\b/veltrane\"";
     }
@@ -79,6 +83,51 @@ private slots:
         XdgAutostart autostart(config.path());
         ApplyStartWithWindows(1, autostart, target);
         QCOMPARE(Line(Read(autostart.EntryPath(QStringLiteral("Veltrane"))), QStringLiteral("Exec")), exec);
+    }
+
+    // GLib's own reading of the entry (a GLib-based session starts it so) runs the
+    // program from a folder of any name, in that folder.
+    void glibStartsTheProgramFromAnyFolder_data()
+    {
+        QTest::addColumn<QString>("folderName");
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("blanks") << "run dir" << QString();
+        QTest::newRow("percent") << "100% sure" << QString();
+        QTest::newRow("percent and equals") << "a=b%20c" << QString();
+        QTest::newRow("quotes") << "say \"hi\" 'now'" << QString();
+        QTest::newRow("shell characters") << "$HOME `x` ; & | *" << QString();
+        QTest::newRow("backslash") << "a\\b\\%" << QString();
+        QTest::newRow("percent, with an argument") << "100%"
+                                                   << "-x 50%";
+        QTest::newRow("non-ASCII") << QStringLiteral("Z\u00FCrich \u2013 Nord") << QString();
+    }
+    void glibStartsTheProgramFromAnyFolder()
+    {
+        QFETCH(QString, folderName);
+        QFETCH(QString, argument);
+        const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        if (gio.isEmpty())
+            QSKIP("gio is missing (package libglib2.0-bin): GLib's reading of the entry is not tried");
+        QTemporaryDir root;
+        const QString folder = QDir(root.path()).filePath(folderName);
+        QVERIFY(QDir().mkpath(folder));
+        const QString marker = QDir(root.path()).filePath(QStringLiteral("started"));
+        const QString program = QDir(folder).filePath(QStringLiteral("veltrane"));
+        {
+            QFile script(program);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$PWD\" \"$*\" > '" + marker.toUtf8() + "'\n");
+        }
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        XdgAutostart autostart(QDir(root.path()).filePath(QStringLiteral("autostart")));
+        QVERIFY(autostart.Create(QStringLiteral("StartUp"), QStringLiteral("Veltrane"), program, argument));
+
+        QProcess launch;
+        launch.start(gio, {QStringLiteral("launch"), autostart.EntryPath(QStringLiteral("Veltrane"))});
+        QVERIFY(launch.waitForFinished());
+        QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
+        QTRY_VERIFY(Read(marker).endsWith(u'\n'));
+        QCOMPARE(Read(marker), program + u'\n' + folder + u'\n' + argument + u'\n');
     }
 
     void namesThatLeaveTheFolderMakeNothing_data()

@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(Control<QComboBox>(props, "cboSyncHours")->currentText(), QStringLiteral("24"));
         Click(props, "cmdOK");
         window->close();
-        QCOMPARE(env.store.Read("General", "AutoSyncHrs", ""), QStringLiteral("24"));
+        QCOMPARE(env.store.Read("General", "AutoSyncHrs", ""), stored); // not changed: kept as the operator wrote it
     }
 
     void everyControlWritesItsSettingAtOnce()
@@ -394,6 +394,44 @@ private slots:
         QCOMPARE(env.state.settings.LatDeg, QStringLiteral("10"));
         QVERIFY(!env.state.CoordinatesValid);
         QCOMPARE(sun->text(), sunLine);
+    }
+
+    // Stored coordinates that their fields cannot hold are named at start-up, and
+    // the dialog, loaded hidden, changes them only when OK confirms what it shows.
+    void outOfRangeCoordinatesStayUntilOk()
+    {
+        TestEnvironment env;
+        WriteStored(env, {"Sun/LatDeg=200", "Sun/LatMin=10", "Sun/LongDeg=-20", "Sun/LongMin=5"});
+        auto window = env.LoadMainWindow();
+        QCOMPARE(env.messages.Shown().size(), 1);
+        const QString notice = env.messages.Shown().first().text;
+        QVERIFY2(notice.contains("[Sun] LatDeg = \"200\", LatMin = \"10\", LongDeg = \"-20\", LongMin = \"5\": "
+                                 "Latitude degrees must be between 20 and 80; Longitude degrees must be between 80 "
+                                 "and 180."),
+                 qPrintable(notice));
+        QVERIFY(!env.state.CoordinatesValid);
+        const SettingsValues& s = env.state.settings;
+        QCOMPARE(s.LatDeg, QStringLiteral("200"));
+        QCOMPARE(s.LongDeg, QStringLiteral("-20"));
+
+        frmClockProps* props = OpenProps(window.get());
+        QCOMPARE(Control<QLineEdit>(props, "edtLat")->text(), QStringLiteral("20"));
+        QCOMPARE(Control<QLineEdit>(props, "edtLong")->text(), QStringLiteral("020"));
+        Cancel(props);
+        QCOMPARE(s.LatDeg, QStringLiteral("200"));
+        QCOMPARE(s.LongDeg, QStringLiteral("-20"));
+        QCOMPARE(s.LatMin, QStringLiteral("10"));
+
+        props = OpenProps(window.get());
+        env.messages.Clear();
+        Click(props, "cmdOK");
+        // What the fields show is now the operator's: the longitude is still out of range.
+        QCOMPARE(s.LatDeg, QStringLiteral("20"));
+        QCOMPARE(s.LongDeg, QStringLiteral("020"));
+        QCOMPARE(s.LongMin, QStringLiteral("5"));
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(env.messages.Shown().first().text.contains("Longitude degrees must be between 80 and 180"));
+        QVERIFY(props->isVisible());
     }
 
     void goodCoordinatesAreValidAtOk_data()

@@ -201,7 +201,8 @@ private slots:
         QVERIFY(!window->isVisible());
         const QByteArray log = TodaysLog(env);
         QVERIFY(log.indexOf("\"ST\"") >= 0 && log.indexOf("\"ST\"") < log.indexOf(ExitEntry));
-        QCOMPARE(env.store.Read("General", "AutoSyncHrs", ""), QStringLiteral("24"));
+        // Saved, with the text that could not be read kept as the operator wrote it.
+        QCOMPARE(env.store.Read("General", "AutoSyncHrs", ""), QStringLiteral("often"));
         QCOMPARE(env.store.Read("Alarms", "Message 2", ""), QStringLiteral("Unit 9"));
     }
 
