@@ -10,6 +10,7 @@
 #include "platform/ComputerClock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
+#include "platform/WaveFile.h"
 
 #include <QFileInfo>
 
@@ -151,6 +152,19 @@ QString UnreadableSettingsMessage(const QStringList& lines)
         lines.join(QLatin1Char('\r'));
 }
 
+QString UnplayableSoundMessage(const QString& path, const QString& problem)
+{
+    return QStringLiteral("Can not play sound file: ") + path + QLatin1Char('\r') + problem;
+}
+
+bool SoundPlays(MessageBoxes& messages, const QString& path)
+{
+    const QString problem = WaveFileProblem(path);
+    if (!problem.isEmpty())
+        messages.Show({ProgramTitle(), UnplayableSoundMessage(path, problem), MessageButtons::Ok, MessageIcon::Warning});
+    return problem.isEmpty();
+}
+
 QString SettingsNotSavedMessage(const QString& reason)
 {
     const QString why = reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
@@ -162,9 +176,12 @@ QString SettingsNotSavedMessage(const QString& reason)
 void SettingsLoader::LoadSettings(SettingsValues& v)
 {
     const HeldValues held = ReadKeys(store_, GeneralDateText(clock_.Now()), v, ReadAt::StartUp, unreadable_);
-    if (!QFileInfo(v.Sound).isFile()) {
+    if (const QString problem = WaveFileProblem(v.Sound); !problem.isEmpty()) {
         v.Audible = false;
-        messages_.Notice(QStringLiteral("Notice - Can not find sound file: ") + v.Sound + QLatin1Char('\r') +
+        const QString what = QFileInfo::exists(v.Sound)
+            ? QStringLiteral("Notice - ") + UnplayableSoundMessage(v.Sound, problem)
+            : QStringLiteral("Notice - Can not find sound file: ") + v.Sound;
+        messages_.Notice(what + QLatin1Char('\r') +
                          QStringLiteral("Sound turned off. Select a new default sound file in Properties"));
     }
     controls_.SetLogOn(held.LogOn);

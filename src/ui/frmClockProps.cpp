@@ -3,6 +3,7 @@
 #include "core/ClockTime.h"
 #include "core/Colours.h"
 #include "core/Conversions.h"
+#include "core/Settings.h"
 #include "core/TimeServers.h"
 #include "core/ZoneTable.h"
 #include "platform/Dialogs.h"
@@ -394,7 +395,7 @@ void frmClockProps::cmdBrowse_Click()
 {
     const std::optional<QString> chosen =
         platform_.dialogs.OpenFile(QStringLiteral("Alarm"), QStringLiteral("Wave (*.Wav)|*.Wav"), settings_.Sound);
-    if (!chosen)
+    if (!chosen || !SoundPlays(platform_.messages, *chosen))
         return;
     settings_.Sound = *chosen;
     Text1->setText(*chosen);
