@@ -131,7 +131,7 @@ void frmAlarm::ShowMissed(const QString& expiredText)
     lblExpired->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblExpired->setWordWrap(true);
     lblExpired->setText(expiredText);
-    lblSound->setGeometry(8, 92, 314, 20); // the line under the message then
+    lblSound->setGeometry(8, 90, 314, 30); // the line under the message then
 }
 
 void frmAlarm::Timer1_Timer()
