@@ -166,14 +166,15 @@ pa_context* PulseWavePlayer::ReadyContext(QString& why)
     switch (context_ ? pa_context_get_state(context_) : PA_CONTEXT_FAILED) {
     case PA_CONTEXT_READY:
         return context_;
-    case PA_CONTEXT_FAILED:
-    case PA_CONTEXT_TERMINATED:
+    case PA_CONTEXT_CONNECTING:
+    case PA_CONTEXT_AUTHORIZING:
+    case PA_CONTEXT_SETTING_NAME:
+        why = QStringLiteral("connecting to the sound server");
+        return nullptr;
+    default: // failed, ended, or never under way
         why = QStringLiteral("no sound server (") +
             (context_ ? ServerError(context_) : QStringLiteral("out of memory")) + QLatin1Char(')');
         Connect();
-        return nullptr;
-    default:
-        why = QStringLiteral("connecting to the sound server");
         return nullptr;
     }
 }

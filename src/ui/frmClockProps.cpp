@@ -223,6 +223,11 @@ QGroupBox* frmClockProps::BuildTimeSource()
 void frmClockProps::Connect()
 {
     connect(Check1, &QCheckBox::toggled, this, [this](bool on) { settings_.Audible = on; });
+    // The operator's tick: a sound that cannot be heard is not switched on without a word.
+    connect(Check1, &QCheckBox::clicked, this, [this](bool on) {
+        if (on && !SoundPlays(platform_.messages, settings_.Sound))
+            Check1->setChecked(false);
+    });
     connect(chkDayLight, &QCheckBox::toggled, this, [this](bool on) {
         settings_.DayLight = on;
         emit DayLightChanged();

@@ -666,6 +666,29 @@ private slots:
         QCOMPARE(env.messages.Shown().first().text, QStringLiteral("Can not play sound file: ") + path + '\r' + why);
     }
 
+    // Ticking "Audible Alarm" with a default sound that cannot be played says why and stays off.
+    void audibleNeedsAPlayableSound()
+    {
+        TestEnvironment env(false);
+        auto window = env.LoadMainWindow();
+        QCOMPARE(env.messages.Shown().size(), 1); // the start-up notice
+        QVERIFY(!env.state.settings.Audible);
+        frmClockProps* props = OpenProps(window.get());
+        auto* audible = Control<QCheckBox>(props, "Check1");
+        QTest::mouseClick(audible, Qt::LeftButton);
+        QVERIFY(!audible->isChecked());
+        QVERIFY(!env.state.settings.Audible);
+        QCOMPARE(env.messages.Shown().size(), 2);
+        QCOMPARE(env.messages.Shown().last().text,
+                 QStringLiteral("Can not play sound file: DefaultAlarm.Wav\rno such file"));
+
+        WriteTestFile(env.folder.filePath("DefaultAlarm.Wav"), WaveBytes({}, 100));
+        QTest::mouseClick(audible, Qt::LeftButton);
+        QVERIFY(audible->isChecked());
+        QVERIFY(env.state.settings.Audible);
+        QCOMPARE(env.messages.Shown().size(), 2);
+    }
+
     void swatchesChooseTheColours()
     {
         TestEnvironment env;
