@@ -8,6 +8,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -41,6 +42,11 @@ pa_sample_format_t SampleFormat(SampleEncoding encoding)
 
 QString ServerError(pa_context* context) { return QString::fromUtf8(pa_strerror(pa_context_errno(context))); }
 
+QString Refusal(pa_context* context)
+{
+    return QStringLiteral("the sound server refused the sound: ") + ServerError(context);
+}
+
 // One stream at a time; what it plays is written as the server asks for it.
 class PulseChannel final : public WaveChannel {
 public:
@@ -53,6 +59,8 @@ public:
     {
         WaveSound sound = ReadWaveFile(file);
         const LoopLock lock(player_.Loop());
+        // Said at the next beat: the server turns a stream down only after it was asked for.
+        const QString refused = std::exchange(refused_, QString());
         EndStream();
         if (!sound.problem.isEmpty())
             return QFileInfo(file).fileName() + QStringLiteral(": ") + sound.problem;
@@ -64,19 +72,20 @@ public:
                                   static_cast<uint8_t>(sound.format.channels)};
         stream_ = pa_stream_new(context, "Alarm", &spec, nullptr);
         if (!stream_)
-            return QStringLiteral("the sound server refused the sound: ") + ServerError(context);
+            return Refusal(context);
         samples_ = std::move(sound.samples);
         written_ = 0;
         pa_stream_set_write_callback(stream_, &PulseChannel::Writable, this);
+        pa_stream_set_state_callback(stream_, &PulseChannel::StateChanged, this);
         // A short buffer, so that a stop is heard at once.
         const auto target = static_cast<uint32_t>(pa_usec_to_bytes(100'000, &spec));
         const pa_buffer_attr buffer{UINT32_MAX, target, UINT32_MAX, UINT32_MAX, UINT32_MAX};
         if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
-            why = QStringLiteral("the sound server refused the sound: ") + ServerError(context);
+            why = Refusal(context);
             EndStream();
             return why;
         }
-        return {};
+        return refused;
     }
 
     void Stop() override
@@ -105,11 +114,18 @@ private:
             pa_operation_unref(drain);
     }
 
+    static void StateChanged(pa_stream* stream, void* data)
+    {
+        if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
+            static_cast<PulseChannel*>(data)->refused_ = Refusal(pa_stream_get_context(stream));
+    }
+
     void EndStream()
     {
         if (!stream_)
             return;
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
@@ -120,6 +136,7 @@ private:
     pa_stream* stream_ = nullptr;
     QByteArray samples_;
     qsizetype written_ = 0;
+    QString refused_; // why the server turned the last stream down
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <optional>
@@ -58,6 +59,15 @@ public:
                 return std::nullopt;
         }
         return QStringLiteral("pulseaudio does not answer: ") + QString::fromLocal8Bit(server_.readAll());
+    }
+
+    // A command to the running server, as pactl takes it.
+    bool Control(const QStringList& arguments)
+    {
+        QProcess pactl;
+        pactl.setProcessEnvironment(environment_);
+        pactl.start(QStringLiteral("pactl"), arguments);
+        return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
     }
 
     void Kill()
@@ -175,6 +185,26 @@ private slots:
         PulseWavePlayer player;
         const std::unique_ptr<WaveChannel> channel = player.OpenChannel();
         QCOMPARE(channel->Play(path), QStringLiteral("notes.wav: not a wave file"));
+    }
+
+    // A server without an output turns the sound down: the next beat says so.
+    void aServerWithoutOutputSaysSo()
+    {
+        const QString path = Write(QStringLiteral("tone.wav"), WaveBytes({}, 22050 * 10));
+        PulseWavePlayer player;
+        const std::unique_ptr<WaveChannel> channel = player.OpenChannel();
+        QTRY_COMPARE(channel->Play(path), QString());
+        QVERIFY(server_->Control({"unload-module", "module-null-sink"}));
+        // Beats as a ringing window plays them, so that each stream has its answer before the next.
+        QString said;
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, this, [&] { said = channel->Play(path); });
+        beat.start(500);
+        QTRY_COMPARE_WITH_TIMEOUT(said, QStringLiteral("the sound server refused the sound: No such entity"), 5000);
+        beat.stop();
+        QVERIFY(server_->Control({"load-module", "module-null-sink", "sink_name=test"}));
+        server_->Kill(); // the recording went with the sink
+        QVERIFY(!server_->Start());
     }
 
     // The server lost: each play says so; back again: the next plays are heard.
