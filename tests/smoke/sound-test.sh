@@ -138,10 +138,11 @@ if [ "$SMOKE_RUN" = ringing ]; then
   start_pulse || fail "pulseaudio did not start again"
   start_recording ringing-2
   ring_for 12
+  recording=ringing-2
 else
   ring_for 5
+  recording=long-1
 fi
-recording="$SMOKE_RUN-$([ "$SMOKE_RUN" = ringing ] && echo 2 || echo 1)"
 recorded "$recording" >"$w/$SMOKE_RUN.answer"
 click_stop "$window"
 ring_for 3
