@@ -10,7 +10,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtPrinter.h"
-#include "platform/QtWavePlayer.h"
+#include "platform/PulseWavePlayer.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemClockSetter.h"
 #include "platform/TerminationSignals.h"
@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
     IniSettingsStore store(IniSettingsStore::UserFilePath());
     QtDialogs dialogs;
     TextHelpViewer help;
-    QtWavePlayer player;
+    PulseWavePlayer player;
     SystemClockSetter clockSetter;
     NetworkDialUpCheck dialUp;
     SntpClient timeClient;

@@ -11,6 +11,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/NoticeText.h"
 #include "platform/SettingsStore.h"
+#include "platform/WaveFile.h"
 
 #include <QFileInfo>
 
@@ -171,6 +172,19 @@ QString UnreadableSettingsMessage(const QStringList& lines)
                        "changed.");
 }
 
+QString UnplayableSoundMessage(const QString& path, const QString& problem)
+{
+    return QStringLiteral("Can not play sound file: ") + path + QLatin1Char('\r') + problem;
+}
+
+bool SoundPlays(MessageBoxes& messages, const QString& path)
+{
+    const QString problem = WaveFileProblem(path);
+    if (!problem.isEmpty())
+        messages.Show({ProgramTitle(), UnplayableSoundMessage(path, problem), MessageButtons::Ok, MessageIcon::Warning});
+    return problem.isEmpty();
+}
+
 namespace {
 
 QString NotWritten(const QString& reason)
@@ -196,9 +210,12 @@ QString AlarmsNotSavedMessage(const QString& reason)
 void SettingsLoader::LoadSettings(SettingsValues& v)
 {
     const HeldValues held = ReadKeys(store_, GeneralDateText(clock_.Now()), v, ReadAt::StartUp, unreadable_);
-    if (!QFileInfo(v.Sound).isFile()) {
+    if (const QString problem = WaveFileProblem(v.Sound); !problem.isEmpty()) {
         v.Audible = false;
-        messages_.Notice(QStringLiteral("Notice - Can not find sound file: ") + v.Sound + QLatin1Char('\r') +
+        const QString what = QFileInfo::exists(v.Sound)
+            ? QStringLiteral("Notice - ") + UnplayableSoundMessage(v.Sound, problem)
+            : QStringLiteral("Notice - Can not find sound file: ") + v.Sound;
+        messages_.Notice(what + QLatin1Char('\r') +
                          QStringLiteral("Sound turned off. Select a new default sound file in Properties"));
     }
     controls_.SetLogOn(held.LogOn);

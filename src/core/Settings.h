@@ -37,6 +37,11 @@ private:
 QString UnreadableSettingsMessage(const QStringList& lines);
 QString UnreadableSetting(const QString& section, const QString& key, const QString& text, const QString& defaultText);
 
+// A sound file that was chosen or is named in the settings and cannot be played, and why.
+QString UnplayableSoundMessage(const QString& path, const QString& problem);
+// A sound file the operator chose: true when it plays, else the operator is told why.
+bool SoundPlays(MessageBoxes& messages, const QString& path);
+
 // The message at exit when the store was not written, for the store's reason.
 QString SettingsNotSavedMessage(const QString& reason);
 // The message when a save during the run failed, for the store's reason.

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmRules.h"
 #include "core/ClockTime.h"
+#include "core/Settings.h"
 #include "logbook/LogbookWriter.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBoxes.h"
@@ -497,7 +498,8 @@ void AlarmPanel::optNamed_MouseDown()
         return;
     AlarmRecord& a = *selected;
     if (const std::optional<QString> chosen =
-            platform_.dialogs.OpenFile(QStringLiteral("Alarm"), QStringLiteral("Wave (*.Wav)|*.Wav"), a.AudioPath))
+            platform_.dialogs.OpenFile(QStringLiteral("Alarm"), QStringLiteral("Wave (*.Wav)|*.Wav"), a.AudioPath);
+        chosen && SoundPlays(platform_.messages, *chosen))
         a.AudioPath = *chosen;
     ShowSoundChoice();
 }

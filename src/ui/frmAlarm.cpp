@@ -26,7 +26,7 @@ constexpr int Red = 255;
 frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent)
     // No close box: the window waits for Reset or Stop, or the alarm would stay ringing.
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), platform_(platform), state_(state),
-      writer_(writer)
+      writer_(writer), sound_(platform.player.OpenChannel())
 {
     setObjectName(QStringLiteral("frmAlarm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -58,6 +58,12 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     QFont small = lblExpired->font();
     small.setPointSize(8);
     lblExpired->setFont(small);
+
+    lblSound = Named(new QLabel(this), "lblSound", QRect(8, 142, 314, 26));
+    lblSound->setWordWrap(true);
+    lblSound->setFont(small);
+    SetForeColor(lblSound, Red);
+    lblSound->hide();
 
     lblLocation =
         Named(new QLabel(QStringLiteral("Safety Check Location / Notes"), this), "lblLocation", QRect(8, 92, 314, 20));
@@ -125,6 +131,7 @@ void frmAlarm::ShowMissed(const QString& expiredText)
     lblExpired->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblExpired->setWordWrap(true);
     lblExpired->setText(expiredText);
+    lblSound->setGeometry(8, 90, 314, 30); // the line under the message then
 }
 
 void frmAlarm::Timer1_Timer()
@@ -152,10 +159,18 @@ void frmAlarm::tmrFlash_Timer()
 
 void frmAlarm::PlaySound()
 {
-    if (!state_.settings.Audible)
+    if (!state_.settings.Audible) {
+        sound_->Stop();
         return;
+    }
     const QString& own = Alarm().AudioPath;
-    platform_.player.Play(own.isEmpty() ? state_.settings.Sound : own);
+    const QString problem = sound_->Play(own.isEmpty() ? state_.settings.Sound : own);
+    if (problem.isEmpty()) {
+        lblSound->hide();
+        return;
+    }
+    lblSound->setText(QStringLiteral("sound unavailable: ") + problem);
+    lblSound->show();
 }
 
 void frmAlarm::cmdReset_Click()
@@ -237,6 +252,7 @@ void frmAlarm::closeEvent(QCloseEvent* event)
     }
     Timer1->stop();
     tmrFlash->stop();
+    sound_->Stop();
     if (!alarmGone_ && ExpirePtr >= 1 && ExpirePtr <= state_.alarms.AlarmCount && Alarm().Safety)
         Alarm().LastPosition =
             ClockTimeText(platform_.clock, state_.settings.InetMinOffset) + QLatin1Char(' ') + txtLocation->text();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/WavePlayer.h"
 #include "program/Platform.h"
 
 #include <QWidget>
 
 #include <array>
 #include <optional>
+#include <memory>
 
 class LogbookWriter;
 class QLabel;
@@ -70,10 +72,12 @@ private:
     bool blink_ = false;
     bool alarmGone_ = false;
     bool answered_ = false;
+    std::unique_ptr<WaveChannel> sound_;
 
     QLabel* lblCaption = nullptr;
     QLabel* lblMessage = nullptr;
     QLabel* lblExpired = nullptr;
+    QLabel* lblSound = nullptr; // why the alarm is not heard
     QLabel* lblLocation = nullptr;
     QLineEdit* txtLocation = nullptr;
     QPushButton* cmdReset = nullptr;

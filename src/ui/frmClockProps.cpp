@@ -3,6 +3,7 @@
 #include "core/ClockTime.h"
 #include "core/Colours.h"
 #include "core/Conversions.h"
+#include "core/Settings.h"
 #include "core/TimeServers.h"
 #include "core/ZoneTable.h"
 #include "platform/Dialogs.h"
@@ -222,6 +223,11 @@ QGroupBox* frmClockProps::BuildTimeSource()
 void frmClockProps::Connect()
 {
     connect(Check1, &QCheckBox::toggled, this, [this](bool on) { settings_.Audible = on; });
+    // The operator's tick: a sound that cannot be heard is not switched on without a word.
+    connect(Check1, &QCheckBox::clicked, this, [this](bool on) {
+        if (on && !SoundPlays(platform_.messages, settings_.Sound))
+            Check1->setChecked(false);
+    });
     connect(chkDayLight, &QCheckBox::toggled, this, [this](bool on) {
         settings_.DayLight = on;
         emit DayLightChanged();
@@ -399,7 +405,7 @@ void frmClockProps::cmdBrowse_Click()
 {
     const std::optional<QString> chosen =
         platform_.dialogs.OpenFile(QStringLiteral("Alarm"), QStringLiteral("Wave (*.Wav)|*.Wav"), settings_.Sound);
-    if (!chosen)
+    if (!chosen || !SoundPlays(platform_.messages, *chosen))
         return;
     settings_.Sound = *chosen;
     Text1->setText(*chosen);

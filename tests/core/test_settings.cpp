@@ -6,6 +6,7 @@
 #include "support/MemorySettingsStore.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestEnvironment.h"
+#include "support/WaveFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,8 +91,7 @@ class TestSettings : public QObject {
     }
     void WithSoundFile(const QString& name = QStringLiteral("DefaultAlarm.Wav"))
     {
-        QFile sound(folder->filePath(name));
-        QVERIFY(sound.open(QIODevice::WriteOnly));
+        WriteTestFile(folder->filePath(name), WaveBytes({}, 1000));
     }
     // Every key as "Section/Key=text", in the order saving writes them.
     QStringList Saved()
@@ -165,6 +165,30 @@ private slots:
         QCOMPARE(box.buttons, MessageButtons::Ok);
         QCOMPARE(box.icon, MessageIcon::None);
         QCOMPARE(box.title, ProgramTitle());
+    }
+
+    // A file that is there but cannot be played turns the sound off too, saying why.
+    void unplayableSoundFileTurnsSoundOff_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("text") << QByteArray("not a sound") << "not a wave file";
+        QTest::newRow("compressed") << WaveBytes({85, 1, 22050, 16}, 10)
+                                    << "compressed sound (format 85); only uncompressed wave files play";
+    }
+    void unplayableSoundFileTurnsSoundOff()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, why);
+        WriteTestFile(folder->filePath("DefaultAlarm.Wav"), contents);
+        Load();
+        QCOMPARE(values.Audible, false);
+        QVERIFY(!controls.soundOptionsEnabled);
+        QCOMPARE(messages.Shown().size(), 1);
+        QCOMPARE(messages.Shown().first().text,
+                 QStringLiteral("Notice - Can not play sound file: DefaultAlarm.Wav\r") + why +
+                     QStringLiteral("\rSound turned off. Select a new default sound file in Properties"));
+        QCOMPARE(messages.Shown().first().icon, MessageIcon::None);
     }
 
     void soundFileIsCheckedEvenWhenMuted()

@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include "support/WaveFiles.h"
 #include "ui/frmMain.h"
 
 #include <QAbstractButton>
@@ -11,11 +12,8 @@
 
 TestEnvironment::TestEnvironment(bool withDefaultSound) : previousDirectory_(QDir::currentPath())
 {
-    if (withDefaultSound) {
-        QFile sound(folder.filePath(QStringLiteral("DefaultAlarm.Wav")));
-        sound.open(QIODevice::WriteOnly);
-        sound.write("RIFF");
-    }
+    if (withDefaultSound)
+        WriteTestFile(folder.filePath(QStringLiteral("DefaultAlarm.Wav")), WaveBytes({}, 2205));
     QDir::setCurrent(folder.path());
 }
 

@@ -1,4 +1,5 @@
 #include "support/TestEnvironment.h"
+#include "support/WaveFiles.h"
 #include "ui/TimeField.h"
 #include "ui/frmMain.h"
 
@@ -238,19 +239,48 @@ private slots:
     void namedSoundComesFromTheFileDialog()
     {
         TestEnvironment env;
+        const QString bell = env.folder.filePath("bell.wav");
+        WriteTestFile(bell, WaveBytes({1, 2, 44100, 24}, 4410));
         auto window = OpenAlarms(env);
         Click(window.get(), "cmdNew");
-        env.dialogs.answers << std::optional<QString>(QStringLiteral("/sounds/bell.wav"));
+        env.dialogs.answers << std::optional<QString>(bell);
         QTest::mouseClick(Control(window.get(), "optNamed"), Qt::LeftButton);
         QCOMPARE(env.dialogs.asked, QStringList{"Alarm|Wave (*.Wav)|*.Wav|"});
-        QCOMPARE(env.state.alarms.Alarm(1).AudioPath, QStringLiteral("/sounds/bell.wav"));
+        QCOMPARE(env.state.alarms.Alarm(1).AudioPath, bell);
         QVERIFY(Control<QRadioButton>(window.get(), "optNamed")->isChecked());
-        QCOMPARE(Control(window.get(), "optNamed")->toolTip(), QStringLiteral("/sounds/bell.wav"));
+        QCOMPARE(Control(window.get(), "optNamed")->toolTip(), bell);
+        QVERIFY(env.messages.Shown().isEmpty());
 
         QTest::mouseClick(Control(window.get(), "optNamed"), Qt::LeftButton); // cancelled: unchanged
-        QCOMPARE(env.state.alarms.Alarm(1).AudioPath, QStringLiteral("/sounds/bell.wav"));
+        QCOMPARE(env.state.alarms.Alarm(1).AudioPath, bell);
         Click(window.get(), "optDefault");
         QCOMPARE(env.state.alarms.Alarm(1).AudioPath, QString());
+    }
+
+    // A file that cannot be played is refused with the reason; the choice stays as it was.
+    void unplayableNamedSoundIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("text") << QByteArray("hello") << "not a wave file";
+        QTest::newRow("header only") << WaveBytes({}, 0) << "the wave file holds no sound";
+    }
+    void unplayableNamedSoundIsRefused()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, why);
+        TestEnvironment env;
+        const QString bad = env.folder.filePath("bad.wav");
+        WriteTestFile(bad, contents);
+        auto window = OpenAlarms(env);
+        Click(window.get(), "cmdNew");
+        env.dialogs.answers << std::optional<QString>(bad);
+        QTest::mouseClick(Control(window.get(), "optNamed"), Qt::LeftButton);
+        QCOMPARE(env.state.alarms.Alarm(1).AudioPath, QString());
+        QVERIFY(Control<QRadioButton>(window.get(), "optDefault")->isChecked());
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(env.messages.Shown().first().text, QStringLiteral("Can not play sound file: ") + bad + '\r' + why);
+        QCOMPARE(env.messages.Shown().first().icon, MessageIcon::Warning);
     }
 
     void viewSwitchesBetweenReportAndIcons()

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -343,6 +344,47 @@ private slots:
         auto* bar = Control<QStatusBar>(window.get(), "stsBar");
         QTRY_VERIFY_WITH_TIMEOUT(env.player.played.size() == 2, 8000);
         QVERIFY(bar->autoFillBackground());
+    }
+
+    // A sound that cannot play is said in the window while it goes on flashing, and goes when the sound is back.
+    void soundUnavailableIsSaidInTheWindow()
+    {
+        TestEnvironment env;
+        env.player.problems.insert("DefaultAlarm.Wav", "no sound server (Connection refused)");
+        Store(env, {{"bell", "09:00"}});
+        auto window = Start(env, QTime(8, 59, 50));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        frmAlarm* ringing = AlarmWindows(window.get()).first();
+        auto* line = Control<QLabel>(ringing, "lblSound");
+        QVERIFY(!line->isVisible());
+        QSignalSpy beats(Control<QTimer>(ringing, "tmrFlash"), &QTimer::timeout);
+        QVERIFY(beats.wait(3000));
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("sound unavailable: no sound server (Connection refused)"));
+        QVERIFY(!line->geometry().intersects(Control(ringing, "cmdStop")->geometry()));
+        QVERIFY(Control<QStatusBar>(window.get(), "stsBar")->autoFillBackground()); // still flashing
+
+        env.player.problems.clear();
+        QVERIFY(beats.wait(3000));
+        QVERIFY(!line->isVisible());
+        QCOMPARE(env.player.played.size(), 2);
+    }
+
+    // Every ringing window plays on a channel of its own, stopped when it is answered.
+    void eachWindowsSoundStopsAtItsAnswer()
+    {
+        TestEnvironment env;
+        Store(env, {{"one", "09:00"}, {"two", "09:00"}});
+        auto window = Start(env, QTime(8, 59, 50));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        const QList<frmAlarm*> ringing = AlarmWindows(window.get());
+        QCOMPARE(ringing.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(env.player.playing, 2, 8000);
+        QCOMPARE(env.player.opened, 2);
+        Click(ringing.first(), "cmdStop");
+        QCOMPARE(env.player.playing, 1);
+        Click(AlarmWindows(window.get()).first(), "cmdStop");
+        QCOMPARE(env.player.playing, 0);
     }
 
     void noteGoesToTheLogbook()

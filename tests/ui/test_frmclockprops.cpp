@@ -1,4 +1,5 @@
 #include "support/TestEnvironment.h"
+#include "support/WaveFiles.h"
 #include "ui/Painting.h"
 #include "ui/frmClockProps.h"
 #include "ui/frmMain.h"
@@ -670,17 +671,73 @@ private slots:
     void browseChoosesTheSound()
     {
         TestEnvironment env;
+        const QString bell = env.folder.filePath("bell.wav");
+        WriteTestFile(bell, WaveBytes({3, 2, 96000, 32}, 9600));
         auto window = env.LoadMainWindow();
         frmClockProps* props = OpenProps(window.get());
-        env.dialogs.answers << std::nullopt << QStringLiteral("/sounds/bell.wav");
+        env.dialogs.answers << std::nullopt << bell;
         Click(props, "cmdBrowse");
         QCOMPARE(env.state.settings.Sound, QStringLiteral("DefaultAlarm.Wav"));
         Click(props, "cmdBrowse");
         QCOMPARE(
             env.dialogs.asked,
             (QStringList{"Alarm|Wave (*.Wav)|*.Wav|DefaultAlarm.Wav", "Alarm|Wave (*.Wav)|*.Wav|DefaultAlarm.Wav"}));
-        QCOMPARE(env.state.settings.Sound, QStringLiteral("/sounds/bell.wav"));
-        QCOMPARE(Control<QLineEdit>(props, "Text1")->text(), QStringLiteral("/sounds/bell.wav"));
+        QCOMPARE(env.state.settings.Sound, bell);
+        QCOMPARE(Control<QLineEdit>(props, "Text1")->text(), bell);
+        QVERIFY(env.messages.Shown().isEmpty());
+    }
+
+    // A file that cannot be played is refused with the reason; the default sound stays.
+    void browseRefusesAnUnplayableSound_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("mp3") << "song.wav" << QByteArray("ID3\x04\x00\x00\x00\x00\x00\x21", 10) << "not a wave file";
+        QTest::newRow("cut short") << "cut.wav" << WaveBytes({}, 1000).left(100)
+                                   << "the file is cut short: 56 of its 2000 bytes of sound are there";
+        QTest::newRow("missing") << "gone.wav" << QByteArray() << "no such file";
+    }
+    void browseRefusesAnUnplayableSound()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, why);
+        TestEnvironment env;
+        const QString path = env.folder.filePath(name);
+        if (!contents.isEmpty())
+            WriteTestFile(path, contents);
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        env.dialogs.answers << path;
+        Click(props, "cmdBrowse");
+        QCOMPARE(env.state.settings.Sound, QStringLiteral("DefaultAlarm.Wav"));
+        QCOMPARE(Control<QLineEdit>(props, "Text1")->text(), QStringLiteral("DefaultAlarm.Wav"));
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(env.messages.Shown().first().text, QStringLiteral("Can not play sound file: ") + path + '\r' + why);
+    }
+
+    // Ticking "Audible Alarm" with a default sound that cannot be played says why and stays off.
+    void audibleNeedsAPlayableSound()
+    {
+        TestEnvironment env(false);
+        auto window = env.LoadMainWindow();
+        QCOMPARE(env.messages.Shown().size(), 1); // the start-up notice
+        QVERIFY(!env.state.settings.Audible);
+        frmClockProps* props = OpenProps(window.get());
+        auto* audible = Control<QCheckBox>(props, "Check1");
+        QTest::mouseClick(audible, Qt::LeftButton);
+        QVERIFY(!audible->isChecked());
+        QVERIFY(!env.state.settings.Audible);
+        QCOMPARE(env.messages.Shown().size(), 2);
+        QCOMPARE(env.messages.Shown().last().text,
+                 QStringLiteral("Can not play sound file: DefaultAlarm.Wav\rno such file"));
+
+        WriteTestFile(env.folder.filePath("DefaultAlarm.Wav"), WaveBytes({}, 100));
+        QTest::mouseClick(audible, Qt::LeftButton);
+        QVERIFY(audible->isChecked());
+        QVERIFY(env.state.settings.Audible);
+        QCOMPARE(env.messages.Shown().size(), 2);
     }
 
     void swatchesChooseTheColours()

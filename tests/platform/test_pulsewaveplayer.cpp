@@ -1,0 +1,227 @@
+#include "platform/PulseWavePlayer.h"
+#include "support/WaveFiles.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <optional>
+
+Q_DECLARE_METATYPE(WaveSpec)
+
+namespace {
+
+constexpr int RecordRate = 8000;
+constexpr qsizetype TenthBytes = RecordRate / 10 * 2; // 16-bit mono
+
+// A private PulseAudio server with a null sink, whose monitor is recorded.
+class SoundServer {
+public:
+    SoundServer()
+    {
+        environment_.insert(QStringLiteral("HOME"), dir_.path()); // its state stays in the folder
+        environment_.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir_.filePath(QStringLiteral("runtime")));
+        environment_.insert(QStringLiteral("PULSE_SERVER"), Address());
+    }
+    ~SoundServer()
+    {
+        for (QProcess* process : {&recorder_, &server_}) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+    SoundServer(const SoundServer&) = delete;
+    SoundServer& operator=(const SoundServer&) = delete;
+
+    QString Address() const { return QStringLiteral("unix:") + dir_.filePath(QStringLiteral("pulse.sock")); }
+
+    // Starts the server and its recording; the reason when it cannot.
+    std::optional<QString> Start()
+    {
+        server_.setProcessEnvironment(environment_);
+        server_.setProcessChannelMode(QProcess::MergedChannels);
+        server_.start(QStringLiteral("pulseaudio"),
+                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no", "-L",
+                       "module-null-sink sink_name=test", "-L",
+                       "module-native-protocol-unix auth-anonymous=1 socket=" + dir_.filePath("pulse.sock")});
+        if (!server_.waitForStarted(5000))
+            return QStringLiteral("pulseaudio did not start: ") + server_.errorString();
+        for (int attempt = 0; attempt < 100 && server_.state() == QProcess::Running; ++attempt) {
+            recorder_.setProcessEnvironment(environment_);
+            recorder_.start(
+                QStringLiteral("parec"),
+                {"-d", "test.monitor", "--format=s16le", "--rate=8000", "--channels=1", "--latency-msec=20", "--raw"});
+            // parec ends at once while the server is not yet listening.
+            if (recorder_.waitForStarted(5000) && !recorder_.waitForFinished(100))
+                return std::nullopt;
+        }
+        return QStringLiteral("pulseaudio does not answer: ") + QString::fromLocal8Bit(server_.readAll());
+    }
+
+    // A command to the running server, as pactl takes it.
+    bool Control(const QStringList& arguments)
+    {
+        QProcess pactl;
+        pactl.setProcessEnvironment(environment_);
+        pactl.start(QStringLiteral("pactl"), arguments);
+        return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+    }
+
+    void Kill()
+    {
+        server_.kill();
+        server_.waitForFinished(5000);
+        recorder_.waitForFinished(5000);
+    }
+
+    // Forgets what was recorded so far.
+    void Mark()
+    {
+        recorder_.readAllStandardOutput();
+        recorded_.clear();
+    }
+
+    // Some tenth of a second since the mark was loud.
+    bool HeardSinceMark()
+    {
+        recorded_ += recorder_.readAllStandardOutput();
+        for (qsizetype at = 0; at + TenthBytes <= recorded_.size(); at += TenthBytes)
+            if (Level(at) >= 1000)
+                return true;
+        return false;
+    }
+
+    // The last three tenths of a second since the mark were silent.
+    bool QuietLately()
+    {
+        recorded_ += recorder_.readAllStandardOutput();
+        const qsizetype whole = recorded_.size() - recorded_.size() % TenthBytes;
+        if (whole < 3 * TenthBytes)
+            return false;
+        for (int tenth = 1; tenth <= 3; ++tenth)
+            if (Level(whole - tenth * TenthBytes) >= 100)
+                return false;
+        return true;
+    }
+
+private:
+    double Level(qsizetype at) const
+    {
+        const auto* samples = reinterpret_cast<const qint16*>(recorded_.constData() + at);
+        double sum = 0;
+        for (qsizetype i = 0; i < TenthBytes / 2; ++i)
+            sum += double(samples[i]) * samples[i];
+        return std::sqrt(sum / double(TenthBytes / 2));
+    }
+
+    QTemporaryDir dir_;
+    QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
+    QProcess server_;
+    QProcess recorder_;
+    QByteArray recorded_;
+};
+
+} // namespace
+
+class TestPulseWavePlayer : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+    std::unique_ptr<SoundServer> server_;
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder_.filePath(name);
+        WriteTestFile(path, bytes);
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
+            QFAIL("pulseaudio and parec are needed: `scripts/install-deps test BUILD_DIR` installs them");
+        server_ = std::make_unique<SoundServer>();
+        if (const std::optional<QString> failure = server_->Start())
+            QSKIP(qPrintable(QStringLiteral("no private sound server can run here: ") + *failure));
+        qputenv("PULSE_SERVER", server_->Address().toLocal8Bit());
+    }
+    void cleanupTestCase() { server_.reset(); }
+
+    // Each kind is heard, and a stop silences it at once.
+    void everyKindIsHeardAndStops_data()
+    {
+        QTest::addColumn<WaveSpec>("spec");
+        QTest::newRow("8-bit mono 8 kHz") << WaveSpec{1, 1, 8000, 8};
+        QTest::newRow("16-bit stereo 44.1 kHz") << WaveSpec{1, 2, 44100, 16};
+        QTest::newRow("24-bit mono 48 kHz") << WaveSpec{1, 1, 48000, 24};
+        QTest::newRow("24-bit stereo 96 kHz, extensible") << WaveSpec{1, 2, 96000, 24, true};
+        QTest::newRow("32-bit stereo 48 kHz") << WaveSpec{1, 2, 48000, 32};
+        QTest::newRow("float mono 22 kHz") << WaveSpec{3, 1, 22050, 32};
+        QTest::newRow("float stereo 96 kHz, extensible") << WaveSpec{3, 2, 96000, 32, true};
+    }
+    void everyKindIsHeardAndStops()
+    {
+        QFETCH(WaveSpec, spec);
+        const QString path = Write(QStringLiteral("kind.wav"), WaveBytes(spec, spec.sampleRate * 10));
+        PulseWavePlayer player;
+        const std::unique_ptr<WaveChannel> channel = player.OpenChannel();
+        QTRY_COMPARE(channel->Play(path), QString()); // once connected
+        server_->Mark();
+        QTRY_VERIFY_WITH_TIMEOUT(server_->HeardSinceMark(), 5000);
+        channel->Stop();
+        server_->Mark();
+        QTRY_VERIFY_WITH_TIMEOUT(server_->QuietLately(), 2000);
+    }
+
+    // A file that cannot play says so, with its name, and nothing is heard.
+    void anUnplayableFileSaysWhy()
+    {
+        const QString path = Write(QStringLiteral("notes.wav"), "just words");
+        PulseWavePlayer player;
+        const std::unique_ptr<WaveChannel> channel = player.OpenChannel();
+        QCOMPARE(channel->Play(path), QStringLiteral("notes.wav: not a wave file"));
+    }
+
+    // A server without an output turns the sound down: the next beat says so.
+    void aServerWithoutOutputSaysSo()
+    {
+        const QString path = Write(QStringLiteral("tone.wav"), WaveBytes({}, 22050 * 10));
+        PulseWavePlayer player;
+        const std::unique_ptr<WaveChannel> channel = player.OpenChannel();
+        QTRY_COMPARE(channel->Play(path), QString());
+        QVERIFY(server_->Control({"unload-module", "module-null-sink"}));
+        // Beats as a ringing window plays them, so that each stream has its answer before the next.
+        QString said;
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, this, [&] { said = channel->Play(path); });
+        beat.start(500);
+        QTRY_COMPARE_WITH_TIMEOUT(said, QStringLiteral("the sound server refused the sound: No such entity"), 5000);
+        beat.stop();
+        QVERIFY(server_->Control({"load-module", "module-null-sink", "sink_name=test"}));
+        server_->Kill(); // the recording went with the sink
+        QVERIFY(!server_->Start());
+    }
+
+    // The server lost: each play says so; back again: the next plays are heard.
+    void theSoundComesBackWithTheServer()
+    {
+        const QString path = Write(QStringLiteral("tone.wav"), WaveBytes({}, 22050 * 10));
+        PulseWavePlayer player;
+        const std::unique_ptr<WaveChannel> channel = player.OpenChannel();
+        QTRY_COMPARE(channel->Play(path), QString());
+        server_->Kill();
+        QTRY_VERIFY(channel->Play(path).startsWith(QStringLiteral("no sound server (")));
+        QVERIFY(!server_->Start());
+        QTRY_COMPARE_WITH_TIMEOUT(channel->Play(path), QString(), 5000);
+        server_->Mark();
+        QTRY_VERIFY_WITH_TIMEOUT(server_->HeardSinceMark(), 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPulseWavePlayer)
+#include "test_pulsewaveplayer.moc"

@@ -1,0 +1,92 @@
+#include "support/WaveFiles.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+void Put16(QByteArray& out, int v)
+{
+    char bytes[2];
+    qToLittleEndian<quint16>(static_cast<quint16>(v), bytes);
+    out.append(bytes, 2);
+}
+
+void Put32(QByteArray& out, qint64 v)
+{
+    char bytes[4];
+    qToLittleEndian<quint32>(static_cast<quint32>(v), bytes);
+    out.append(bytes, 4);
+}
+
+// One sample at half of full scale, up or down, in the spec's layout.
+void PutSample(QByteArray& out, const WaveSpec& spec, bool up)
+{
+    if (spec.tag == 3) {
+        const float value = up ? 0.5f : -0.5f;
+        char bytes[4];
+        std::memcpy(bytes, &value, 4);
+        out.append(bytes, 4);
+        return;
+    }
+    if (spec.bits == 8) {
+        out.append(static_cast<char>(up ? 192 : 64));
+        return;
+    }
+    const int bytes = spec.bits / 8;
+    const qint64 half = qint64(1) << (spec.bits - 2);
+    const qint64 value = up ? half : -half;
+    for (int i = 0; i < bytes; ++i)
+        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+} // namespace
+
+QByteArray WaveSamples(const WaveSpec& spec, qint64 frames)
+{
+    QByteArray samples;
+    for (qint64 frame = 0; frame < frames; ++frame) {
+        const bool up = (frame / 20) % 2 == 0;
+        for (int c = 0; c < spec.channels; ++c)
+            PutSample(samples, spec, up);
+    }
+    return samples;
+}
+
+QByteArray WaveBytes(const WaveSpec& spec, qint64 frames)
+{
+    const QByteArray samples = WaveSamples(spec, frames);
+    const int blockAlign = spec.channels * spec.bits / 8;
+    QByteArray format;
+    Put16(format, spec.extensible ? 0xFFFE : spec.tag);
+    Put16(format, spec.channels);
+    Put32(format, spec.sampleRate);
+    Put32(format, qint64(spec.sampleRate) * blockAlign);
+    Put16(format, blockAlign);
+    Put16(format, spec.bits);
+    if (spec.extensible) {
+        Put16(format, 22);
+        Put16(format, spec.bits);                  // valid bits
+        Put32(format, spec.channels == 2 ? 3 : 4); // front left and right, or front centre
+        Put16(format, spec.tag);
+        format.append("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    }
+    QByteArray out("RIFF");
+    Put32(out, 4 + 8 + format.size() + 8 + samples.size());
+    out.append("WAVEfmt ");
+    Put32(out, format.size());
+    out.append(format);
+    out.append("data");
+    Put32(out, samples.size());
+    out.append(samples);
+    return out;
+}
+
+void WriteTestFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
