@@ -17,6 +17,7 @@
 #include "platform/XdgAutostart.h"
 #include "program/ProgramState.h"
 #include "sync/SntpClient.h"
+#include "ui/FocusFrame.h"
 #include "ui/frmMain.h"
 #include "ui/frmSplash.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
     // The name of the installed desktop entry, so the desktop ties the windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral("veltrane"));
     app.setQuitOnLastWindowClosed(false); // the main window's unloading ends the program
+    FocusFrame focusFrame;
 
     // One copy per settings file and logbook: a second start brings the running
     // window forward and ends before it has shown or logged anything.

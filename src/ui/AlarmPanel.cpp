@@ -51,6 +51,7 @@ void AlarmPanel::BuildList()
 
     reportView_ = Named(new QTreeView(lstAlarms), "lstAlarmsReport");
     reportView_->setModel(rows_);
+    SayAs(reportView_, QStringLiteral("Alarms"), QStringLiteral("Choose an alarm with the arrow keys to edit it"));
     reportView_->setRootIsDecorated(false);
     reportView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     reportView_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -63,6 +64,7 @@ void AlarmPanel::BuildList()
 
     iconView_ = Named(new QListView(lstAlarms), "lstAlarmsIcons");
     iconView_->setModel(rows_);
+    SayAs(iconView_, QStringLiteral("Alarms"), QStringLiteral("Choose an alarm with the arrow keys to edit it"));
     iconView_->setSelectionModel(reportView_->selectionModel());
     // Small icons side by side, row after row, across the panel's width.
     iconView_->setViewMode(QListView::ListMode);
@@ -96,9 +98,12 @@ void AlarmPanel::BuildEditor()
     const int top = 128;
     txtMessage = Named(new QLineEdit(this), "txtMessage", QRect(4, top, 250, 24));
     txtMessage->setMaxLength(100);
+    SayAs(txtMessage, QStringLiteral("Alarm message"));
     connect(txtMessage, &QLineEdit::textChanged, this, &AlarmPanel::txtMessage_Change);
 
     edtExpire = Named(new TimeField(this), "edtExpire", QRect(260, top, 56, 24));
+    SayAs(edtExpire, QStringLiteral("Alarm time"),
+          QStringLiteral("Hours and minutes: the clock time it rings at, or the interval of a timer"));
     connect(edtExpire, &TimeField::FocusGained, this, [this] { cmdSet->setDefault(true); });
     connect(edtExpire, &TimeField::KeyPressed, this, &AlarmPanel::edtExpire_KeyPress);
     connect(edtExpire, &QLineEdit::textChanged, this, &AlarmPanel::edtExpire_Change);
@@ -112,6 +117,7 @@ void AlarmPanel::BuildEditor()
     optTimer =
         Named(new QRadioButton(QStringLiteral("Timer (Interval)"), this), "optTimer", QRect(116, top + 28, 130, 22));
     optClock->setChecked(true);
+    TabToChosen({optClock, optTimer});
     connect(optClock, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             optClock_Click();
@@ -129,7 +135,11 @@ void AlarmPanel::BuildEditor()
     optDefault = Named(new QRadioButton(QStringLiteral("Default"), fmeSound), "optDefault", QRect(6, 20, 70, 22));
     optNamed = Named(new QRadioButton(QStringLiteral("Named"), fmeSound), "optNamed", QRect(80, 20, 70, 22));
     optDefault->setChecked(true);
+    TabToChosen({optDefault, optNamed});
+    SayAs(optDefault, QStringLiteral("Default sound"), QStringLiteral("The alarm plays the default sound clip"));
+    SayAs(optNamed, QStringLiteral("Named sound"), QStringLiteral("Choose a wave file for this alarm"));
     optNamed->installEventFilter(this);
+    optDefault->installEventFilter(this);
     connect(optDefault, &QRadioButton::toggled, this, [this](bool on) {
         if (on && HasRows())
             state_.Selected().AudioPath.clear();
@@ -148,6 +158,7 @@ void AlarmPanel::BuildEditor()
                      QRect(324, top + 52, 80, 24));
     cmdCloseAlarm = Button(this, "cmdCloseAlarm", QStringLiteral("Close"), QStringLiteral("Close alarms"),
                            QRect(width() - 84, buttons, 80, 26));
+    SayAs(cmdCloseAlarm, QStringLiteral("Close Alarms"));
     connect(cmdSet, &QPushButton::clicked, this, &AlarmPanel::cmdSet_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &AlarmPanel::cmdDelete_Click);
     connect(cmdNew, &QPushButton::clicked, this, &AlarmPanel::cmdNew_Click);
@@ -159,11 +170,17 @@ void AlarmPanel::BuildEditor()
 
 bool AlarmPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    // Pressing on Named (or choosing it with the space bar) asks for the wave file.
-    if (watched == optNamed && optNamed->isEnabled()) {
-        const bool mouse = event->type() == QEvent::MouseButtonPress;
-        const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
-        if (mouse || space) {
+    // Pressing on Named, or choosing it by keyboard (Space or Return on it, an
+    // arrow key from Default), asks for the wave file.
+    if ((watched == optNamed || watched == optDefault) && optNamed->isEnabled()) {
+        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+        const bool onNamed = watched == optNamed &&
+            (event->type() == QEvent::MouseButtonPress || key == Qt::Key_Space || key == Qt::Key_Return ||
+             key == Qt::Key_Enter);
+        const bool toNamed = watched == optDefault &&
+            (key == Qt::Key_Right || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Up);
+        if (onNamed || toNamed) {
+            optNamed->setFocus(Qt::TabFocusReason);
             optNamed_MouseDown();
             return true;
         }
@@ -272,6 +289,7 @@ void AlarmPanel::SelectRow(int row)
         control->setEnabled(true);
     if (!a.TypeTimer) {
         optClock->setChecked(true);
+        TabToChosen({optClock, optTimer});
         // A clock-time alarm that is not set holds a blank expiry; the field shows 00:00.
         edtExpire->SetValue(a.Expire.trimmed().isEmpty() ? QStringLiteral("00:00") : a.Expire);
     } else {
@@ -343,6 +361,7 @@ void AlarmPanel::cmdNew_Click()
     AlarmRecord& a = state_.Selected();
     a.TypeTimer = false;
     optClock->setChecked(true);
+    TabToChosen({optClock, optTimer});
     txtMessage->setText(QStringLiteral("<NEW>"));
     a.Message = txtMessage->text();
     SetRowText(MessageColumn, a.Message + QStringLiteral("    "));

@@ -2,9 +2,105 @@
 
 #include "ui/ImageButton.h"
 
+#include <algorithm>
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
+
+namespace {
+
+// On Linux a list box says its current entry as its name, whatever name it was
+// given; a list given a name says that instead, and its entry as its value.
+class NamedList final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit NamedList(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return List()->accessibleName();
+        if (kind == QAccessible::Value)
+            return List()->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        state.expandable = true;
+        state.expanded = List()->view()->isVisible();
+        state.collapsed = !state.expanded;
+        state.editable = List()->isEditable();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType kind) override
+    {
+        if (kind == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(kind);
+    }
+
+    // The entries are the popup list's.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == List()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            List()->showPopup();
+    }
+
+    QVariant currentValue() const override { return List()->currentText(); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        const int index = List()->findText(value.toString());
+        if (index >= 0)
+            List()->setCurrentIndex(index);
+    }
+    QVariant maximumValue() const override { return {}; }
+    QVariant minimumValue() const override { return {}; }
+    QVariant minimumStepSize() const override { return {}; }
+
+private:
+    QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* NamedListFactory(const QString& className, QObject* object)
+{
+    auto* list = qobject_cast<QComboBox*>(object);
+    if (!list || className != QLatin1String("QComboBox") || list->accessibleName().isEmpty())
+        return nullptr;
+    return new NamedList(list);
+}
+
+// The list's interface becomes a NamedList: the factory is asked before the
+// widgets' own only when installed after it, and an interface made before the
+// list had its name (the list's first events make one) is made again.
+void SayAsNamedList(QComboBox* list)
+{
+    QAccessible::removeFactory(NamedListFactory);
+    QAccessible::installFactory(NamedListFactory);
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list);
+    if (made && !dynamic_cast<NamedList*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+} // namespace
 
 QString ControlName(const char* name, int index)
 {
@@ -24,6 +120,8 @@ ImageButton* IconButton(QWidget* parent, const char* name, const QPixmap& pictur
     auto* icon = Named(new ImageButton(parent), name, geometry);
     icon->setPixmap(picture);
     icon->setToolTip(toolTip);
+    icon->setAccessibleName(toolTip);
+    icon->setFocusPolicy(Qt::StrongFocus);
     return icon;
 }
 
@@ -36,4 +134,39 @@ QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QStr
     field->setFixedWidth(field->fontMetrics().horizontalAdvance(QString(digits + 2, u'0')) + 8);
     field->setText(text);
     return field;
+}
+
+void SayAs(QWidget* control, const QString& name, const QString& description)
+{
+    control->setAccessibleName(name);
+    if (auto* list = qobject_cast<QComboBox*>(control))
+        SayAsNamedList(list);
+    if (!description.isEmpty())
+        control->setAccessibleDescription(description);
+}
+
+QLabel* LabelFor(QLabel* label, QWidget* control)
+{
+    label->setBuddy(control);
+    QString name = label->text();
+    name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    name = name.trimmed();
+    if (name.endsWith(u':'))
+        name.chop(1);
+    SayAs(control, name);
+    return label;
+}
+
+void TabToChosen(const QList<QRadioButton*>& group)
+{
+    // Arrow keys move among the buttons of a group whatever their focus policy;
+    // Tab stops only where it may (all of them while none is chosen).
+    const auto follow = [group] {
+        const bool anyChosen = std::any_of(group.begin(), group.end(), [](QRadioButton* b) { return b->isChecked(); });
+        for (QRadioButton* button : group)
+            button->setFocusPolicy(!anyChosen || button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    for (QRadioButton* button : group)
+        QObject::connect(button, &QRadioButton::toggled, button, follow);
+    follow();
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
 class ImageButton;
+class QLabel;
 class QLineEdit;
 class QPixmap;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 // The windows' controls carry the names the program gives them: the tests find them by name.
@@ -44,3 +47,14 @@ ImageButton* IconButton(QWidget* parent, const char* name, const QPixmap& pictur
 
 // A number field of up to `digits` digits, as wide as they need.
 QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QString& text);
+
+// What a screen reader says for a control: its name, and how to use it where the
+// name alone does not say.
+void SayAs(QWidget* control, const QString& name, const QString& description = {});
+// A visible label that names its control: its mnemonic moves the focus there and
+// a screen reader reads its text as the control's name. Returns the label.
+QLabel* LabelFor(QLabel* label, QWidget* control);
+
+// Tab enters a group of option buttons on the chosen one, and the arrow keys move
+// within it, as the desktop has it: Tab never lands on an option it would change.
+void TabToChosen(const QList<QRadioButton*>& group);

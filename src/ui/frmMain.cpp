@@ -154,7 +154,7 @@ void frmMain::BuildClockPanel()
     QFont syncFont(QStringLiteral("MS Serif"));
     syncFont.setPointSizeF(6.75);
     cmdSync->setFont(syncFont);
-    cmdSync->setFocusPolicy(Qt::NoFocus);
+    cmdSync->setAccessibleDescription(QStringLiteral("Synchronizes the clock with the Internet clock now"));
     SetBackColor(cmdSync, SyncGreen);
     connect(cmdSync, &QPushButton::clicked, this, &frmMain::cmdSync_Click);
     sync_ = new SyncController(platform_, state_, *cmdSync, *this);
@@ -167,14 +167,17 @@ void frmMain::BuildClockPanel()
     const int iconTop = clockTop + (clockHeight - 20) / 2;
     Image3 = IconButton(picMain, "Image3", HelpIcon(), QStringLiteral("Help"),
                         QRect(secondsLeft + Px(435) + 6, iconTop, 20, 20));
+    SayAs(Image3, QStringLiteral("Help"), QStringLiteral("Opens the help"));
     connect(Image3, &ImageButton::clicked, this, &frmMain::ShowHelp);
 
     imgOnTop = IconButton(picMain, "imgOnTop", PinIcon(false), QStringLiteral("Stay on Top"),
                           QRect(Image3->geometry().right() + 5, iconTop, 20, 20));
+    SayAs(imgOnTop, QStringLiteral("Stay on Top"), QStringLiteral("Keeps the clock above the other windows"));
     connect(imgOnTop, &ImageButton::clicked, this, [this] { SetStayOnTop(true); });
 
     imgNotTop =
         IconButton(picMain, "imgNotTop", PinIcon(true), QStringLiteral("Don't stay on top"), imgOnTop->geometry());
+    SayAs(imgNotTop, QStringLiteral("Don't Stay on Top"), QStringLiteral("Lets other windows cover the clock"));
     imgNotTop->hide();
     imgNotTop->setEnabled(false);
     connect(imgNotTop, &ImageButton::clicked, this, [this] { SetStayOnTop(false); });
@@ -367,8 +370,10 @@ void frmMain::SetTimes()
     const std::optional<QDateTime> now = ClockNow(platform_.clock, settings_.InetMinOffset);
     const QTime T = now ? now->time() : QTime(0, 0);
     const std::array<QString, ZoneCount> texts = ZoneClockTexts(T, L, settings_.DayLight);
-    for (int i = 0; i < ZoneCount; ++i)
+    for (int i = 0; i < ZoneCount; ++i) {
         lblClock1[i]->setText(texts[i]);
+        SayAs(lblClock1[i], lblClock[i]->text() + QLatin1Char(' ') + texts[i]);
+    }
     ApplyUTCRule();
 }
 
@@ -415,10 +420,13 @@ void frmMain::ShowHelp()
 
 void frmMain::SetStayOnTop(bool onTop)
 {
+    const bool hadFocus = imgOnTop->hasFocus() || imgNotTop->hasFocus(); // the icon pressed by keyboard
     imgOnTop->setVisible(!onTop);
     imgOnTop->setEnabled(!onTop);
     imgNotTop->setVisible(onTop);
     imgNotTop->setEnabled(onTop);
+    if (hadFocus)
+        (onTop ? imgNotTop : imgOnTop)->setFocus(Qt::OtherFocusReason);
     if (onTop)
         StayOnTop(this);
     else

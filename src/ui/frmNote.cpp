@@ -25,10 +25,12 @@ frmNote::frmNote(LogbookWriter& writer, const ProgramState& state, const QString
     txtNote = Named(new QLineEdit(this), "txtNote");
     txtNote->setMaxLength(60);
     txtNote->setMinimumWidth(360);
+    SayAs(txtNote, QStringLiteral("Note"), QStringLiteral("Up to 60 characters about ") + state_.Selected().Message);
     auto* Label1 = Named(new QLabel(QStringLiteral("Time for Note"), this), "Label1");
     edtTime = Named(new TimeField(this), "edtTime");
     edtTime->SetValue(clockTime);
     edtTime->setFixedWidth(60);
+    LabelFor(Label1, edtTime);
     auto* cmdOK = Named(new QPushButton(QStringLiteral("Record in Logbook"), this), "cmdOK");
     cmdOK->setDefault(true);
     auto* cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");

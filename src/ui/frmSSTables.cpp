@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,6 +40,11 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
     edtLatMinutes->setToolTip(QStringLiteral("Enter minutes 0-59"));
     edtLong = NumberField(this, "edtLong", 3, settings.LongDeg);
     edtLongMinutes = NumberField(this, "edtLongMinutes", 2, settings.LongMin);
+    SayAs(txtLabel, QStringLiteral("Location Name"));
+    SayAs(edtLat, QStringLiteral("Latitude degrees"));
+    SayAs(edtLatMinutes, QStringLiteral("Latitude minutes"));
+    SayAs(edtLong, QStringLiteral("Longitude degrees"));
+    SayAs(edtLongMinutes, QStringLiteral("Longitude minutes"));
 
     cboTimeZone = Named(new QComboBox(this), "cboTimeZone");
     for (const ZoneRow& zone : ZoneTable)
@@ -46,6 +52,7 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
     cboTimeZone->setCurrentIndex(IsZoneIndex(settings.Zone) ? settings.Zone : -1);
     chkDayLight = Named(new QCheckBox(QStringLiteral("Daylight Time"), this), "chkDayLight");
     chkDayLight->setChecked(settings.DayLight);
+    SayAs(cboTimeZone, QStringLiteral("Time Zone"));
 
     cboYear = Named(new QComboBox(this), "cboYear");
     cboYear->setEditable(true);
@@ -55,12 +62,14 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
     for (int year = 1998; year <= 2010; ++year)
         cboYear->addItem(QString::number(year), year);
     cboYear->setCurrentIndex(0);
+    SayAs(cboYear, QStringLiteral("Year"), QStringLiteral("Choose or type the year of the table"));
 
     auto* cmdCalculate = Named(new QPushButton(QStringLiteral("Calculate"), this), "cmdCalculate");
     cmdCalculate->setDefault(true);
     auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     connect(cmdCalculate, &QPushButton::clicked, this, &frmSSTables::cmdCalculate_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     auto* place = new QFormLayout;
     place->addRow(QStringLiteral("Location Name"), txtLabel);
