@@ -117,7 +117,7 @@ void AlarmPanel::BuildEditor()
     optTimer =
         Named(new QRadioButton(QStringLiteral("Timer (Interval)"), this), "optTimer", QRect(116, top + 28, 130, 22));
     optClock->setChecked(true);
-    TabToChosen({optClock, optTimer});
+    OptionGroup({optClock, optTimer});
     connect(optClock, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             optClock_Click();
@@ -135,7 +135,7 @@ void AlarmPanel::BuildEditor()
     optDefault = Named(new QRadioButton(QStringLiteral("Default"), fmeSound), "optDefault", QRect(6, 20, 70, 22));
     optNamed = Named(new QRadioButton(QStringLiteral("Named"), fmeSound), "optNamed", QRect(80, 20, 70, 22));
     optDefault->setChecked(true);
-    TabToChosen({optDefault, optNamed});
+    OptionGroup({optDefault, optNamed});
     SayAs(optDefault, QStringLiteral("Default sound"), QStringLiteral("The alarm plays the default sound clip"));
     SayAs(optNamed, QStringLiteral("Named sound"), QStringLiteral("Choose a wave file for this alarm"));
     optNamed->installEventFilter(this);
@@ -289,7 +289,6 @@ void AlarmPanel::SelectRow(int row)
         control->setEnabled(true);
     if (!a.TypeTimer) {
         optClock->setChecked(true);
-        TabToChosen({optClock, optTimer});
         // A clock-time alarm that is not set holds a blank expiry; the field shows 00:00.
         edtExpire->SetValue(a.Expire.trimmed().isEmpty() ? QStringLiteral("00:00") : a.Expire);
     } else {
@@ -361,7 +360,7 @@ void AlarmPanel::cmdNew_Click()
     AlarmRecord& a = state_.Selected();
     a.TypeTimer = false;
     optClock->setChecked(true);
-    TabToChosen({optClock, optTimer});
+    OptionGroup({optClock, optTimer});
     txtMessage->setText(QStringLiteral("<NEW>"));
     a.Message = txtMessage->text();
     SetRowText(MessageColumn, a.Message + QStringLiteral("    "));

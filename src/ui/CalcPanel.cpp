@@ -52,7 +52,7 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
         *buttons[i] = option;
     }
     optElapsed->setChecked(true); // before the handlers: every field reads 00:00 until first used
-    TabToChosen({optETD, optETA, optElapsed});
+    OptionGroup({optETD, optETA, optElapsed});
     for (QRadioButton* option : {optETD, optETA, optElapsed}) {
         connect(option, &QRadioButton::toggled, this, [this](bool on) {
             if (on)

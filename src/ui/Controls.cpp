@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,8 +158,13 @@ QLabel* LabelFor(QLabel* label, QWidget* control)
     return label;
 }
 
-void TabToChosen(const QList<QRadioButton*>& group)
+void OptionGroup(const QList<QRadioButton*>& group)
 {
+    // Buttons that only share a parent would share it with the options of any
+    // frame inside it, and a press could clear the chosen one.
+    auto* buttons = new QButtonGroup(group.first()->parent());
+    for (QRadioButton* button : group)
+        buttons->addButton(button);
     // Arrow keys move among the buttons of a group whatever their focus policy;
     // Tab stops only where it may (all of them while none is chosen).
     const auto follow = [group] {

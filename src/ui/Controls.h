@@ -55,6 +55,7 @@ void SayAs(QWidget* control, const QString& name, const QString& description = {
 // a screen reader reads its text as the control's name. Returns the label.
 QLabel* LabelFor(QLabel* label, QWidget* control);
 
-// Tab enters a group of option buttons on the chosen one, and the arrow keys move
-// within it, as the desktop has it: Tab never lands on an option it would change.
-void TabToChosen(const QList<QRadioButton*>& group);
+// Option buttons of which one is chosen. Tab enters the group on the chosen one
+// and the arrow keys move within it, as the desktop has it: Tab never lands on
+// an option that Space would change.
+void OptionGroup(const QList<QRadioButton*>& group);

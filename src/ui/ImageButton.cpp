@@ -23,7 +23,7 @@ void ImageButton::paintEvent(QPaintEvent*)
 void ImageButton::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        animateClick();
+        click();
         return;
     }
     QAbstractButton::keyPressEvent(event);

@@ -92,6 +92,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     hscDate->setGeometry(4, 160, 150, 18);
     hscDate->setToolTip(QStringLiteral("Step through the days"));
     hscDate->setFocusPolicy(Qt::StrongFocus);
+    hscDate->setInvertedControls(false); // Left steps back a day, as the left arrow of the bar does
     SayAs(hscDate, QStringLiteral("Day"), QStringLiteral("Left and Right arrows step through the days"));
     connect(hscDate, &QScrollBar::valueChanged, this, &LogbookPanel::hscDate_Change);
     hscDate->installEventFilter(this);
@@ -106,7 +107,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     optSafetyOnly =
         Named(new QRadioButton(QStringLiteral("Safety  Events Only"), this), "optSafetyOnly", QRect(140, 188, 160, 22));
     optAll = Named(new QRadioButton(QStringLiteral("All Events"), this), "optAll", QRect(304, 188, 110, 22));
-    TabToChosen({optSafetyOnly, optAll});
+    OptionGroup({optSafetyOnly, optAll});
     connect(chkLog, &QCheckBox::toggled, this, [this] {
         emit LoggingSwitched();
         EnableLoggingChoices();

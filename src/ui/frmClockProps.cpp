@@ -225,7 +225,7 @@ QGroupBox* frmClockProps::BuildTimeSource()
     optPC = Named(new QRadioButton(QStringLiteral("Use Computer's Clock")), "optPC");
     optInternet = Named(new QRadioButton(QStringLiteral("Use Internet Clock")), "optInternet");
     optInternet->setToolTip(QStringLiteral("Requires Internet Connection"));
-    TabToChosen({optPC, optInternet});
+    OptionGroup({optPC, optInternet});
     cmdSetInet = Named(new QPushButton(QStringLiteral("Sync Now")), "cmdSetInet");
     auto* column = new QVBoxLayout(frame);
     column->addWidget(optPC);

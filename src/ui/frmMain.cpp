@@ -425,12 +425,14 @@ void frmMain::SetStayOnTop(bool onTop)
     imgOnTop->setEnabled(!onTop);
     imgNotTop->setVisible(onTop);
     imgNotTop->setEnabled(onTop);
-    if (hadFocus)
-        (onTop ? imgNotTop : imgOnTop)->setFocus(Qt::OtherFocusReason);
     if (onTop)
         StayOnTop(this);
     else
         NotOnTop(this);
+    if (hadFocus) { // the window was shown again: the keyboard stays on the icon's place
+        (onTop ? imgNotTop : imgOnTop)->setFocus(Qt::OtherFocusReason);
+        activateWindow();
+    }
 }
 
 void frmMain::EndSession() { end_->EndSession(); }
