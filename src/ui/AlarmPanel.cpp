@@ -10,6 +10,7 @@
 #include "ui/Icons.h"
 #include "ui/TimeField.h"
 #include "ui/Twips.h"
+#include "ui/WindowOps.h"
 #include "ui/frmNote.h"
 
 #include <QCheckBox>
@@ -544,5 +545,6 @@ void AlarmPanel::cmdNote_Click()
     if (!HasRows())
         return;
     auto* note = new frmNote(writer_, state_, ClockTimeText(platform_.clock, state_.settings.InetMinOffset), window());
+    PlaceBeside(note, window());
     note->show();
 }

@@ -19,8 +19,8 @@ namespace {
 
 constexpr int FieldWidth = 56;
 constexpr int RowHeight = 24;
-constexpr int FirstColumn = 100;
-constexpr int ColumnStep = 72;
+constexpr int FirstColumn = 116; // the zone list shows "Mountain" whole
+constexpr int ColumnStep = 68;
 constexpr int Rows[] = {4, 32, 60};
 
 QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y, int width)
@@ -66,8 +66,8 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
     SayAs(edtETA, QStringLiteral("ETA local time"));
     SayAs(edtElapsed, QStringLiteral("Elapsed time"), QStringLiteral("Hours and minutes between ETD and ETA"));
 
-    cboZone = Named(new QComboBox(this), "cboZone", QRect(4, Rows[2], 74, RowHeight));
-    AddLabel(this, QStringLiteral("-->"), 80, Rows[2], FirstColumn - 82);
+    cboZone = Named(new QComboBox(this), "cboZone", QRect(4, Rows[2], FirstColumn - 26, RowHeight));
+    AddLabel(this, QStringLiteral("-->"), FirstColumn - 20, Rows[2], 18);
     edtETDUTC = AddTimeField("edtETDUTC", FirstColumn, Rows[2]);
     edtETAUTC = AddTimeField("edtETAUTC", FirstColumn + ColumnStep, Rows[2]);
     SayAs(cboZone, QStringLiteral("Convert to zone"), QStringLiteral("The zone the ETD and ETA are converted to"));

@@ -9,6 +9,7 @@
 #include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +102,25 @@ void SayAsNamedList(QComboBox* list)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
+class NonDigitRefusal final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString typed = key->text();
+            const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+            if (printable && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                !std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); }))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 QString ControlName(const char* name, int index)
@@ -132,6 +152,7 @@ QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QStr
     field->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), field));
     field->setMaxLength(digits);
+    RefuseNonDigits(field);
     field->setFixedWidth(field->fontMetrics().horizontalAdvance(QString(digits + 2, u'0')) + 8);
     field->setText(text);
     return field;
@@ -176,3 +197,5 @@ void OptionGroup(const QList<QRadioButton*>& group)
         QObject::connect(button, &QRadioButton::toggled, button, follow);
     follow();
 }
+
+void RefuseNonDigits(QLineEdit* field) { field->installEventFilter(new NonDigitRefusal(field)); }

@@ -45,6 +45,10 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, cons
 ImageButton* IconButton(QWidget* parent, const char* name, const QPixmap& picture, const QString& toolTip,
                         QRect geometry);
 
+// A key that would type anything but digits into the field is refused before
+// it reaches it: a refused key leaves the field as it was, selection and all.
+void RefuseNonDigits(QLineEdit* field);
+
 // A number field of up to `digits` digits, as wide as they need.
 QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QString& text);
 

@@ -213,6 +213,8 @@ QGroupBox* frmClockProps::BuildClock()
 
     cmdSync = Named(new QPushButton(QStringLiteral("Set Computer's Clock to Internet Clock")), "cmdSync");
     cmdSync->setToolTip(QStringLiteral("Set your computer clock to a master Internet clock"));
+    // Room for the whole text at any scale: the layout may give a button less than it asks.
+    cmdSync->setMinimumWidth(cmdSync->sizeHint().width() + cmdSync->fontMetrics().averageCharWidth() * 2);
     lblOffset = Named(new QLabel, "lblOffset");
     grid->addWidget(cmdSync, 9, 0);
     grid->addWidget(lblOffset, 9, 1, 1, 3);

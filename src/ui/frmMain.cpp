@@ -557,6 +557,7 @@ void frmMain::cmdTables_Click()
     if (!tables_) {
         tables_ = new frmSSTables(platform_.messages, platform_.printer, settings_, this);
         tables_->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceBeside(tables_, this);
     }
     tables_->show();
     tables_->raise();

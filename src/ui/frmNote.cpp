@@ -39,6 +39,7 @@ frmNote::frmNote(LogbookWriter& writer, const ProgramState& state, const QString
     connect(txtNote, &QLineEdit::returnPressed, cmdOK, &QPushButton::click);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // framed as the main window is, so it opens beside it
     layout->addWidget(lblAlarm);
     layout->addWidget(txtNote);
     auto* time = new QHBoxLayout;

@@ -93,6 +93,7 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
     buttons->addWidget(cmdCalculate);
     buttons->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // framed as the main window is, so it opens beside it
     layout->addLayout(place);
     layout->addWidget(coordinates);
     layout->addLayout(zone);

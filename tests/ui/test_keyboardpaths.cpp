@@ -3,6 +3,7 @@
 #include "ui/frmMain.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -158,6 +159,45 @@ private slots:
             QVERIFY(Control<QRadioButton>(window, "optTimer")->isChecked());
         } else if (effect == "tables closed")
             QTRY_VERIFY(!window->isVisible());
+    }
+
+    void refusedKeyLeavesTheFieldAsItWas_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("properties latitude, a letter") << "properties"
+                                                       << "edtLat"
+                                                       << "x";
+        QTest::newRow("properties longitude minutes, a sign") << "properties"
+                                                              << "edtLongMinutes"
+                                                              << "-";
+        QTest::newRow("tables latitude, a letter") << "tables"
+                                                   << "edtLat"
+                                                   << "x";
+        QTest::newRow("tables longitude, a space") << "tables"
+                                                   << "edtLong"
+                                                   << " ";
+    }
+    void refusedKeyLeavesTheFieldAsItWas()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        TestEnvironment env;
+        WriteStored(env, {"General/LatDeg=45", "General/LatMin=30", "General/LongDeg=122", "General/LongMin=40"});
+        auto main = env.LoadMainWindow();
+        QWidget* window = Open(env, *main, start);
+        auto* edit = Control<QLineEdit>(window, field);
+        const QString before = edit->text();
+        QVERIFY(!before.trimmed().isEmpty());
+        QVERIFY(TabTo(window, field, ""));
+        edit->selectAll(); // as the field does when it gains the focus
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), before);
+        QCOMPARE(edit->selectedText(), before);
+        QTest::keyClicks(edit, "7"); // a digit still replaces the selection
+        QCOMPARE(edit->text().trimmed(), QStringLiteral("7"));
     }
 
     void theFocusFrameFollowsTheKeyboard()
