@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 
 namespace {
 
@@ -196,6 +197,12 @@ void OptionGroup(const QList<QRadioButton*>& group)
     for (QRadioButton* button : group)
         QObject::connect(button, &QRadioButton::toggled, button, follow);
     follow();
+}
+
+void PressedByEscape(QWidget* window, QAbstractButton* button)
+{
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, button,
+                     &QAbstractButton::click);
 }
 
 void RefuseNonDigits(QLineEdit* field) { field->installEventFilter(new NonDigitRefusal(field)); }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class ImageButton;
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPixmap;
@@ -44,6 +45,9 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, cons
 // A picture that answers a click.
 ImageButton* IconButton(QWidget* parent, const char* name, const QPixmap& picture, const QString& toolTip,
                         QRect geometry);
+
+// Escape in the window presses this button (its Cancel or Close), as in a dialog.
+void PressedByEscape(QWidget* window, QAbstractButton* button);
 
 // A key that would type anything but digits into the field is refused before
 // it reaches it: a refused key leaves the field as it was, selection and all.

@@ -76,7 +76,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
                       QRect(column, 60, 98, 24));
     cmdCloseLog = Button(this, "cmdCloseLog", QStringLiteral("Close"), QStringLiteral("Close log book"),
                          QRect(column, 130, 98, 24));
-    SayAs(cmdCalendar, QStringLiteral("Calendar..."), QStringLiteral("Choose the day to view from a calendar"));
+    cmdCalendar->setAccessibleDescription(QStringLiteral("Choose the day to view from a calendar"));
     SayAs(cmdCloseLog, QStringLiteral("Close Logbook"));
     connect(cmdCalendar, &QPushButton::clicked, this, &LogbookPanel::cmdCalendar_Click);
     connect(cmdReset, &QPushButton::clicked, this, &LogbookPanel::cmdReset_Click);

@@ -26,6 +26,7 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, QWidget*
     lblStatus = Named(new QLabel(this), "lblStatus");
     cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
     connect(cmdCancel, &QPushButton::clicked, this, &frmAutoSync::cmdCancel_Click);
+    PressedByEscape(this, cmdCancel);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);

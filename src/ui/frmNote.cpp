@@ -36,6 +36,7 @@ frmNote::frmNote(LogbookWriter& writer, const ProgramState& state, const QString
     auto* cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
     connect(cmdOK, &QPushButton::clicked, this, &frmNote::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    PressedByEscape(this, cmdCancel);
     connect(txtNote, &QLineEdit::returnPressed, cmdOK, &QPushButton::click);
 
     auto* layout = new QVBoxLayout(this);

@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,7 +68,7 @@ frmSSTables::frmSSTables(MessageBoxes& messages, Printer& printer, const Setting
     auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     connect(cmdCalculate, &QPushButton::clicked, this, &frmSSTables::cmdCalculate_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    PressedByEscape(this, cmdClose);
 
     auto* place = new QFormLayout;
     place->addRow(QStringLiteral("Location Name"), txtLabel);

@@ -38,6 +38,7 @@ frmView::frmView(QWidget* parent, MessageBoxes& messages, Printer& printer)
     cmdPrint = Named(new QPushButton(QStringLiteral("Print"), this), "cmdPrint");
     auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    PressedByEscape(this, cmdClose);
     connect(cmdPrint, &QPushButton::clicked, this, &frmView::cmdPrint_Click);
 
     auto* buttons = new QHBoxLayout;

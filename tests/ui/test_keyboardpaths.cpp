@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 
@@ -12,24 +13,26 @@ namespace {
 const QDate Today(2026, 2, 4);
 
 // The window the path starts in, made active so that keys go to its focus.
-QWidget* Open(TestEnvironment& env, frmMain& main, const QString& start)
+QWidget* Open(frmMain& main, const QString& start)
 {
     main.show();
     QApplication::setActiveWindow(&main);
     const QMap<QString, QString> panelOf = {
-        {"alarms", "Alarm"}, {"logbook", "Log"}, {"properties", "Props"}, {"tables", "Calc"}};
+        {"alarms", "Alarm"}, {"logbook", "Log"}, {"properties", "Props"}, {"tables", "Calc"}, {"note", "Alarm"}};
     if (!panelOf.contains(start))
         return &main;
     ClickPanel(&main, panelOf[start]);
-    if (start == "properties" || start == "tables") {
-        if (start == "tables")
-            Click(&main, "cmdTables");
-        auto* dialog = Control(&main, start == "tables" ? "frmSSTables" : "frmClockProps");
-        QApplication::setActiveWindow(dialog);
-        return dialog;
-    }
-    Q_UNUSED(env);
-    return &main;
+    const QMap<QString, QString> dialogOf = {
+        {"properties", "frmClockProps"}, {"tables", "frmSSTables"}, {"note", "frmNote"}};
+    if (!dialogOf.contains(start))
+        return &main;
+    if (start == "tables")
+        Click(&main, "cmdTables");
+    else if (start == "note")
+        Click(&main, "cmdNote");
+    auto* dialog = Control(&main, dialogOf[start]);
+    QApplication::setActiveWindow(dialog);
+    return dialog;
 }
 
 // Presses Tab until the control of this name has the focus; fails on one that
@@ -106,7 +109,11 @@ private slots:
                                                                          << "optSafetyOnly" << QList<int>{} << "none";
         QTest::newRow("Escape closes the tables") << "tables"
                                                   << "cmdCalculate"
-                                                  << "" << QList<int>{Qt::Key_Escape} << "tables closed";
+                                                  << "" << QList<int>{Qt::Key_Escape} << "closed";
+        QTest::newRow("Escape closes the note, writing nothing")
+            << "note"
+            << "txtNote"
+            << "" << QList<int>{Qt::Key_X, Qt::Key_Escape} << "closed";
     }
 
     void reachedAndUsedByKeys()
@@ -126,7 +133,8 @@ private slots:
         env.dialogs.answers << std::nullopt << std::optional<QString>(QStringLiteral("/sounds/bell.wav"));
         env.dialogs.colourAnswers << 255;
         auto main = env.LoadMainWindow();
-        QWidget* window = Open(env, *main, start);
+        QWidget* window = Open(*main, start);
+        const QPointer<QWidget> opened = window; // the note goes when it closes
 
         QVERIFY2(TabTo(window, control, passedBy), qPrintable(control + " is not reached by Tab"));
         for (int key : keys)
@@ -157,8 +165,10 @@ private slots:
         else if (effect == "timer kept") {
             QVERIFY(env.state.alarms.Alarm(1).TypeTimer);
             QVERIFY(Control<QRadioButton>(window, "optTimer")->isChecked());
-        } else if (effect == "tables closed")
-            QTRY_VERIFY(!window->isVisible());
+        } else if (effect == "closed") {
+            QTRY_VERIFY(!opened || !opened->isVisible());
+            QVERIFY(!TodaysLog(env).contains("NT"));
+        }
     }
 
     void refusedKeyLeavesTheFieldAsItWas_data()
@@ -187,7 +197,7 @@ private slots:
         TestEnvironment env;
         WriteStored(env, {"General/LatDeg=45", "General/LatMin=30", "General/LongDeg=122", "General/LongMin=40"});
         auto main = env.LoadMainWindow();
-        QWidget* window = Open(env, *main, start);
+        QWidget* window = Open(*main, start);
         auto* edit = Control<QLineEdit>(window, field);
         const QString before = edit->text();
         QVERIFY(!before.trimmed().isEmpty());
