@@ -395,6 +395,8 @@ void frmMain::ApplyUTCRule()
         SetForeColor(utc, BackColorOf(lblClock1[1]));
     if (!settings_.AutoSync)
         SetForeColor(utc, BackColorOf(utc));
+    if (ForeColorOf(utc) == BackColorOf(utc)) // digits not shown are not read out either
+        SayAs(utc, lblClock[UtcZone]->text() + QStringLiteral(" not synchronized"));
 }
 
 void frmMain::Form_Activate()
