@@ -147,14 +147,14 @@ void AlarmPanel::BuildEditor()
     });
 
     const int buttons = height() - 30;
-    cmdSet = Named(new QPushButton(QStringLiteral(" Set Alarm"), this), "cmdSet", QRect(4, buttons, 104, 26));
+    cmdSet = Named(new QPushButton(QStringLiteral(" Set Alarm"), this), "cmdSet", QRect(4, buttons, 116, 26));
     cmdSet->setIcon(QIcon(QStringLiteral(":/icons/alarm.png")));
-    cmdDelete = Named(new QPushButton(QStringLiteral("Delete"), this), "cmdDelete", QRect(112, buttons, 60, 26));
-    cmdNew = Named(new QPushButton(QStringLiteral("New"), this), "cmdNew", QRect(176, buttons, 52, 26));
+    cmdDelete = Named(new QPushButton(QStringLiteral("Delete"), this), "cmdDelete", QRect(124, buttons, 60, 26));
+    cmdNew = Named(new QPushButton(QStringLiteral("New"), this), "cmdNew", QRect(188, buttons, 52, 26));
     cmdCheckIn = Button(this, "cmdCheckIn", QStringLiteral("Check In"),
-                        QStringLiteral("Acknowledge Check In and log location"), QRect(232, buttons, 70, 26));
+                        QStringLiteral("Acknowledge Check In and log location"), QRect(244, buttons, 70, 26));
     cmdNote = Button(this, "cmdNote", QStringLiteral("Note"),
-                     QStringLiteral("Write a note about this alarm to the logbook"), QRect(306, buttons, 56, 26));
+                     QStringLiteral("Write a note about this alarm to the logbook"), QRect(318, buttons, 56, 26));
     cmdView = Button(this, "cmdView", QStringLiteral("Icons View"), QStringLiteral("Change alarms view"),
                      QRect(324, top + 52, 80, 24));
     cmdCloseAlarm = Button(this, "cmdCloseAlarm", QStringLiteral("Close"), QStringLiteral("Close alarms"),

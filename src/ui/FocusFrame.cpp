@@ -65,7 +65,9 @@ void FocusFrame::Place()
 {
     if (!control_ || !frame_)
         return;
-    frame_->setGeometry(control_->geometry().adjusted(-Margin, -Margin, Margin, Margin));
+    // Around the control, or over its edge where the control fills its parent.
+    const QRect around = control_->geometry().adjusted(-Margin, -Margin, Margin, Margin);
+    frame_->setGeometry(frame_->parentWidget()->rect().contains(around) ? around : control_->geometry());
     frame_->setVisible(control_->isVisible());
     frame_->raise();
 }
