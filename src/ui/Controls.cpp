@@ -184,7 +184,7 @@ void OptionGroup(const QList<QRadioButton*>& group)
 {
     // Buttons that only share a parent would share it with the options of any
     // frame inside it, and a press could clear the chosen one.
-    auto* buttons = new QButtonGroup(group.first()->parent());
+    auto* buttons = new QButtonGroup(group.first()); // a button has an owner from the start, unlike its parent
     for (QRadioButton* button : group)
         buttons->addButton(button);
     // Arrow keys move among the buttons of a group whatever their focus policy;
