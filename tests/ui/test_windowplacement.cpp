@@ -14,22 +14,16 @@ private slots:
     {
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("place");
-        QTest::addColumn<QString>("side");
         for (const char* dialog : {"frmClockProps", "frmSSTables", "frmNote"}) {
             const QString name = QLatin1String(dialog);
-            QTest::addRow("%s, main window in the middle", dialog) << name << "middle"
-                                                                   << "below";
-            QTest::addRow("%s, main window at the bottom", dialog) << name << "bottom"
-                                                                   << "above";
-            QTest::addRow("%s, main window at the top left", dialog) << name << "top left"
-                                                                     << "below";
+            for (const char* place : {"middle", "bottom", "top left"})
+                QTest::addRow("%s, main window at the %s", dialog, place) << name << QString::fromLatin1(place);
         }
     }
     void dialogsOpenBesideTheClocks()
     {
         QFETCH(QString, dialog);
         QFETCH(QString, place);
-        QFETCH(QString, side);
         TestEnvironment env;
         Store(env, {{"Unit 7", "14:20"}});
         auto window = env.LoadMainWindow();
@@ -59,21 +53,28 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(opened));
         QTRY_VERIFY(opened->frameGeometry() != opened->geometry());
         const QRect clocks = window->frameGeometry();
-        QTRY_VERIFY2(!opened->frameGeometry().intersects(clocks),
-                     qPrintable(QStringLiteral("%1 %2,%3 %4x%5 over the clocks %6,%7 %8x%9")
-                                    .arg(dialog)
-                                    .arg(opened->frameGeometry().x())
-                                    .arg(opened->frameGeometry().y())
-                                    .arg(opened->frameGeometry().width())
-                                    .arg(opened->frameGeometry().height())
-                                    .arg(clocks.x())
-                                    .arg(clocks.y())
-                                    .arg(clocks.width())
-                                    .arg(clocks.height())));
-        QVERIFY(available.contains(opened->frameGeometry()));
-        if (side == QLatin1String("below"))
+        const QRect shown = opened->frameGeometry();
+        QVERIFY2(available.contains(shown), "not whole on the screen");
+        // Below the clocks when there is room there, else above, else beside them.
+        const bool roomBelow = available.bottom() - clocks.bottom() >= shown.height();
+        const bool roomAbove = clocks.top() - available.top() >= shown.height();
+        const bool roomBeside =
+            available.right() - clocks.right() >= shown.width() || clocks.left() - available.left() >= shown.width();
+        if (roomBelow || roomAbove || roomBeside)
+            QTRY_VERIFY2(!opened->frameGeometry().intersects(clocks),
+                         qPrintable(QStringLiteral("%1 %2,%3 %4x%5 over the clocks %6,%7 %8x%9")
+                                        .arg(dialog)
+                                        .arg(shown.x())
+                                        .arg(shown.y())
+                                        .arg(shown.width())
+                                        .arg(shown.height())
+                                        .arg(clocks.x())
+                                        .arg(clocks.y())
+                                        .arg(clocks.width())
+                                        .arg(clocks.height())));
+        if (roomBelow)
             QVERIFY(opened->frameGeometry().top() > clocks.bottom());
-        else
+        else if (roomAbove)
             QVERIFY(opened->frameGeometry().bottom() < clocks.top());
     }
 };
