@@ -148,6 +148,7 @@ void frmMain::BuildClockPanel()
     txtSeconds->setReadOnly(true); // typed characters are discarded
     txtSeconds->setFocusPolicy(Qt::NoFocus);
     txtSeconds->setFrame(false);
+    SayAs(txtSeconds, QStringLiteral("Seconds"));
 
     cmdSync = Named(new QPushButton(QStringLiteral("Clock Sync"), picMain), "cmdSync",
                     QRect(Px(ClientWidth) - Px(1215) - 2, 2, Px(1215), Px(225)));
