@@ -17,6 +17,7 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, QWidget*
 {
     setObjectName(QStringLiteral("frmAutoSync"));
     setWindowTitle(QStringLiteral(" "));
+    setAccessibleName(QStringLiteral("Clock Sync")); // what a screen reader calls the blank-titled window
 
     Image1 = Named(new QLabel(this), "Image1");
     Image1->setPixmap(ClockLogo(48));

@@ -34,6 +34,8 @@ std::unique_ptr<QWidget> OpenWindows(TestEnvironment& env, const QString& which,
         Click(main.get(), "cmdTables");
     else if (which == "note")
         Click(main.get(), "cmdNote");
+    else if (which == "sync")
+        Click(main.get(), "cmdSync"); // the server does not answer: the attempt's window stays
     else if (which == "calendar")
         Click(main.get(), "cmdCalendar");
     else if (which == "check-in")
@@ -58,7 +60,7 @@ private slots:
     {
         QTest::addColumn<QString>("which");
         for (const char* which : {"main", "calculator", "alarms", "logbook", "calendar", "properties", "tables", "note",
-                                  "printer setup", "ringing", "check-in"})
+                                  "printer setup", "ringing", "check-in", "sync"})
             QTest::newRow(which) << QString::fromLatin1(which);
     }
 
