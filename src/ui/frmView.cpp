@@ -35,6 +35,7 @@ frmView::frmView(QWidget* parent, MessageBoxes& messages, Printer& printer)
 
     rtxtView = Named(new QTextBrowser(this), "rtxtView");
     rtxtView->setFont(QFont(QStringLiteral("Arial")));
+    SayAs(rtxtView, QStringLiteral("Sunrise and sunset times"));
     cmdPrint = Named(new QPushButton(QStringLiteral("Print"), this), "cmdPrint");
     auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);

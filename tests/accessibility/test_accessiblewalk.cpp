@@ -22,16 +22,19 @@ std::unique_ptr<QWidget> OpenWindows(TestEnvironment& env, const QString& which,
     Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}, {"Depot", "14:06"}});
     env.store.Write("General", "LogOn", "1");
     env.store.Write("General", "AutoSync", "-1"); // the Clock Sync button shows
+    WriteStored(env, {"Sun/LatDeg=45", "Sun/LatMin=30", "Sun/LongDeg=122", "Sun/LongMin=40"});
     env.clock.Set(QDateTime(QDate(2026, 2, 4), QTime(14, 5, 10)));
     main = env.LoadMainWindow();
     main->show();
-    const QMap<QString, QString> panelOf = {{"calculator", "Calc"}, {"tables", "Calc"},     {"alarms", "Alarm"},
-                                            {"note", "Alarm"},      {"check-in", "Alarm"},  {"logbook", "Log"},
-                                            {"calendar", "Log"},    {"properties", "Props"}};
+    const QMap<QString, QString> panelOf = {{"calculator", "Calc"}, {"tables", "Calc"},    {"alarms", "Alarm"},
+                                            {"note", "Alarm"},      {"check-in", "Alarm"}, {"table view", "Calc"},
+                                            {"logbook", "Log"},     {"calendar", "Log"},   {"properties", "Props"}};
     if (panelOf.contains(which))
         ClickPanel(main.get(), panelOf[which]);
-    if (which == "tables")
+    if (which == "tables" || which == "table view")
         Click(main.get(), "cmdTables");
+    if (which == "table view")
+        Click(main.get(), "cmdCalculate");
     else if (which == "note")
         Click(main.get(), "cmdNote");
     else if (which == "sync")
@@ -59,8 +62,8 @@ private slots:
     void everyControlHasANameOfItsOwn_data()
     {
         QTest::addColumn<QString>("which");
-        for (const char* which : {"main", "calculator", "alarms", "logbook", "calendar", "properties", "tables", "note",
-                                  "printer setup", "ringing", "check-in", "sync"})
+        for (const char* which : {"main", "calculator", "alarms", "logbook", "calendar", "properties", "tables",
+                                  "table view", "note", "printer setup", "ringing", "check-in", "sync"})
             QTest::newRow(which) << QString::fromLatin1(which);
     }
 

@@ -195,12 +195,12 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         TestEnvironment env;
-        WriteStored(env, {"General/LatDeg=45", "General/LatMin=30", "General/LongDeg=122", "General/LongMin=40"});
+        WriteStored(env, {"Sun/LatDeg=45", "Sun/LatMin=30", "Sun/LongDeg=122", "Sun/LongMin=40"});
         auto main = env.LoadMainWindow();
         QWidget* window = Open(*main, start);
         auto* edit = Control<QLineEdit>(window, field);
         const QString before = edit->text();
-        QVERIFY(!before.trimmed().isEmpty());
+        QVERIFY(before.toInt() > 0); // the stored place, not an empty field
         QVERIFY(TabTo(window, field, ""));
         edit->selectAll(); // as the field does when it gains the focus
         QTest::keyClicks(edit, typed);
