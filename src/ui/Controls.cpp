@@ -20,8 +20,9 @@
 namespace {
 
 // On Linux a list box says its current entry as its name, whatever name it was
-// given; a list given a name says that instead, and its entry as its value.
-class NamedList final : public QAccessibleWidget, public QAccessibleValueInterface {
+// given; a list given a name says that instead, and its entry first thing after
+// it, ahead of how it is used.
+class NamedList final : public QAccessibleWidget {
 public:
     explicit NamedList(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
 
@@ -31,6 +32,10 @@ public:
             return List()->accessibleName();
         if (kind == QAccessible::Value)
             return List()->currentText();
+        if (kind == QAccessible::Description) {
+            const QString use = QAccessibleWidget::text(kind);
+            return use.isEmpty() ? List()->currentText() : List()->currentText() + QStringLiteral(". ") + use;
+        }
         return QAccessibleWidget::text(kind);
     }
     QAccessible::State state() const override
@@ -43,22 +48,16 @@ public:
         state.editable = List()->isEditable();
         return state;
     }
-    void* interface_cast(QAccessible::InterfaceType kind) override
-    {
-        if (kind == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(kind);
-    }
-
-    // The entries are the popup list's.
-    int childCount() const override { return 1; }
+    // The entries are the popup list's; a list one may type into has its text field as well.
+    int childCount() const override { return static_cast<int>(Children().size()); }
     QAccessibleInterface* child(int index) const override
     {
-        return index == 0 ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
+        const QList<QWidget*> children = Children();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        return child && child->object() == List()->view() ? 0 : -1;
+        return child ? static_cast<int>(Children().indexOf(child->object())) : -1;
     }
 
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
@@ -68,19 +67,15 @@ public:
             List()->showPopup();
     }
 
-    QVariant currentValue() const override { return List()->currentText(); }
-    void setCurrentValue(const QVariant& value) override
-    {
-        const int index = List()->findText(value.toString());
-        if (index >= 0)
-            List()->setCurrentIndex(index);
-    }
-    QVariant maximumValue() const override { return {}; }
-    QVariant minimumValue() const override { return {}; }
-    QVariant minimumStepSize() const override { return {}; }
-
 private:
     QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
+    QList<QWidget*> Children() const
+    {
+        QList<QWidget*> children{List()->view()};
+        if (List()->lineEdit())
+            children.append(List()->lineEdit());
+        return children;
+    }
 };
 
 QAccessibleInterface* NamedListFactory(const QString& className, QObject* object)
@@ -98,6 +93,8 @@ void SayAsNamedList(QComboBox* list)
 {
     QAccessible::removeFactory(NamedListFactory);
     QAccessible::installFactory(NamedListFactory);
+    if (list->lineEdit()) // where the typing goes, read by the same name
+        list->lineEdit()->setAccessibleName(list->accessibleName());
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list);
     if (made && !dynamic_cast<NamedList*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
