@@ -361,7 +361,6 @@ void AlarmPanel::cmdNew_Click()
     AlarmRecord& a = state_.Selected();
     a.TypeTimer = false;
     optClock->setChecked(true);
-    OptionGroup({optClock, optTimer});
     txtMessage->setText(QStringLiteral("<NEW>"));
     a.Message = txtMessage->text();
     SetRowText(MessageColumn, a.Message + QStringLiteral("    "));

@@ -39,10 +39,9 @@ LogCalendar::LogCalendar(QWidget* parent) : QFrame(parent), calendar_(new DotCal
     calendar_->setGridVisible(true);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     SayAs(calendar_, QStringLiteral("Day of the logbook"), QStringLiteral("Arrow keys choose a day, Return shows it"));
+    // The month and year buttons say their month and year; the arrows and the year box need names.
     const QList<std::pair<const char*, const char*>> navigation = {{"qt_calendar_prevmonth", "Previous month"},
                                                                    {"qt_calendar_nextmonth", "Next month"},
-                                                                   {"qt_calendar_monthbutton", "Month"},
-                                                                   {"qt_calendar_yearbutton", "Year"},
                                                                    {"qt_calendar_yearedit", "Year"}};
     for (const auto& [name, said] : navigation)
         if (auto* control = calendar_->findChild<QWidget*>(QLatin1String(name)))
