@@ -97,6 +97,14 @@ private slots:
             << "alarms"
             << "optDefault"
             << "optNamed" << QList<int>{Qt::Key_Right, Qt::Key_Space} << "named sound";
+        QTest::newRow("Named by Return after a cancelled choice")
+            << "alarms"
+            << "optDefault"
+            << "optNamed" << QList<int>{Qt::Key_Right, Qt::Key_Return} << "named sound";
+        QTest::newRow("a day from the calendar")
+            << "logbook"
+            << "cmdCalendar"
+            << "" << QList<int>{Qt::Key_Space, Qt::Key_Left, Qt::Key_Return} << "day before";
         QTest::newRow("day bar back") << "logbook"
                                       << "hscDate"
                                       << "" << QList<int>{Qt::Key_Left} << "day before";
