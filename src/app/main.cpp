@@ -18,6 +18,7 @@
 #include "platform/XdgAutostart.h"
 #include "program/ProgramState.h"
 #include "sync/SntpClient.h"
+#include "ui/FocusFrame.h"
 #include "ui/frmMain.h"
 #include "ui/frmSplash.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
     // The name of the installed desktop entry, so the desktop ties the windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral("veltrane"));
     app.setQuitOnLastWindowClosed(false); // the main window's unloading ends the program
+    FocusFrame focusFrame;
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     const ProgramFolders folders =

@@ -11,6 +11,7 @@
 #include "ui/Icons.h"
 #include "ui/TimeField.h"
 #include "ui/Twips.h"
+#include "ui/WindowOps.h"
 #include "ui/frmNote.h"
 
 #include <QCheckBox>
@@ -52,6 +53,7 @@ void AlarmPanel::BuildList()
 
     reportView_ = Named(new QTreeView(lstAlarms), "lstAlarmsReport");
     reportView_->setModel(rows_);
+    SayAs(reportView_, QStringLiteral("Alarms"), QStringLiteral("Choose an alarm with the arrow keys to edit it"));
     reportView_->setRootIsDecorated(false);
     reportView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     reportView_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -64,6 +66,7 @@ void AlarmPanel::BuildList()
 
     iconView_ = Named(new QListView(lstAlarms), "lstAlarmsIcons");
     iconView_->setModel(rows_);
+    SayAs(iconView_, QStringLiteral("Alarms"), QStringLiteral("Choose an alarm with the arrow keys to edit it"));
     iconView_->setSelectionModel(reportView_->selectionModel());
     // Small icons side by side, row after row, across the panel's width.
     iconView_->setViewMode(QListView::ListMode);
@@ -97,9 +100,12 @@ void AlarmPanel::BuildEditor()
     const int top = 128;
     txtMessage = Named(new QLineEdit(this), "txtMessage", QRect(4, top, 250, 24));
     txtMessage->setMaxLength(100);
+    SayAs(txtMessage, QStringLiteral("Alarm message"));
     connect(txtMessage, &QLineEdit::textChanged, this, &AlarmPanel::txtMessage_Change);
 
     edtExpire = Named(new TimeField(this), "edtExpire", QRect(260, top, 56, 24));
+    SayAs(edtExpire, QStringLiteral("Alarm time"),
+          QStringLiteral("Hours and minutes: the clock time it rings at, or the interval of a timer"));
     connect(edtExpire, &TimeField::FocusGained, this, [this] { cmdSet->setDefault(true); });
     connect(edtExpire, &TimeField::KeyPressed, this, &AlarmPanel::edtExpire_KeyPress);
     connect(edtExpire, &QLineEdit::textChanged, this, &AlarmPanel::edtExpire_Change);
@@ -113,6 +119,7 @@ void AlarmPanel::BuildEditor()
     optTimer =
         Named(new QRadioButton(QStringLiteral("Timer (Interval)"), this), "optTimer", QRect(116, top + 28, 130, 22));
     optClock->setChecked(true);
+    OptionGroup({optClock, optTimer});
     connect(optClock, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             optClock_Click();
@@ -130,7 +137,11 @@ void AlarmPanel::BuildEditor()
     optDefault = Named(new QRadioButton(QStringLiteral("Default"), fmeSound), "optDefault", QRect(6, 20, 70, 22));
     optNamed = Named(new QRadioButton(QStringLiteral("Named"), fmeSound), "optNamed", QRect(80, 20, 70, 22));
     optDefault->setChecked(true);
+    OptionGroup({optDefault, optNamed});
+    SayAs(optDefault, QStringLiteral("Default sound"), QStringLiteral("The alarm plays the default sound clip"));
+    SayAs(optNamed, QStringLiteral("Named sound"), QStringLiteral("Choose a wave file for this alarm"));
     optNamed->installEventFilter(this);
+    optDefault->installEventFilter(this);
     connect(optDefault, &QRadioButton::toggled, this, [this](bool on) {
         AlarmRecord* a = state_.Selected();
         if (on && HasRows() && a)
@@ -138,18 +149,19 @@ void AlarmPanel::BuildEditor()
     });
 
     const int buttons = height() - 30;
-    cmdSet = Named(new QPushButton(QStringLiteral(" Set Alarm"), this), "cmdSet", QRect(4, buttons, 104, 26));
+    cmdSet = Named(new QPushButton(QStringLiteral(" Set Alarm"), this), "cmdSet", QRect(4, buttons, 116, 26));
     cmdSet->setIcon(QIcon(QStringLiteral(":/icons/alarm.png")));
-    cmdDelete = Named(new QPushButton(QStringLiteral("Delete"), this), "cmdDelete", QRect(112, buttons, 60, 26));
-    cmdNew = Named(new QPushButton(QStringLiteral("New"), this), "cmdNew", QRect(176, buttons, 52, 26));
+    cmdDelete = Named(new QPushButton(QStringLiteral("Delete"), this), "cmdDelete", QRect(124, buttons, 60, 26));
+    cmdNew = Named(new QPushButton(QStringLiteral("New"), this), "cmdNew", QRect(188, buttons, 52, 26));
     cmdCheckIn = Button(this, "cmdCheckIn", QStringLiteral("Check In"),
-                        QStringLiteral("Acknowledge Check In and log location"), QRect(232, buttons, 70, 26));
+                        QStringLiteral("Acknowledge Check In and log location"), QRect(244, buttons, 70, 26));
     cmdNote = Button(this, "cmdNote", QStringLiteral("Note"),
-                     QStringLiteral("Write a note about this alarm to the logbook"), QRect(306, buttons, 56, 26));
+                     QStringLiteral("Write a note about this alarm to the logbook"), QRect(318, buttons, 56, 26));
     cmdView = Button(this, "cmdView", QStringLiteral("Icons View"), QStringLiteral("Change alarms view"),
                      QRect(324, top + 52, 80, 24));
     cmdCloseAlarm = Button(this, "cmdCloseAlarm", QStringLiteral("Close"), QStringLiteral("Close alarms"),
                            QRect(width() - 84, buttons, 80, 26));
+    SayAs(cmdCloseAlarm, QStringLiteral("Close Alarms"));
     connect(cmdSet, &QPushButton::clicked, this, &AlarmPanel::cmdSet_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &AlarmPanel::cmdDelete_Click);
     connect(cmdNew, &QPushButton::clicked, this, &AlarmPanel::cmdNew_Click);
@@ -161,11 +173,17 @@ void AlarmPanel::BuildEditor()
 
 bool AlarmPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    // Pressing on Named (or choosing it with the space bar) asks for the wave file.
-    if (watched == optNamed && optNamed->isEnabled()) {
-        const bool mouse = event->type() == QEvent::MouseButtonPress;
-        const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
-        if (mouse || space) {
+    // Pressing on Named, or choosing it by keyboard (Space or Return on it, an
+    // arrow key from Default), asks for the wave file.
+    if ((watched == optNamed || watched == optDefault) && optNamed->isEnabled()) {
+        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+        const bool onNamed = watched == optNamed &&
+            (event->type() == QEvent::MouseButtonPress || key == Qt::Key_Space || key == Qt::Key_Return ||
+             key == Qt::Key_Enter);
+        const bool toNamed = watched == optDefault &&
+            (key == Qt::Key_Right || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Up);
+        if (onNamed || toNamed) {
+            optNamed->setFocus(Qt::TabFocusReason);
             optNamed_MouseDown();
             return true;
         }
@@ -545,5 +563,6 @@ void AlarmPanel::cmdNote_Click()
     if (!HasRows())
         return;
     auto* note = new frmNote(writer_, state_, ClockTimeText(platform_.clock, state_.settings.InetMinOffset), window());
+    PlaceBeside(note, window());
     note->show();
 }

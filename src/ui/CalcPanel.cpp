@@ -19,8 +19,8 @@ namespace {
 
 constexpr int FieldWidth = 56;
 constexpr int RowHeight = 24;
-constexpr int FirstColumn = 100;
-constexpr int ColumnStep = 72;
+constexpr int FirstColumn = 116; // the zone list shows "Mountain" whole
+constexpr int ColumnStep = 68;
 constexpr int Rows[] = {4, 32, 60};
 
 QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y, int width)
@@ -48,9 +48,11 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
         auto* option = Named(new QRadioButton(this), options[i], QRect(x, Rows[0], 18, RowHeight));
         auto* heading = AddLabel(this, QLatin1String(headings[i]), x + 20, Rows[0], ColumnStep - 20);
         heading->setBuddy(option);
+        SayAs(option, QStringLiteral("Solve for ") + QLatin1String(headings[i]));
         *buttons[i] = option;
     }
     optElapsed->setChecked(true); // before the handlers: every field reads 00:00 until first used
+    OptionGroup({optETD, optETA, optElapsed});
     for (QRadioButton* option : {optETD, optETA, optElapsed}) {
         connect(option, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -60,11 +62,17 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
     edtETD = AddTimeField("edtETD", FirstColumn, Rows[1]);
     edtETA = AddTimeField("edtETA", FirstColumn + ColumnStep, Rows[1]);
     edtElapsed = AddTimeField("edtElapsed", FirstColumn + 2 * ColumnStep, Rows[1]);
+    SayAs(edtETD, QStringLiteral("ETD local time"));
+    SayAs(edtETA, QStringLiteral("ETA local time"));
+    SayAs(edtElapsed, QStringLiteral("Elapsed time"), QStringLiteral("Hours and minutes between ETD and ETA"));
 
-    cboZone = Named(new QComboBox(this), "cboZone", QRect(4, Rows[2], 74, RowHeight));
-    AddLabel(this, QStringLiteral("-->"), 80, Rows[2], FirstColumn - 82);
+    cboZone = Named(new QComboBox(this), "cboZone", QRect(4, Rows[2], FirstColumn - 26, RowHeight));
+    AddLabel(this, QStringLiteral("-->"), FirstColumn - 20, Rows[2], 18);
     edtETDUTC = AddTimeField("edtETDUTC", FirstColumn, Rows[2]);
     edtETAUTC = AddTimeField("edtETAUTC", FirstColumn + ColumnStep, Rows[2]);
+    SayAs(cboZone, QStringLiteral("Convert to zone"), QStringLiteral("The zone the ETD and ETA are converted to"));
+    SayAs(edtETDUTC, QStringLiteral("ETD in the converted zone"));
+    SayAs(edtETAUTC, QStringLiteral("ETA in the converted zone"));
     for (TimeField* converted : {edtETDUTC, edtETAUTC}) {
         converted->setReadOnly(true); // typing into a converted time is refused
         converted->setFocusPolicy(Qt::NoFocus);
@@ -78,6 +86,7 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
     cmdCloseCalc = Button(this, "cmdCloseCalc", QStringLiteral("Close"), QStringLiteral("Close Window"),
                           QRect(width() - 84, Rows[2], 80, RowHeight));
 
+    SayAs(cmdCloseCalc, QStringLiteral("Close Calculator"));
     connect(edtETD, &QLineEdit::textChanged, this, &CalcPanel::edtETD_Change);
     connect(edtETA, &QLineEdit::textChanged, this, &CalcPanel::edtETA_Change);
     connect(edtElapsed, &QLineEdit::textChanged, this, &CalcPanel::edtElapsed_Change);

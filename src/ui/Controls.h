@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
 class ImageButton;
+class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QPixmap;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 // The windows' controls carry the names the program gives them: the tests find them by name.
@@ -42,5 +46,24 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, cons
 ImageButton* IconButton(QWidget* parent, const char* name, const QPixmap& picture, const QString& toolTip,
                         QRect geometry);
 
+// Escape in the window presses this button (its Cancel or Close), as in a dialog.
+void PressedByEscape(QWidget* window, QAbstractButton* button);
+
+// A key that would type anything but digits into the field is refused before
+// it reaches it: a refused key leaves the field as it was, selection and all.
+void RefuseNonDigits(QLineEdit* field);
+
 // A number field of up to `digits` digits, as wide as they need.
 QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QString& text);
+
+// What a screen reader says for a control: its name, and how to use it where the
+// name alone does not say.
+void SayAs(QWidget* control, const QString& name, const QString& description = {});
+// A visible label that names its control: its mnemonic moves the focus there and
+// a screen reader reads its text as the control's name. Returns the label.
+QLabel* LabelFor(QLabel* label, QWidget* control);
+
+// Option buttons of which one is chosen. Tab enters the group on the chosen one
+// and the arrow keys move within it, as the desktop has it: Tab never lands on
+// an option that Space would change.
+void OptionGroup(const QList<QRadioButton*>& group);

@@ -10,6 +10,7 @@ DigitsField::DigitsField(const char* name, const char* mask, int width) : places
     setInputMask(QLatin1String(mask) + QStringLiteral("; "));
     setFixedWidth(width);
     setAlignment(Qt::AlignRight);
+    RefuseNonDigits(this);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& digits) {
         if (!showingEveryPlace_)
             emit ValueChanged(digits);

@@ -1,10 +1,30 @@
 #include "ui/ImageButton.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
+#include <QPainter>
 
-void ImageButton::mouseReleaseEvent(QMouseEvent* event)
+void ImageButton::setPixmap(const QPixmap& picture)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && isEnabled())
-        emit clicked();
-    QLabel::mouseReleaseEvent(event);
+    picture_ = picture;
+    update();
+}
+
+QSize ImageButton::sizeHint() const { return picture_.deviceIndependentSize().toSize(); }
+
+void ImageButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QSize size = picture_.deviceIndependentSize().toSize().scaled(this->size(), Qt::KeepAspectRatio);
+    QRect place(QPoint(), size);
+    place.moveCenter(rect().center());
+    painter.drawPixmap(place, picture_);
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }

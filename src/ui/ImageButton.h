@@ -1,16 +1,21 @@
 #pragma once
 
-#include <QLabel>
+#include <QAbstractButton>
 
-// A picture that answers a click, like the icons of the clock panel.
-class ImageButton final : public QLabel {
+// A picture that acts as a button, like the icons of the clock panel: Tab
+// reaches it, and Space, Return or Enter press it.
+class ImageButton final : public QAbstractButton {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    using QAbstractButton::QAbstractButton;
 
-signals:
-    void clicked();
+    void setPixmap(const QPixmap& picture);
+    QSize sizeHint() const override;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPixmap picture_;
 };

@@ -38,6 +38,14 @@ LogCalendar::LogCalendar(QWidget* parent) : QFrame(parent), calendar_(new DotCal
     calendar_->setObjectName(QStringLiteral("calDateMonth"));
     calendar_->setGridVisible(true);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    SayAs(calendar_, QStringLiteral("Day of the logbook"), QStringLiteral("Arrow keys choose a day, Return shows it"));
+    // The month and year buttons say their month and year; the arrows and the year box need names.
+    const QList<std::pair<const char*, const char*>> navigation = {{"qt_calendar_prevmonth", "Previous month"},
+                                                                   {"qt_calendar_nextmonth", "Next month"},
+                                                                   {"qt_calendar_yearedit", "Year"}};
+    for (const auto& [name, said] : navigation)
+        if (auto* control = calendar_->findChild<QWidget*>(QLatin1String(name)))
+            SayAs(control, QLatin1String(said));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);

@@ -71,6 +71,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     // A plain text view lays out only what it shows, so a long day opens at once.
     txtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtLog->setReadOnly(true);
+    SayAs(txtLog, QStringLiteral("Logbook of the day"));
 
     calDate = new LogCalendar(this);
     calDate->setGeometry(4, 4, 260, 190);
@@ -86,6 +87,8 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
                       QRect(column, 60, 98, 24));
     cmdCloseLog = Button(this, "cmdCloseLog", QStringLiteral("Close"), QStringLiteral("Close log book"),
                          QRect(column, 130, 98, 24));
+    cmdCalendar->setAccessibleDescription(QStringLiteral("Choose the day to view from a calendar"));
+    SayAs(cmdCloseLog, QStringLiteral("Close Logbook"));
     connect(cmdCalendar, &QPushButton::clicked, this, &LogbookPanel::cmdCalendar_Click);
     connect(cmdReset, &QPushButton::clicked, this, &LogbookPanel::cmdReset_Click);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintLogbook(panels_.LogBookDate); });
@@ -99,6 +102,9 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     hscDate->setTracking(false); // a drag steps once, when the thumb is let go
     hscDate->setGeometry(4, 160, 150, 18);
     hscDate->setToolTip(QStringLiteral("Step through the days"));
+    hscDate->setFocusPolicy(Qt::StrongFocus);
+    hscDate->setInvertedControls(false); // Left steps back a day, as the left arrow of the bar does
+    SayAs(hscDate, QStringLiteral("Day"), QStringLiteral("Left and Right arrows step through the days"));
     connect(hscDate, &QScrollBar::valueChanged, this, &LogbookPanel::hscDate_Change);
     hscDate->installEventFilter(this);
 
@@ -112,6 +118,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     optSafetyOnly =
         Named(new QRadioButton(QStringLiteral("Safety  Events Only"), this), "optSafetyOnly", QRect(140, 188, 160, 22));
     optAll = Named(new QRadioButton(QStringLiteral("All Events"), this), "optAll", QRect(304, 188, 110, 22));
+    OptionGroup({optSafetyOnly, optAll});
     connect(chkLog, &QCheckBox::toggled, this, [this] {
         emit LoggingSwitched();
         EnableLoggingChoices();

@@ -62,10 +62,12 @@ void PlaceBeside(QWidget* window, const QWidget* other)
     const auto within = [&](int value, int low, int high) { return std::clamp(value, low, std::max(low, high)); };
     const int x = within(busy.left(), available.left(), available.right() + 1 - size.width());
     const int y = within(busy.top(), available.top(), available.bottom() + 1 - size.height());
-    const QPoint places[] = {{x, busy.bottom() + 1},
-                             {x, busy.top() - size.height()},
-                             {busy.right() + 1, y},
-                             {busy.left() - size.width(), y}};
+    // A little apart: at a scaled desktop the frame may come out a pixel larger than reckoned.
+    const int gap = 2;
+    const QPoint places[] = {{x, busy.bottom() + 1 + gap},
+                             {x, busy.top() - size.height() - gap},
+                             {busy.right() + 1 + gap, y},
+                             {busy.left() - size.width() - gap, y}};
     for (const QPoint place : places) {
         if (available.contains(QRect(place, size))) {
             window->move(place);

@@ -68,6 +68,7 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     lblLocation =
         Named(new QLabel(QStringLiteral("Safety Check Location / Notes"), this), "lblLocation", QRect(8, 92, 314, 20));
     txtLocation = Named(new QLineEdit(this), "txtLocation", QRect(8, 114, 314, 26));
+    LabelFor(lblLocation, txtLocation);
 
     cmdReset = Named(new QPushButton(this), "cmdReset", QRect(8, 170, 216, 30));
     cmdStop = Named(new QPushButton(this), "cmdStop", QRect(232, 170, 90, 30));
@@ -121,6 +122,8 @@ void frmAlarm::Form_Load()
         Timer1->start();
         tmrFlash->start();
     }
+    // The title stays blank; a screen reader names the window by what rings.
+    setAccessibleName(lblCaption->text() + QStringLiteral(": ") + a.Message);
     StayOnTop(this);
 }
 

@@ -17,6 +17,7 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, QWidget*
 {
     setObjectName(QStringLiteral("frmAutoSync"));
     setWindowTitle(QStringLiteral(" "));
+    setAccessibleName(QStringLiteral("Clock Sync")); // what a screen reader calls the blank-titled window
 
     Image1 = Named(new QLabel(this), "Image1");
     Image1->setPixmap(ClockLogo(48));
@@ -26,6 +27,7 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, QWidget*
     lblStatus = Named(new QLabel(this), "lblStatus");
     cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
     connect(cmdCancel, &QPushButton::clicked, this, &frmAutoSync::cmdCancel_Click);
+    PressedByEscape(this, cmdCancel);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);

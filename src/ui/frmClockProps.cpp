@@ -28,6 +28,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,12 +41,13 @@ namespace {
 
 QLabel* Caption(const char* name, const char* text) { return Named(new QLabel(QString::fromUtf8(text)), name); }
 
-// A text box that shows a colour and opens the colour dialog when clicked.
+// A text box that shows a colour and opens the colour dialog when clicked, or
+// when Space or Return is pressed in it.
 QLineEdit* Swatch(const char* name)
 {
     auto* swatch = Named(new QLineEdit, name);
     swatch->setReadOnly(true);
-    swatch->setFocusPolicy(Qt::NoFocus);
+    swatch->setAccessibleDescription(QStringLiteral("Space opens the color dialog"));
     swatch->setCursor(Qt::PointingHandCursor);
     swatch->setToolTip(QStringLiteral("Click here to change color"));
     swatch->setFixedSize(40, 22);
@@ -66,6 +68,14 @@ void Fill(QComboBox* combo, const QStringList& entries)
     const QSignalBlocker quiet(combo);
     combo->clear();
     combo->addItems(entries);
+}
+
+bool IsPressKey(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 // The list entry index, or nothing when it is not one of the list.
@@ -107,7 +117,7 @@ QGroupBox* frmClockProps::BuildGeneral()
     chkWinStart = Named(new QCheckBox, "chkWinStart");
     chkWinStart->setToolTip(QStringLiteral("Check if you want Veltrane to start automatically"));
     auto* label12 = Caption("Label12", "Start with Windows");
-    label12->setBuddy(chkWinStart);
+    LabelFor(label12, chkWinStart);
     auto* winStart = new QHBoxLayout;
     winStart->addWidget(chkWinStart);
     winStart->addWidget(label12);
@@ -119,7 +129,8 @@ QGroupBox* frmClockProps::BuildGeneral()
     Text1->setReadOnly(true);
     Text1->setMinimumWidth(170);
     cmdBrowse = Named(new QPushButton(QStringLiteral("Browse...")), "cmdBrowse");
-    grid->addWidget(Caption("Label5", "Default Sound Clip"), 1, 0, 1, 4);
+    grid->addWidget(LabelFor(Caption("Label5", "Default Sound Clip"), Text1), 1, 0, 1, 4);
+    SayAs(cmdBrowse, QStringLiteral("Browse..."), QStringLiteral("Choose the default sound clip"));
     grid->addWidget(Text1, 2, 0, 1, 3);
     grid->addWidget(cmdBrowse, 2, 3);
 
@@ -129,6 +140,10 @@ QGroupBox* frmClockProps::BuildGeneral()
     edtLatMinutes->setToolTip(QStringLiteral("Enter minutes 0-59"));
     edtLong = new DigitsField("edtLong", "999", 42);
     edtLongMinutes = new DigitsField("edtLongMinutes", "99", 34);
+    SayAs(edtLat, QStringLiteral("Latitude degrees"));
+    SayAs(edtLatMinutes, QStringLiteral("Latitude minutes"));
+    SayAs(edtLong, QStringLiteral("Longitude degrees"));
+    SayAs(edtLongMinutes, QStringLiteral("Longitude minutes"));
     coordinates->addWidget(Caption("Label6", "Lat."), 0, 0);
     coordinates->addWidget(edtLat, 0, 1);
     coordinates->addWidget(Caption("Label8", "Deg."), 0, 2);
@@ -148,7 +163,7 @@ QGroupBox* frmClockProps::BuildGeneral()
     twelve.setPointSize(12);
     edtDefault->setFont(twelve);
     edtDefault->setFixedWidth(70);
-    grid->addWidget(Caption("Label13", "Default Safety Check Interval"), 5, 0, 1, 3);
+    grid->addWidget(LabelFor(Caption("Label13", "Default Safety Check Interval"), edtDefault), 5, 0, 1, 3);
     grid->addWidget(edtDefault, 5, 3);
     grid->setRowStretch(6, 1);
     return frame;
@@ -162,7 +177,7 @@ QGroupBox* frmClockProps::BuildClock()
     cboTimeZone = Combo("cboTimeZone", false);
     chkDayLight = Named(new QCheckBox(QStringLiteral("Daylight Time")), "chkDayLight");
     chkDayLight->setToolTip(QStringLiteral("Check if you are currently under daylight time"));
-    grid->addWidget(Caption("Label2", "Local Time Zone"), 0, 0);
+    grid->addWidget(LabelFor(Caption("Label2", "Local Time Zone"), cboTimeZone), 0, 0);
     grid->addWidget(cboTimeZone, 0, 1, 1, 2);
     grid->addWidget(chkDayLight, 0, 3);
     chkUTCRule = Named(new QCheckBox(QStringLiteral("Turn off UTC clock if not synchronized to an Internet clock ")),
@@ -180,9 +195,9 @@ QGroupBox* frmClockProps::BuildClock()
     txtBack = Swatch("txtBack");
     txtFore = Swatch("txtFore");
     cmdFont = Named(new QPushButton(QStringLiteral("Clock Font")), "cmdFont");
-    grid->addWidget(Caption("Label3", "Background Color"), 3, 1);
+    grid->addWidget(LabelFor(Caption("Label3", "Background Color"), txtBack), 3, 1);
     grid->addWidget(txtBack, 3, 2);
-    grid->addWidget(Caption("Label4", "Font Color"), 4, 1);
+    grid->addWidget(LabelFor(Caption("Label4", "Font Color"), txtFore), 4, 1);
     grid->addWidget(txtFore, 4, 2);
     grid->addWidget(cmdFont, 5, 1, 1, 2, Qt::AlignLeft);
 
@@ -190,15 +205,17 @@ QGroupBox* frmClockProps::BuildClock()
     cboSyncSite = Combo("cboSyncSite", true);
     cboSyncHours = Combo("cboSyncHours", true);
     cboConnection = Combo("cboConnection", true);
-    grid->addWidget(Caption("Label15", "Clock Site"), 6, 1);
+    grid->addWidget(LabelFor(Caption("Label15", "Clock Site"), cboSyncSite), 6, 1);
     grid->addWidget(cboSyncSite, 6, 2, 1, 2);
-    grid->addWidget(Caption("Label14", "Interval (hrs)"), 7, 1);
+    grid->addWidget(LabelFor(Caption("Label14", "Interval (hrs)"), cboSyncHours), 7, 1);
     grid->addWidget(cboSyncHours, 7, 2);
-    grid->addWidget(Caption("Label16", "Connection"), 8, 1);
+    grid->addWidget(LabelFor(Caption("Label16", "Connection"), cboConnection), 8, 1);
     grid->addWidget(cboConnection, 8, 2, 1, 2);
 
     cmdSync = Named(new QPushButton(QStringLiteral("Set Computer's Clock to Internet Clock")), "cmdSync");
     cmdSync->setToolTip(QStringLiteral("Set your computer clock to a master Internet clock"));
+    // Room for the whole text at any scale: the layout may give a button less than it asks.
+    cmdSync->setMinimumWidth(cmdSync->sizeHint().width() + cmdSync->fontMetrics().averageCharWidth() * 2);
     lblOffset = Named(new QLabel, "lblOffset");
     grid->addWidget(cmdSync, 9, 0);
     grid->addWidget(lblOffset, 9, 1, 1, 3);
@@ -211,6 +228,7 @@ QGroupBox* frmClockProps::BuildTimeSource()
     optPC = Named(new QRadioButton(QStringLiteral("Use Computer's Clock")), "optPC");
     optInternet = Named(new QRadioButton(QStringLiteral("Use Internet Clock")), "optInternet");
     optInternet->setToolTip(QStringLiteral("Requires Internet Connection"));
+    OptionGroup({optPC, optInternet});
     cmdSetInet = Named(new QPushButton(QStringLiteral("Sync Now")), "cmdSetInet");
     auto* column = new QVBoxLayout(frame);
     column->addWidget(optPC);
@@ -392,11 +410,13 @@ bool frmClockProps::eventFilter(QObject* watched, QEvent* event)
         // After the click that gave the focus has placed the cursor.
         if (auto* field = qobject_cast<QLineEdit*>(watched))
             QTimer::singleShot(0, field, &QLineEdit::selectAll);
-    } else if (event->type() == QEvent::MouseButtonRelease) {
+    } else if ((event->type() == QEvent::MouseButtonRelease || IsPressKey(event)) &&
+               (watched == txtBack || watched == txtFore)) {
         if (watched == txtBack)
             txtBack_Click();
-        else if (watched == txtFore)
+        else
             txtFore_Click();
+        return event->type() == QEvent::KeyPress; // Return is not the dialog's OK here
     }
     return QDialog::eventFilter(watched, event);
 }

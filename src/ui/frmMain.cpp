@@ -155,13 +155,14 @@ void frmMain::BuildClockPanel()
     txtSeconds->setReadOnly(true); // typed characters are discarded
     txtSeconds->setFocusPolicy(Qt::NoFocus);
     txtSeconds->setFrame(false);
+    SayAs(txtSeconds, QStringLiteral("Seconds"));
 
     cmdSync = Named(new QPushButton(QStringLiteral("Clock Sync"), picMain), "cmdSync",
                     QRect(Px(ClientWidth) - Px(1215) - 2, 2, Px(1215), Px(225)));
     QFont syncFont(QStringLiteral("MS Serif"));
     syncFont.setPointSizeF(6.75);
     cmdSync->setFont(syncFont);
-    cmdSync->setFocusPolicy(Qt::NoFocus);
+    cmdSync->setAccessibleDescription(QStringLiteral("Synchronizes the clock with the Internet clock now"));
     SetBackColor(cmdSync, SyncGreen);
     connect(cmdSync, &QPushButton::clicked, this, &frmMain::cmdSync_Click);
     sync_ = new SyncController(platform_, state_, *this);
@@ -174,14 +175,17 @@ void frmMain::BuildClockPanel()
     const int iconTop = clockTop + (clockHeight - 20) / 2;
     Image3 = IconButton(picMain, "Image3", HelpIcon(), QStringLiteral("Help"),
                         QRect(secondsLeft + Px(435) + 6, iconTop, 20, 20));
+    SayAs(Image3, QStringLiteral("Help"), QStringLiteral("Opens the help"));
     connect(Image3, &ImageButton::clicked, this, &frmMain::ShowHelp);
 
     imgOnTop = IconButton(picMain, "imgOnTop", PinIcon(false), QStringLiteral("Stay on Top"),
                           QRect(Image3->geometry().right() + 5, iconTop, 20, 20));
+    SayAs(imgOnTop, QStringLiteral("Stay on Top"), QStringLiteral("Keeps the clock above the other windows"));
     connect(imgOnTop, &ImageButton::clicked, this, [this] { SetStayOnTop(true); });
 
     imgNotTop =
         IconButton(picMain, "imgNotTop", PinIcon(true), QStringLiteral("Don't stay on top"), imgOnTop->geometry());
+    SayAs(imgNotTop, QStringLiteral("Don't Stay on Top"), QStringLiteral("Lets other windows cover the clock"));
     imgNotTop->hide();
     imgNotTop->setEnabled(false);
     connect(imgNotTop, &ImageButton::clicked, this, [this] { SetStayOnTop(false); });
@@ -357,8 +361,10 @@ void frmMain::SetTimes()
     const std::optional<QDateTime> now = ClockNow(platform_.clock, settings_.InetMinOffset);
     const QTime T = now ? now->time() : QTime(0, 0);
     const std::array<QString, ZoneCount> texts = ZoneClockTexts(T, L, settings_.DayLight);
-    for (int i = 0; i < ZoneCount; ++i)
+    for (int i = 0; i < ZoneCount; ++i) {
         lblClock1[i]->setText(texts[i]);
+        SayAs(lblClock1[i], lblClock[i]->text() + QLatin1Char(' ') + texts[i]);
+    }
     ApplyUTCRule();
 }
 
@@ -380,6 +386,8 @@ void frmMain::ApplyUTCRule()
         SetForeColor(utc, BackColorOf(lblClock1[1]));
     if (!settings_.AutoSync)
         SetForeColor(utc, BackColorOf(utc));
+    if (ForeColorOf(utc) == BackColorOf(utc)) // digits not shown are not read out either
+        SayAs(utc, lblClock[UtcZone]->text() + QStringLiteral(" not synchronized"));
 }
 
 void frmMain::Form_Activate()
@@ -414,6 +422,7 @@ void frmMain::ShowHelp()
 
 void frmMain::SetStayOnTop(bool onTop)
 {
+    const bool hadFocus = imgOnTop->hasFocus() || imgNotTop->hasFocus(); // the icon pressed by keyboard
     imgOnTop->setVisible(!onTop);
     imgOnTop->setEnabled(!onTop);
     imgNotTop->setVisible(onTop);
@@ -422,6 +431,10 @@ void frmMain::SetStayOnTop(bool onTop)
         StayOnTop(this);
     else
         NotOnTop(this);
+    if (hadFocus) { // the window was shown again: the keyboard stays on the icon's place
+        (onTop ? imgNotTop : imgOnTop)->setFocus(Qt::OtherFocusReason);
+        activateWindow();
+    }
 }
 
 void frmMain::EndSession() { end_->EndSession(); }
@@ -553,6 +566,7 @@ void frmMain::cmdTables_Click()
         tables_ = new frmSSTables(platform_.messages, settings_, platform_.scratchFolder, this);
         tables_->setAttribute(Qt::WA_DeleteOnClose);
         connect(tables_, &frmSSTables::TableWritten, this, &frmMain::ShowSunTable);
+        PlaceBeside(tables_, this);
     }
     tables_->show();
     tables_->raise();

@@ -25,6 +25,7 @@ frmMessage::frmMessage(MessageBoxes& messages, QWidget* parent) : QWidget(parent
     auto* cmdOk = Named(new QPushButton(QStringLiteral("Ok"), this), "cmdOk");
     cmdOk->setDefault(true);
     connect(cmdOk, &QPushButton::clicked, this, &QWidget::close);
+    PressedByEscape(this, cmdOk);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);

@@ -26,18 +26,23 @@ frmNote::frmNote(LogbookWriter& writer, const ProgramState& state, const QString
     txtNote = Named(new QLineEdit(this), "txtNote");
     txtNote->setMaxLength(60);
     txtNote->setMinimumWidth(360);
+    SayAs(txtNote, QStringLiteral("Note"),
+          QStringLiteral("Up to 60 characters about ") + (alarm ? alarm->Message : QString()));
     auto* Label1 = Named(new QLabel(QStringLiteral("Time for Note"), this), "Label1");
     edtTime = Named(new TimeField(this), "edtTime");
     edtTime->SetValue(clockTime);
     edtTime->setFixedWidth(60);
+    LabelFor(Label1, edtTime);
     auto* cmdOK = Named(new QPushButton(QStringLiteral("Record in Logbook"), this), "cmdOK");
     cmdOK->setDefault(true);
     auto* cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
     connect(cmdOK, &QPushButton::clicked, this, &frmNote::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    PressedByEscape(this, cmdCancel);
     connect(txtNote, &QLineEdit::returnPressed, cmdOK, &QPushButton::click);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // framed as the main window is, so it opens beside it
     layout->addWidget(lblAlarm);
     layout->addWidget(txtNote);
     auto* time = new QHBoxLayout;

@@ -37,7 +37,7 @@ frmPrinterSetup::frmPrinterSetup(const QList<PrinterDescription>& printers, cons
     cmbPrinters->setMinimumWidth(260);
     // No item is chosen at first: OK then keeps the current printer, so say which that is.
     cmbPrinters->setToolTip(QStringLiteral("Current printer: ") + currentPrinter);
-    lblName->setBuddy(cmbPrinters);
+    LabelFor(lblName, cmbPrinters);
     lstDeviceName = HiddenList(this, "lstDeviceName");
     lstDriverName = HiddenList(this, "lstDriverName");
     lstPort = HiddenList(this, "lstPort");

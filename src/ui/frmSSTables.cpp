@@ -41,6 +41,11 @@ frmSSTables::frmSSTables(MessageBoxes& messages, const SettingsValues& settings,
     edtLatMinutes->setToolTip(QStringLiteral("Enter minutes 0-59"));
     edtLong = NumberField(this, "edtLong", 3, settings.LongDeg);
     edtLongMinutes = NumberField(this, "edtLongMinutes", 2, settings.LongMin);
+    SayAs(txtLabel, QStringLiteral("Location Name"));
+    SayAs(edtLat, QStringLiteral("Latitude degrees"));
+    SayAs(edtLatMinutes, QStringLiteral("Latitude minutes"));
+    SayAs(edtLong, QStringLiteral("Longitude degrees"));
+    SayAs(edtLongMinutes, QStringLiteral("Longitude minutes"));
 
     cboTimeZone = Named(new QComboBox(this), "cboTimeZone");
     for (const ZoneRow& zone : ZoneTable)
@@ -48,6 +53,7 @@ frmSSTables::frmSSTables(MessageBoxes& messages, const SettingsValues& settings,
     cboTimeZone->setCurrentIndex(IsZoneIndex(settings.Zone) ? settings.Zone : -1);
     chkDayLight = Named(new QCheckBox(QStringLiteral("Daylight Time"), this), "chkDayLight");
     chkDayLight->setChecked(settings.DayLight);
+    SayAs(cboTimeZone, QStringLiteral("Time Zone"));
 
     cboYear = Named(new QComboBox(this), "cboYear");
     cboYear->setEditable(true);
@@ -57,6 +63,7 @@ frmSSTables::frmSSTables(MessageBoxes& messages, const SettingsValues& settings,
     for (int year = 1998; year <= 2010; ++year)
         cboYear->addItem(QString::number(year), year);
     cboYear->setCurrentIndex(0);
+    SayAs(cboYear, QStringLiteral("Year"), QStringLiteral("Choose or type the year of the table"));
 
     auto* cmdCalculate = Named(new QPushButton(QStringLiteral("Calculate"), this), "cmdCalculate");
     cmdCalculate->setDefault(true);
@@ -67,6 +74,7 @@ frmSSTables::frmSSTables(MessageBoxes& messages, const SettingsValues& settings,
     for (QLineEdit* field : {txtLabel, edtLat, edtLatMinutes, edtLong, edtLongMinutes})
         connect(field, &QLineEdit::textChanged, this, fieldsChanged);
     connect(cboYear, &QComboBox::currentTextChanged, this, fieldsChanged);
+    PressedByEscape(this, cmdClose);
 
     auto* place = new QFormLayout;
     place->addRow(QStringLiteral("Location Name"), txtLabel);
@@ -90,6 +98,7 @@ frmSSTables::frmSSTables(MessageBoxes& messages, const SettingsValues& settings,
     buttons->addWidget(cmdCalculate);
     buttons->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // framed as the main window is, so it opens beside it
     layout->addLayout(place);
     layout->addWidget(coordinates);
     layout->addLayout(zone);

@@ -35,9 +35,11 @@ frmView::frmView(QWidget* parent, MessageBoxes& messages, Printer& printer)
 
     rtxtView = Named(new QTextBrowser(this), "rtxtView");
     rtxtView->setFont(QFont(QStringLiteral("Arial")));
+    SayAs(rtxtView, QStringLiteral("Sunrise and sunset times"));
     cmdPrint = Named(new QPushButton(QStringLiteral("Print"), this), "cmdPrint");
     auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    PressedByEscape(this, cmdClose);
     connect(cmdPrint, &QPushButton::clicked, this, &frmView::cmdPrint_Click);
 
     auto* buttons = new QHBoxLayout;

@@ -25,4 +25,5 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
 QT_QPA_PLATFORM=xcb "$@"
 INNER
-exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$cat_inner" "$@"
+# VELTRANE_TEST_SCREEN gives another screen size, for a run at another scale.
+exec xvfb-run -a -s "-screen 0 ${VELTRANE_TEST_SCREEN:-1280x1024}x24" bash "$cat_inner" "$@"

@@ -452,6 +452,23 @@ private slots:
         QCOMPARE(env.store.Read("General", "LogSafetyOnly", ""), QStringLiteral("False"));
         QCOMPARE(env.store.Read("General", "Zone", ""), QStringLiteral("1"));
     }
+
+    void clocksSayTheirZoneAndTime()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(13, 5, 42)));
+        auto window = env.LoadMainWindow();
+        QStringList said;
+        for (int zone = 0; zone < 6; ++zone)
+            said << Clock(window.get(), zone)->accessibleName();
+        QCOMPARE(said,
+                 (QStringList{"Alaska 12:05", "Pacific 13:05", "Mountain 14:05", "Central 15:05", "Eastern 16:05",
+                              "UTC not synchronized"}));
+
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(13, 6, 0, 300)));
+        window->Tick();
+        QCOMPARE(Clock(window.get(), 1)->accessibleName(), QStringLiteral("Pacific 13:06"));
+    }
 };
 
 QTEST_MAIN(TestFrmMain)

@@ -1,5 +1,4 @@
 #include "support/TestEnvironment.h"
-#include "ui/frmClockProps.h"
 #include "ui/frmMain.h"
 
 #include <QScreen>
@@ -11,27 +10,31 @@ class TestWindowPlacement : public QObject {
 private slots:
     void initTestCase() { PinLocale(); }
 
-    void propertiesOpenBesideTheClocks_data()
+    void dialogsOpenBesideTheClocks_data()
     {
+        QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("place");
-        QTest::addColumn<QString>("side");
-        QTest::newRow("main window in the middle") << "middle"
-                                                   << "below";
-        QTest::newRow("main window at the bottom") << "bottom"
-                                                   << "above";
-        QTest::newRow("main window at the top left") << "top left"
-                                                     << "below";
+        for (const char* dialog : {"frmClockProps", "frmSSTables", "frmNote"}) {
+            const QString name = QLatin1String(dialog);
+            for (const char* place : {"middle", "bottom", "top left"})
+                QTest::addRow("%s, main window at the %s", dialog, place) << name << QString::fromLatin1(place);
+        }
     }
-    void propertiesOpenBesideTheClocks()
+    void dialogsOpenBesideTheClocks()
     {
+        QFETCH(QString, dialog);
         QFETCH(QString, place);
-        QFETCH(QString, side);
         TestEnvironment env;
+        Store(env, {{"Unit 7", "14:20"}});
         auto window = env.LoadMainWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const QRect available = window->screen()->availableGeometry();
         QTRY_VERIFY(window->frameGeometry() != window->geometry()); // framed by the window manager
+        // The panel the dialog is opened from, open before the main window is placed.
+        const QString panel = dialog == "frmSSTables" ? "Calc" : dialog == "frmNote" ? "Alarm" : "";
+        if (!panel.isEmpty())
+            ClickPanel(window.get(), panel);
         QPoint target = window->pos();
         if (place == QLatin1String("bottom"))
             target.setY(available.bottom() + 1 - window->frameGeometry().height());
@@ -40,22 +43,39 @@ private slots:
         window->move(target);
         QTRY_COMPARE(window->pos(), target);
 
-        ClickPanel(window.get(), QStringLiteral("Props"));
-        auto* props = Control<frmClockProps>(window.get(), QStringLiteral("frmClockProps"));
-        QVERIFY(QTest::qWaitForWindowExposed(props));
-        QTRY_VERIFY(props->frameGeometry() != props->geometry());
-        const QRect clocks = window->frameGeometry();
-        QTRY_VERIFY2(!props->frameGeometry().intersects(clocks),
-                     qPrintable(QStringLiteral("properties %1,%2 %3x%4 over the clocks")
-                                    .arg(props->frameGeometry().x())
-                                    .arg(props->frameGeometry().y())
-                                    .arg(props->frameGeometry().width())
-                                    .arg(props->frameGeometry().height())));
-        QVERIFY(available.contains(props->frameGeometry()));
-        if (side == QLatin1String("below"))
-            QVERIFY(props->frameGeometry().top() > clocks.bottom());
+        if (dialog == "frmSSTables")
+            Click(window.get(), "cmdTables");
+        else if (dialog == "frmNote")
+            Click(window.get(), "cmdNote");
         else
-            QVERIFY(props->frameGeometry().bottom() < clocks.top());
+            ClickPanel(window.get(), QStringLiteral("Props"));
+        auto* opened = Control(window.get(), dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        QTRY_VERIFY(opened->frameGeometry() != opened->geometry());
+        const QRect clocks = window->frameGeometry();
+        const QRect shown = opened->frameGeometry();
+        QVERIFY2(available.contains(shown), "not whole on the screen");
+        // Below the clocks when there is room there, else above, else beside them.
+        const bool roomBelow = available.bottom() - clocks.bottom() >= shown.height();
+        const bool roomAbove = clocks.top() - available.top() >= shown.height();
+        const bool roomBeside =
+            available.right() - clocks.right() >= shown.width() || clocks.left() - available.left() >= shown.width();
+        if (roomBelow || roomAbove || roomBeside)
+            QTRY_VERIFY2(!opened->frameGeometry().intersects(clocks),
+                         qPrintable(QStringLiteral("%1 %2,%3 %4x%5 over the clocks %6,%7 %8x%9")
+                                        .arg(dialog)
+                                        .arg(shown.x())
+                                        .arg(shown.y())
+                                        .arg(shown.width())
+                                        .arg(shown.height())
+                                        .arg(clocks.x())
+                                        .arg(clocks.y())
+                                        .arg(clocks.width())
+                                        .arg(clocks.height())));
+        if (roomBelow)
+            QVERIFY(opened->frameGeometry().top() > clocks.bottom());
+        else if (roomAbove)
+            QVERIFY(opened->frameGeometry().bottom() < clocks.top());
     }
 };
 

@@ -1,0 +1,72 @@
+#include "ui/Controls.h"
+
+#include <QAccessible>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+// What the naming helpers give a screen reader, read through Qt's own accessibility interfaces.
+class TestControls : public QObject {
+    Q_OBJECT
+private slots:
+    void labelNamesItsControl_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "Clock Site"
+                               << "Clock Site";
+        QTest::newRow("mnemonic and colon") << "&Name:"
+                                            << "Name";
+        QTest::newRow("trailing spaces") << "Location Coordinates "
+                                         << "Location Coordinates";
+        QTest::newRow("a real ampersand") << "Sun && Moon"
+                                          << "Sun & Moon";
+    }
+    void labelNamesItsControl()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, name);
+        QWidget window;
+        auto* caption = new QLabel(label, &window);
+        auto* field = new QWidget(&window);
+        QCOMPARE(LabelFor(caption, field), caption);
+        QCOMPARE(caption->buddy(), field);
+        QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), name);
+    }
+
+    void aListSaysItsLabelAndThenItsEntry_data()
+    {
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("chosen only") << false;
+        QTest::newRow("typed into") << true;
+    }
+    void aListSaysItsLabelAndThenItsEntry()
+    {
+        QFETCH(bool, editable);
+        QWidget window;
+        auto* list = new QComboBox(&window);
+        list->setEditable(editable);
+        list->addItems({"Pacific Time (GMT -8 hrs)", "Mountain Time (GMT -7 hrs)"});
+        // Asked before it has a name, as the list's first events do.
+        QVERIFY(QAccessible::queryAccessibleInterface(list));
+        LabelFor(new QLabel(QStringLiteral("Local Time Zone"), &window), list);
+        list->setToolTip(QStringLiteral("Your own zone"));
+
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(list);
+        QCOMPARE(read->role(), QAccessible::ComboBox);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Local Time Zone"));
+        QCOMPARE(read->text(QAccessible::Description), QStringLiteral("Pacific Time (GMT -8 hrs). Your own zone"));
+        list->setCurrentIndex(1);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Local Time Zone"));
+        QVERIFY(read->text(QAccessible::Description).startsWith("Mountain Time (GMT -7 hrs)"));
+        QCOMPARE(read->childCount(), editable ? 2 : 1);
+        QCOMPARE(read->child(0)->object(), list->view());
+        QCOMPARE(read->indexOfChild(read->child(0)), 0);
+        if (editable)
+            QCOMPARE(read->child(1)->text(QAccessible::Name), QStringLiteral("Local Time Zone"));
+    }
+};
+
+QTEST_MAIN(TestControls)
+#include "test_controls.moc"
