@@ -33,6 +33,7 @@ struct SettingsValues {
     QString DefaultInterval;
     std::int16_t Connection = 0;
     std::int32_t Zone = 0;
+    bool LogToJournal = true; // each logbook entry also goes to the system journal
 };
 
 // The two logging settings, held by the logbook panel's controls and read at each entry.

@@ -26,7 +26,7 @@ Platform TestEnvironment::MakePlatform() { return MakePlatform(store, clock); }
 Platform TestEnvironment::MakePlatform(SettingsStore& otherStore, const ComputerClock& otherClock)
 {
     return Platform{otherStore,    otherClock,  messages, dialogs,    help,     player,     startup,
-                    folder.path(), clockSetter, dialUp,   timeClient, *printer, lastRunning};
+                    folder.path(), clockSetter, dialUp,   timeClient, *printer, lastRunning, journal};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

@@ -51,7 +51,7 @@ Platform WithAdapters(TestEnvironment& env, ClockSetter& clockSetter, TimeClient
 {
     const Platform p = env.MakePlatform();
     return Platform{p.store,         p.clock,     p.messages, p.dialogs,  p.help,    p.player,     p.startup,
-                    p.programFolder, clockSetter, p.dialUp,   timeClient, p.printer, p.lastRunning};
+                    p.programFolder, clockSetter, p.dialUp,   timeClient, p.printer, p.lastRunning, p.journal};
 }
 
 // The fake clock reads what the real one read a moment ago: the time client
