@@ -3,6 +3,7 @@
 #include "core/Version.h"
 #include "logbook/LogFiles.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/JournalSocket.h"
 #include "platform/LastRunningFile.h"
 #include "platform/LinuxSystemEvents.h"
 #include "platform/LocalSingleInstance.h"
@@ -94,10 +95,11 @@ int main(int argc, char* argv[])
     QtPrinter printer(dialogs);
     XdgAutostart startup(XdgAutostart::UserFolder());
     LastRunningFile lastRunning(LastRunningFile::UserFilePath());
+    JournalSocket journal;
     ProgramState state;
     const Platform platform{store,   clock,         messages,        dialogs,         help,     player,
                             startup, programFolder, folders.logbook, folders.scratch, launcher, clockSetter,
-                            dialUp,  timeClient,    printer,         lastRunning};
+                            dialUp,  timeClient,    printer,         lastRunning,     journal};
 
     LinuxSystemEvents systemEvents(QDBusConnection::systemBus());
     std::unique_ptr<frmMain> mainWindow;

@@ -42,7 +42,8 @@ struct SettingsValues {
     QString DefaultInterval;
     std::int16_t Connection = 0;
     std::int32_t Zone = 0;
-    UnreadTexts Unread; // keys whose stored text could not be read, as "Section/Key"
+    bool LogToJournal = true; // each logbook entry also goes to the system journal
+    UnreadTexts Unread;       // keys whose stored text could not be read, as "Section/Key"
 
     bool operator==(const SettingsValues&) const = default;
 };

@@ -7,15 +7,17 @@
 class ComputerClock;
 class LoggingSwitches;
 class MessageBoxes;
+class SystemJournal;
 struct SettingsValues;
 
 // The one writer of the logbook: today's file held open for appending from
 // start-up to exit. Every entry reaches the operating system as it is written,
-// so a program that dies loses nothing it has logged.
+// so a program that dies loses nothing it has logged; unless LogToJournal is
+// off, each entry also goes to the system journal with its fields.
 class LogbookWriter {
 public:
     LogbookWriter(QString programFolder, const ComputerClock& clock, const SettingsValues& settings,
-                  const LoggingSwitches& switches, MessageBoxes& messages);
+                  const LoggingSwitches& switches, MessageBoxes& messages, SystemJournal* journal = nullptr);
     ~LogbookWriter();
     LogbookWriter(const LogbookWriter&) = delete;
     LogbookWriter& operator=(const LogbookWriter&) = delete;
@@ -35,6 +37,7 @@ private:
     const SettingsValues& settings_;
     const LoggingSwitches& switches_;
     MessageBoxes& messages_;
+    SystemJournal* journal_; // none: the files only
     int fd_ = -1;
     QString path_; // today's file, as last opened
 };

@@ -13,6 +13,7 @@ class Printer;
 class SettingsStore;
 class TimeClient;
 class StartupEntry;
+class SystemJournal;
 class WavePlayer;
 
 // The adapters the program works through; main hands in the real ones, tests their doubles.
@@ -33,4 +34,5 @@ struct Platform {
     TimeClient& timeClient; // the one request of the sync window
     Printer& printer;
     LastRunningRecord& lastRunning; // the last minute the program was seen running
+    SystemJournal& journal;         // where each logbook entry is also sent
 };

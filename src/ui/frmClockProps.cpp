@@ -165,7 +165,12 @@ QGroupBox* frmClockProps::BuildGeneral()
     edtDefault->setFixedWidth(70);
     grid->addWidget(LabelFor(Caption("Label13", "Default Safety Check Interval"), edtDefault), 5, 0, 1, 3);
     grid->addWidget(edtDefault, 5, 3);
-    grid->setRowStretch(6, 1);
+
+    chkJournal = Named(new QCheckBox(QStringLiteral("Send logbook entries to the system journal")), "chkJournal");
+    chkJournal->setToolTip(QStringLiteral("Each logbook entry also goes to the computer's journal, where a centre can "
+                                          "collect the safety events of every desk"));
+    grid->addWidget(chkJournal, 6, 0, 1, 4);
+    grid->setRowStretch(7, 1);
     return frame;
 }
 
@@ -251,6 +256,7 @@ void frmClockProps::Connect()
         emit DayLightChanged();
     });
     connect(chkUTCRule, &QCheckBox::toggled, this, [this](bool on) { settings_.UTCRule = on; });
+    connect(chkJournal, &QCheckBox::toggled, this, [this](bool on) { settings_.LogToJournal = on; });
     connect(chkWinStart, &QCheckBox::toggled, this, [this](bool on) {
         settings_.StartWithWindows = on;
         ApplyStartWithWindows(settings_.StartWithWindows, platform_.startup, ShortcutTarget());
@@ -329,6 +335,7 @@ void frmClockProps::Form_Load()
         field->SetValue(settings_.*value);
     }
     chkWinStart->setChecked(settings_.StartWithWindows);
+    chkJournal->setChecked(settings_.LogToJournal);
     edtDefault->SetValue(settings_.DefaultInterval);
 
     (settings_.AutoSync ? optInternet : optPC)->setChecked(true);

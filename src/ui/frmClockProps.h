@@ -85,6 +85,7 @@ private:
     QComboBox* cboTimeZone = nullptr;
     QCheckBox* Check1 = nullptr;
     QCheckBox* chkWinStart = nullptr;
+    QCheckBox* chkJournal = nullptr;
     QLineEdit* Text1 = nullptr;
     QPushButton* cmdBrowse = nullptr;
     DigitsField* edtLat = nullptr;

@@ -53,7 +53,8 @@ constexpr int ClosedHeight = ClockPanelHeight + MainStatusBar::HeightTwips + Fra
 
 frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     : QWidget(parent), platform_(std::move(platform)), state_(state), settings_(state.settings),
-      writer_(platform_.logbookFolder, platform_.clock, settings_, panelSettings_, platform_.messages)
+      writer_(platform_.logbookFolder, platform_.clock, settings_, panelSettings_, platform_.messages,
+              &platform_.journal)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(ClockLogo(64)));

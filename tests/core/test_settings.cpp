@@ -41,7 +41,8 @@ const QStringList SavedOrder = {"Font/ForeColor",
                                 "General/LogOn",
                                 "General/LogSafetyOnly",
                                 "General/Connection",
-                                "General/UTCRule"};
+                                "General/UTCRule",
+                                "General/LogToJournal"};
 
 // What saving writes after an empty store was read: every default in its stored form.
 const QStringList WrittenDefaults = {"Font/ForeColor=65535",
@@ -68,7 +69,8 @@ const QStringList WrittenDefaults = {"Font/ForeColor=65535",
                                      "General/LogOn=0",
                                      "General/LogSafetyOnly=True",
                                      "General/Connection=0",
-                                     "General/UTCRule=1"};
+                                     "General/UTCRule=1",
+                                     "General/LogToJournal=1"};
 
 } // namespace
 
@@ -292,6 +294,7 @@ private slots:
             {"General/LogSafetyOnly", "False", "False"},
             {"General/Connection", "1", "1"},
             {"General/Zone", "4", "4"},
+            {"General/LogToJournal", "0", "0"},
         };
         for (const auto& [key, stored, written] : rows)
             QTest::addRow("%s=%s", key, stored) << key << stored << written;
@@ -343,7 +346,8 @@ private slots:
                                  "General/LogOn",
                                  "General/LogSafetyOnly",
                                  "General/Connection",
-                                 "General/Zone"};
+                                 "General/Zone",
+                                 "General/LogToJournal"};
         for (const QString& key : bad)
             store.Write(key.section('/', 0, 0), key.section('/', 1), "garbage!");
         Load();

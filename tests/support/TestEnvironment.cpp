@@ -25,7 +25,8 @@ Platform TestEnvironment::MakePlatform(SettingsStore& otherStore, const Computer
 {
     const QString logbook = logbookFolder.isEmpty() ? folder.path() : logbookFolder;
     return Platform{otherStore, otherClock,    messages, dialogs,     help,   player,     startup,  folder.path(),
-                    logbook,    scratchFolder, launcher, clockSetter, dialUp, timeClient, *printer, lastRunning};
+                    logbook,    scratchFolder, launcher, clockSetter, dialUp, timeClient, *printer, lastRunning,
+                    journal};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

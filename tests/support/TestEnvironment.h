@@ -9,6 +9,7 @@
 #include "support/MemoryLastRunning.h"
 #include "support/MemorySettingsStore.h"
 #include "support/RecordingClockSetter.h"
+#include "support/RecordingJournal.h"
 #include "support/RecordingPrinter.h"
 #include "support/RecordingWavePlayer.h"
 #include "support/ScriptedDialogs.h"
@@ -59,6 +60,7 @@ public:
     QTemporaryDir autostartFolder;
     XdgAutostart startup{autostartFolder.path()};
     MemoryLastRunning lastRunning; // nothing recorded: a first run
+    RecordingJournal journal;
     ProgramState state;
     QTemporaryDir folder;
     // Set before loading for a system install, whose logbook and scratch files live

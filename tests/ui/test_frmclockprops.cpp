@@ -831,6 +831,31 @@ private slots:
         QVERIFY2(text.contains("\nExec=\"/usr/bin/veltrane\"\n"), qPrintable(text));
     }
 
+    // The box is ticked by default; unticked, it is stored, and the next run's entries stay on the desk.
+    void theJournalBoxDecidesWhetherEntriesReachTheJournal()
+    {
+        TestEnvironment env;
+        env.store.Write("General", "LogOn", "1");
+        env.store.Write("General", "LogSafetyOnly", "False");
+        {
+            auto window = env.LoadMainWindow();
+            QCOMPARE(env.journal.entries.size(), 1);
+            QVERIFY(env.journal.entries.first().contains(JournalField{"VELTRANE_CODE", "ST"}));
+            frmClockProps* props = OpenProps(window.get());
+            auto* box = Control<QCheckBox>(props, "chkJournal");
+            QVERIFY(box->isChecked());
+            QTest::mouseClick(box, Qt::LeftButton);
+            QCOMPARE(env.state.settings.LogToJournal, false);
+            window->close();
+        }
+        QCOMPARE(env.store.Read("General", "LogToJournal", ""), QStringLiteral("0"));
+        env.journal.entries.clear();
+        env.state = ProgramState();
+        auto again = env.LoadMainWindow();
+        QVERIFY(!Control<QCheckBox>(Props(again.get()), "chkJournal")->isChecked());
+        QVERIFY(env.journal.entries.isEmpty());
+    }
+
     void entryIsMadeAgainAtEveryStart()
     {
         TestEnvironment env;
