@@ -21,8 +21,9 @@ struct AlarmRecord {
     QString LastPosition; // hh:nn and the location of the last check-in
     bool Repeat = false;  // retained after it has rung
     bool AlarmSet = false;
-    QString AudioPath;    // empty: the default sound
-    bool Ringing = false; // never stored
+    QString AudioPath;        // empty: the default sound
+    bool Ringing = false;     // never stored
+    bool CheckInOpen = false; // a check-in window answers it; never stored
 
     bool operator==(const AlarmRecord&) const = default;
 };

@@ -10,6 +10,7 @@
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtPrinter.h"
 #include "platform/QtWavePlayer.h"
+#include "platform/RingingFile.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemClockSetter.h"
 #include "platform/TerminationSignals.h"
@@ -70,10 +71,11 @@ int main(int argc, char* argv[])
     QtPrinter printer(dialogs);
     XdgAutostart startup(XdgAutostart::UserFolder());
     LastRunningFile lastRunning(LastRunningFile::UserFilePath());
+    RingingFile ringing(RingingFile::UserFilePath());
     ProgramState state;
     const Platform platform{
-        store,       clock,  messages,   dialogs, help,       player, startup, QCoreApplication::applicationDirPath(),
-        clockSetter, dialUp, timeClient, printer, lastRunning};
+        store,       clock,  messages,   dialogs, help,        player, startup, QCoreApplication::applicationDirPath(),
+        clockSetter, dialUp, timeClient, printer, lastRunning, ringing};
 
     LinuxSystemEvents systemEvents(QDBusConnection::systemBus());
     std::unique_ptr<frmMain> mainWindow;

@@ -10,6 +10,7 @@ class HelpViewer;
 class LastRunningRecord;
 class MessageBoxes;
 class Printer;
+class RingingRecord;
 class SettingsStore;
 class TimeClient;
 class StartupEntry;
@@ -30,4 +31,5 @@ struct Platform {
     TimeClient& timeClient; // the one request of the sync window
     Printer& printer;
     LastRunningRecord& lastRunning; // the last minute the program was seen running
+    RingingRecord& ringing;         // the alarms ringing unanswered
 };

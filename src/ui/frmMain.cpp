@@ -26,6 +26,7 @@
 #include "ui/SyncController.h"
 #include "ui/Twips.h"
 #include "ui/WindowOps.h"
+#include "ui/frmAlarm.h"
 #include "ui/frmClockProps.h"
 #include "ui/frmSSTables.h"
 
@@ -94,6 +95,9 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(ringing_, &RingingWindows::AlarmListChanged, picAlarm, &AlarmPanel::RefreshAlarmList);
     connect(ringing_, &RingingWindows::LogbookChanged, picLog, &LogbookPanel::RefreshShownDay);
     connect(ringing_, &RingingWindows::FlashChanged, stsBar, &MainStatusBar::SetFlash);
+    connect(ringing_, &RingingWindows::RingingCountChanged, stsBar,
+            [this](int count) { stsBar->ShowRinging(count, frmAlarm::NextRingingKey()); });
+    connect(stsBar, &MainStatusBar::RingingClick, ringing_, &RingingWindows::ActivateNextRinging);
 
     minute_ = new MinuteWatch(platform_.clock, platform_.lastRunning, state_.alarms, settings_.InetMinOffset, this);
     connect(minute_, &MinuteWatch::NewMinuteShown, this, &frmMain::SetTimes);
@@ -250,6 +254,7 @@ void frmMain::Form_Load()
     SetTimes();
     // The minute in which start-up runs counts as seen: the alarms missed until then ring now.
     minute_->Start();
+    ringing_->RingStillUnanswered();
     ScheduleTick();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())

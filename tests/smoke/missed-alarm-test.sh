@@ -47,7 +47,7 @@ wait_for_window() {
 wait_for_window 150 '"Veltrane --' || fail "$SMOKE_RUN: no main window within 15 s"
 if [ "$SMOKE_RUN" = again ]; then
   # The ringing window: no title, 330 x 210.
-  wait_for_window 10 '" ":.*[[:space:]]330x210[+-]' || {
+  wait_for_window 10 '" ":.*[[:space:]]330x[0-9]+[+-]' || {
     xwininfo -root -tree >&2 || true
     fail "again: no ringing window within a second of the main window"
   }

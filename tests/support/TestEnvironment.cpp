@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include "ui/frmAlarm.h"
 #include "ui/frmMain.h"
 
 #include <QAbstractButton>
@@ -21,12 +22,21 @@ TestEnvironment::TestEnvironment(bool withDefaultSound) : previousDirectory_(QDi
 
 TestEnvironment::~TestEnvironment() { QDir::setCurrent(previousDirectory_); }
 
+bool ActivateForKeys(QWidget* window)
+{
+    auto* alarm = qobject_cast<frmAlarm*>(window);
+    if (!alarm)
+        return false;
+    alarm->activateWindow();
+    return QTest::qWaitFor([alarm] { return alarm->KeysAnswer(); }, 5000);
+}
+
 Platform TestEnvironment::MakePlatform() { return MakePlatform(store, clock); }
 
 Platform TestEnvironment::MakePlatform(SettingsStore& otherStore, const ComputerClock& otherClock)
 {
-    return Platform{otherStore,    otherClock,  messages, dialogs,    help,     player,     startup,
-                    folder.path(), clockSetter, dialUp,   timeClient, *printer, lastRunning};
+    return Platform{otherStore,    otherClock,  messages, dialogs,    help,     player,      startup,
+                    folder.path(), clockSetter, dialUp,   timeClient, *printer, lastRunning, ringing};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

@@ -7,6 +7,7 @@
 #include "support/FakeClock.h"
 #include "support/FixedDialUpCheck.h"
 #include "support/MemoryLastRunning.h"
+#include "support/MemoryRingingRecord.h"
 #include "support/MemorySettingsStore.h"
 #include "support/RecordingClockSetter.h"
 #include "support/RecordingPrinter.h"
@@ -59,6 +60,7 @@ public:
     QTemporaryDir autostartFolder;
     XdgAutostart startup{autostartFolder.path()};
     MemoryLastRunning lastRunning; // nothing recorded: a first run
+    MemoryRingingRecord ringing;   // nothing ringing from an earlier run
     ProgramState state;
     QTemporaryDir folder;
 
@@ -80,6 +82,10 @@ T* Control(QObject* window, const QString& name)
 void ClickPanel(QWidget* window, const QString& key);
 // A click on the button of this name.
 void Click(QObject* window, const char* name);
+
+// The window takes the keyboard and waits until keys answer it, as a person
+// who brings it forward and reads it before typing; false if it never does.
+bool ActivateForKeys(QWidget* window);
 
 // en_US names and formats for every test.
 void PinLocale();

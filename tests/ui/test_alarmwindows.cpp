@@ -4,6 +4,7 @@
 #include "ui/frmAlarm.h"
 #include "ui/frmMain.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -179,7 +181,7 @@ private slots:
         QCOMPARE(view->model()->index(0, 3).data().toString(), QStringLiteral("14:05 north gate"));
     }
 
-    void sevenWindowsFillTheGrid()
+    void sevenWindowsFillTheGridAndTheSeventhShows()
     {
         TestEnvironment env;
         QList<Stored> alarms;
@@ -189,15 +191,21 @@ private slots:
         auto window = Start(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         QCOMPARE(AlarmWindows(window.get()).size(), 7);
-        const QPoint origin = window->screen()->availableGeometry().topLeft();
-        for (int n = 1; n <= 7; ++n) {
+        const QRect area = window->screen()->availableGeometry();
+        QVERIFY(area.height() >= 3 * 210); // room for the whole grid
+        for (int n = 1; n <= 6; ++n) {
             frmAlarm* w = window->Ringing().AlarmWindow(n);
             QVERIFY(w);
             const QSize size = w->frameGeometry().size();
             const int c = (n - 1) % 6;
-            QCOMPARE(w->pos(), origin + QPoint((c % 2) * size.width(), (c / 2) * size.height()));
+            QCOMPARE(w->pos(), area.topLeft() + QPoint((c % 2) * size.width(), (c / 2) * size.height()));
         }
-        QCOMPARE(window->Ringing().AlarmWindow(7)->pos(), window->Ringing().AlarmWindow(1)->pos());
+        // Not on the first one's place: a step down and to the right, in view.
+        const QPoint first = window->Ringing().AlarmWindow(1)->pos();
+        const QPoint seventh = window->Ringing().AlarmWindow(7)->pos();
+        QVERIFY(seventh.x() > first.x() && seventh.y() > first.y());
+        QVERIFY(area.contains(window->Ringing().AlarmWindow(7)->frameGeometry()));
+        QCOMPARE(Control<QToolButton>(window.get(), "Ringing")->text(), QStringLiteral("7 ringing"));
     }
 
     void aRingingSafetyAlarmAnswersOnlyInItsWindow()
@@ -253,6 +261,7 @@ private slots:
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
         QVERIFY(ringing);
         auto* location = Control<QLineEdit>(ringing, "txtLocation");
+        QVERIFY(ActivateForKeys(ringing));
         location->setFocus();
         QTest::keyClicks(location, "north gate");
         QTest::keyClick(location, Qt::Key_Return);
@@ -343,6 +352,140 @@ private slots:
         auto* bar = Control<QStatusBar>(window.get(), "stsBar");
         QTRY_VERIFY_WITH_TIMEOUT(env.player.played.size() == 2, 8000);
         QVERIFY(bar->autoFillBackground());
+    }
+
+    void keysAnswerOnlyAWindowActiveForAMoment()
+    {
+        TestEnvironment env;
+        Store(env, {{"Lone worker check", "06:00", 1, 1, true, "00:15"}});
+        auto window = Start(env, QTime(5, 59, 50));
+        TickAt(env, *window, QTime(6, 0, 0, 300));
+        frmAlarm* ringing = AlarmWindows(window.get()).value(0);
+        QVERIFY(ringing);
+        QVERIFY(ringing->testAttribute(Qt::WA_ShowWithoutActivating));
+        const QByteArray logBefore = TodaysLog(env);
+        // Keys that reach it at once, as from typing that went on: nothing answers, nothing is typed.
+        ringing->activateWindow();
+        QTRY_VERIFY(ringing->isActiveWindow());
+        auto* location = Control<QLineEdit>(ringing, "txtLocation");
+        location->setFocus();
+        QTest::keyClicks(location, "the crew reports in");
+        QTest::keyClick(location, Qt::Key_Return);
+        QTest::keyClick(Control(ringing, "cmdReset"), Qt::Key_Space);
+        QCOMPARE(location->text(), QString());
+        QVERIFY(env.state.alarms.Alarm(1).Ringing);
+        QCOMPARE(TodaysLog(env), logBefore);
+        // A moment later the keys are its own.
+        QVERIFY(ActivateForKeys(ringing));
+        location->setFocus();
+        QTest::keyClicks(location, "yard");
+        QTest::keyClick(location, Qt::Key_Return);
+        QVERIFY(!env.state.alarms.Alarm(1).Ringing);
+        QVERIFY(TodaysLog(env).endsWith("\", expires at 06:15, yard\"\r\n"));
+    }
+
+    void theMainWindowKeyStepsThroughTheRingingWindows()
+    {
+        TestEnvironment env;
+        Store(env, {{"one", "09:00"}, {"quiet", " "}, {"two", "09:00"}});
+        auto window = Start(env, QTime(8, 59, 50));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        QCOMPARE(AlarmWindows(window.get()).size(), 2);
+        auto* count = Control<QToolButton>(window.get(), "Ringing");
+        QVERIFY(count->isVisible());
+        QCOMPARE(count->text(), QStringLiteral("2 ringing"));
+        QVERIFY(count->toolTip().contains(QKeySequence(Qt::ALT | Qt::Key_R).toString(QKeySequence::NativeText)));
+        QCOMPARE(window->Ringing().AlarmWindow(1)->accessibleName(), QStringLiteral("Expired Alarm: one"));
+        QCOMPARE(window->Ringing().AlarmWindow(1)->windowTitle().trimmed(), QString());
+
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activeWindow(), window->Ringing().AlarmWindow(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier); // the next one
+        QTRY_COMPARE(QApplication::activeWindow(), window->Ringing().AlarmWindow(3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier); // round again
+        QTRY_COMPARE(QApplication::activeWindow(), window->Ringing().AlarmWindow(1));
+
+        Click(window->Ringing().AlarmWindow(1), "cmdStop");
+        QCOMPARE(count->text(), QStringLiteral("1 ringing"));
+        Click(AlarmWindows(window.get()).value(0), "cmdStop");
+        QVERIFY(!count->isVisible());
+    }
+
+    void theRingingSetIsRecordedAsItChanges()
+    {
+        TestEnvironment env;
+        Store(env, {{"spare", " "}, {"Gate", "09:00", 1}, {"Yard", "09:00"}});
+        auto window = Start(env, QTime(8, 59, 50));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        QCOMPARE(env.ringing.recorded,
+                 (QList<RingingAlarm>{{2, QStringLiteral("Gate"), QStringLiteral("09:00")},
+                                      {3, QStringLiteral("Yard"), QStringLiteral("09:00")}}));
+        ClickPanel(window.get(), "Alarm");
+        auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        Click(window.get(), "cmdDelete"); // the others move down one number
+        QCOMPARE(env.ringing.recorded,
+                 (QList<RingingAlarm>{{1, QStringLiteral("Gate"), QStringLiteral("09:00")},
+                                      {2, QStringLiteral("Yard"), QStringLiteral("09:00")}}));
+        Click(window->Ringing().AlarmWindow(1), "cmdReset");
+        QCOMPARE(env.ringing.recorded, (QList<RingingAlarm>{{2, QStringLiteral("Yard"), QStringLiteral("09:00")}}));
+        Click(window->Ringing().AlarmWindow(2), "cmdStop");
+        QVERIFY(env.ringing.recorded.isEmpty());
+    }
+
+    void stillUnansweredAlarmsRingAgainAtStart_data()
+    {
+        QTest::addColumn<int>("recordedNumber");
+        QTest::addColumn<int>("ringsAs");
+        QTest::newRow("at its number") << 2 << 2;
+        QTest::newRow("moved since: found by message and time") << 1 << 2;
+        QTest::newRow("gone from the table") << 5 << 0;
+    }
+    void stillUnansweredAlarmsRingAgainAtStart()
+    {
+        QFETCH(int, recordedNumber);
+        QFETCH(int, ringsAs);
+        TestEnvironment env;
+        Store(env, {{"spare", " "}, {"Lone worker check", "06:21", 1, 1, true, "00:15"}});
+        env.ringing.recorded = {{recordedNumber, QStringLiteral("Lone worker check"), QStringLiteral("06:21")}};
+        if (ringsAs == 0)
+            env.ringing.recorded.first().message = QStringLiteral("Deleted meanwhile");
+        auto window = Start(env, QTime(6, 40, 10));
+        const QList<frmAlarm*> open = AlarmWindows(window.get());
+        QCOMPARE(open.size(), ringsAs ? 1 : 0);
+        if (!ringsAs) {
+            QVERIFY(env.ringing.recorded.isEmpty());
+            return;
+        }
+        QCOMPARE(open.first()->ExpirePtr, ringsAs);
+        QCOMPARE(Control<QLabel>(open.first(), "lblExpired")->text(),
+                 QStringLiteral("Expired on 06:21 (still unanswered when Veltrane stopped)"));
+        QVERIFY(env.state.alarms.Alarm(ringsAs).Ringing);
+        QVERIFY(TodaysLog(env).contains("\"06:40\",\"EA\",1,\"Alarm Expired for \",\"Lone worker check\","
+                                        "\" (still unanswered when Veltrane stopped)\""));
+        QCOMPARE(env.ringing.recorded,
+                 (QList<RingingAlarm>{{ringsAs, QStringLiteral("Lone worker check"), QStringLiteral("06:21")}}));
+        QCOMPARE(Control<QToolButton>(window.get(), "Ringing")->text(), QStringLiteral("1 ringing"));
+    }
+
+    void aLongMessageShowsWhole()
+    {
+        TestEnvironment env;
+        const QString message =
+            QString(QStringLiteral("Call the second crew at the north yard gate ")).repeated(3).left(100);
+        Store(env, {{message, "09:00", 1, 1, true, "00:15"}});
+        auto window = Start(env, QTime(8, 59, 50));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        frmAlarm* ringing = AlarmWindows(window.get()).value(0);
+        QVERIFY(ringing);
+        auto* label = Control<QLabel>(ringing, "lblMessage");
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(label->height() > 44);
+        // What lies below the message moved down with it.
+        QVERIFY(Control(ringing, "lblLocation")->y() > label->geometry().bottom());
+        QVERIFY(Control(ringing, "cmdStop")->geometry().bottom() < ringing->height());
     }
 
     void noteGoesToTheLogbook()

@@ -50,8 +50,8 @@ bool OnScreen(QWidget* window)
 Platform WithAdapters(TestEnvironment& env, ClockSetter& clockSetter, TimeClient& timeClient)
 {
     const Platform p = env.MakePlatform();
-    return Platform{p.store,         p.clock,     p.messages, p.dialogs,  p.help,    p.player,     p.startup,
-                    p.programFolder, clockSetter, p.dialUp,   timeClient, p.printer, p.lastRunning};
+    return Platform{p.store,         p.clock,     p.messages, p.dialogs,  p.help,    p.player,      p.startup,
+                    p.programFolder, clockSetter, p.dialUp,   timeClient, p.printer, p.lastRunning, p.ringing};
 }
 
 // The fake clock reads what the real one read a moment ago: the time client
