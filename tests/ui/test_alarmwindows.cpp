@@ -285,8 +285,9 @@ private slots:
         QTest::newRow("displayed clock three minutes ahead")
             << QTime(9, 56, 30) << QList<QTime>{QTime(9, 57, 0, 300)} << "3"
             << "10:00" << true;
-        QTest::newRow("the start-up minute itself") << QTime(9, 0, 10) << QList<QTime>{QTime(9, 0, 30)} << "0"
-                                                    << "09:00" << false;
+        QTest::newRow("the start-up minute of a first start, once")
+            << QTime(9, 0, 10) << QList<QTime>{QTime(9, 0, 30)} << "0"
+            << "09:00" << true;
         QTest::newRow("typed as 25:00") << QTime(0, 59, 30) << QList<QTime>{QTime(1, 0, 0, 300)} << "0"
                                         << "25:00" << false;
     }
@@ -486,6 +487,57 @@ private slots:
         // What lies below the message moved down with it.
         QVERIFY(Control(ringing, "lblLocation")->y() > label->geometry().bottom());
         QVERIFY(Control(ringing, "cmdStop")->geometry().bottom() < ringing->height());
+    }
+
+    void oneCheckInWindowPerAlarm()
+    {
+        TestEnvironment env;
+        Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}, {"Depot", " "}});
+        auto window = Start(env, QTime(14, 5, 10));
+        ClickPanel(window.get(), "Alarm");
+        Click(window.get(), "cmdCheckIn");
+        auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
+        const QPoint row = view->visualRect(view->model()->index(0, 0)).center();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row);
+        Click(window.get(), "cmdCheckIn");
+        QCOMPARE(AlarmWindows(window.get()).size(), 1);
+        frmAlarm* checkIn = AlarmWindows(window.get()).first();
+
+        // Its alarm cannot be deleted meanwhile, nor its time or kind changed.
+        QVERIFY(!Control(window.get(), "cmdDelete")->isEnabled());
+        for (const char* name : {"edtExpire", "optClock", "optTimer", "chkRepeat", "chkSafety"})
+            QVERIFY2(!Control(window.get(), name)->isEnabled(), name);
+        auto* field = Control<TimeField>(window.get(), "edtExpire");
+        QTest::keyClicks(field, "0230");
+        QCOMPARE(env.state.alarms.Alarm(1).Interval, QStringLiteral("00:15"));
+
+        Click(checkIn, "cmdReset");
+        QCOMPARE(TodaysLog(env).count("\"Alarm acknowleged, reset for \",\"Unit 7\""), 1);
+        QVERIFY(AlarmWindows(window.get()).isEmpty());
+        QVERIFY(Control(window.get(), "cmdDelete")->isEnabled());
+        QVERIFY(Control(window.get(), "edtExpire")->isEnabled());
+        Click(window.get(), "cmdDelete");
+        QCOMPARE(env.state.alarms.AlarmCount, 1);
+    }
+
+    void aRingingAlarmsTimeAndKindStayAsItsWindowSays()
+    {
+        TestEnvironment env;
+        Store(env, {{"Retained", "01:09", 1}});
+        auto window = Start(env, QTime(1, 8, 50));
+        ClickPanel(window.get(), "Alarm");
+        TickAt(env, *window, QTime(1, 9, 0, 300));
+        frmAlarm* ringing = AlarmWindows(window.get()).value(0);
+        QVERIFY(ringing);
+        for (const char* name : {"edtExpire", "optClock", "optTimer", "chkRepeat", "chkSafety"})
+            QVERIFY2(!Control(window.get(), name)->isEnabled(), name);
+        auto* field = Control<TimeField>(window.get(), "edtExpire");
+        QTest::keyClicks(field, "0230");
+        QTest::mouseClick(Control(window.get(), "optTimer"), Qt::LeftButton);
+        QVERIFY(!env.state.alarms.Alarm(1).TypeTimer);
+        Click(ringing, "cmdReset");
+        QVERIFY(TodaysLog(env).endsWith("\"Retained\",\", expires at 01:09\"\r\n"));
+        QVERIFY(field->isEnabled());
     }
 
     void noteGoesToTheLogbook()
