@@ -15,6 +15,7 @@
 #include "platform/SystemClockSetter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextHelpViewer.h"
+#include "platform/WindowSystem.h"
 #include "platform/XdgAutostart.h"
 #include "program/ProgramState.h"
 #include "sync/SntpClient.h"
@@ -23,8 +24,31 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QLibraryInfo>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+namespace {
+
+// While Qt opens the display: its own lines about a display that does not
+// answer give way to one line of ours, and the end is status 1, not an abort.
+void DisplayFailureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        const QByteArray display = qgetenv("DISPLAY").isEmpty() ? qgetenv("WAYLAND_DISPLAY") : qgetenv("DISPLAY");
+        std::fprintf(stderr, "Veltrane: cannot open its windows: the display \"%s\" does not answer\n",
+                     display.constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0)
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -36,7 +60,16 @@ int main(int argc, char* argv[])
     // of what the program does when idle. Plain requests are cheaper here.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    const QString noDisplay =
+        NoDisplayReason(QProcessEnvironment::systemEnvironment(),
+                        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    if (!noDisplay.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(noDisplay));
+        return 1;
+    }
+    const QtMessageHandler usualHandler = qInstallMessageHandler(DisplayFailureHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(usualHandler);
     app.setApplicationName(QStringLiteral("Veltrane"));
     app.setApplicationVersion(QStringLiteral(VELTRANE_VERSION_TEXT));
     // The name of the installed desktop entry, so the desktop ties the windows to it.
@@ -91,6 +124,10 @@ int main(int argc, char* argv[])
         mainWindow->AttachSysInfo(systemEvents);
         mainWindow->Form_Load();
         mainWindow->show();
+        if (!WindowsCanStayOnTop()) {
+            mainWindow->StayOnTopUnavailable();
+            messages.Notice(StayOnTopLostNotice());
+        }
     });
 
     TerminationSignals terminationSignals;

@@ -419,6 +419,13 @@ void frmMain::SetStayOnTop(bool onTop)
 
 void frmMain::EndSession() { end_->EndSession(); }
 
+void frmMain::StayOnTopUnavailable()
+{
+    SetStayOnTop(false);
+    imgOnTop->setEnabled(false);
+    imgOnTop->setToolTip(QStringLiteral("This window system keeps no window on top"));
+}
+
 void frmMain::closeEvent(QCloseEvent* event)
 {
     if (!end_->Unloaded() && !end_->Form_QueryUnload()) {
