@@ -22,6 +22,22 @@ TestEnvironment::TestEnvironment(bool withDefaultSound) : previousDirectory_(QDi
 
 TestEnvironment::~TestEnvironment() { QDir::setCurrent(previousDirectory_); }
 
+std::unique_ptr<frmMain> StartLoggedAt(TestEnvironment& env, QTime at)
+{
+    env.store.Write("General", "LogOn", "1");
+    env.store.Write("General", "LogSafetyOnly", "False");
+    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
+    auto window = env.LoadMainWindow();
+    window->show();
+    return window;
+}
+
+void TickAt(TestEnvironment& env, frmMain& window, QTime at)
+{
+    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
+    window.Tick();
+}
+
 bool ActivateForKeys(QWidget* window)
 {
     auto* alarm = qobject_cast<frmAlarm*>(window);

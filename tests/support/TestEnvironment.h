@@ -83,6 +83,11 @@ void ClickPanel(QWidget* window, const QString& key);
 // A click on the button of this name.
 void Click(QObject* window, const char* name);
 
+// The main window shown, started on 4 February 2004 at this time, logging every entry.
+std::unique_ptr<frmMain> StartLoggedAt(TestEnvironment& env, QTime at);
+// One beat of the main window at this time of that day.
+void TickAt(TestEnvironment& env, frmMain& window, QTime at);
+
 // The window takes the keyboard and waits until keys answer it, as a person
 // who brings it forward and reads it before typing; false if it never does.
 bool ActivateForKeys(QWidget* window);

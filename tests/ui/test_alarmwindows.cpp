@@ -27,22 +27,6 @@ QList<frmAlarm*> AlarmWindows(QWidget* main)
     return open;
 }
 
-std::unique_ptr<frmMain> Start(TestEnvironment& env, QTime at)
-{
-    env.store.Write("General", "LogOn", "1");
-    env.store.Write("General", "LogSafetyOnly", "False");
-    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
-    auto window = env.LoadMainWindow();
-    window->show();
-    return window;
-}
-
-void TickAt(TestEnvironment& env, frmMain& window, QTime at)
-{
-    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
-    window.Tick();
-}
-
 } // namespace
 
 class TestAlarmWindows : public QObject {
@@ -53,7 +37,7 @@ private slots:
     void theRoadOfOneAlarm()
     {
         TestEnvironment env;
-        auto window = Start(env, QTime(10, 0, 50));
+        auto window = StartLoggedAt(env, QTime(10, 0, 50));
         ClickPanel(window.get(), "Alarm");
         Click(window.get(), "cmdNew");
         Control<QLineEdit>(window.get(), "txtMessage")->setText("Unit 7 check");
@@ -99,7 +83,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Patrol", "10:00", 1, 0, true, "00:20"}});
-        auto window = Start(env, QTime(9, 59, 30));
+        auto window = StartLoggedAt(env, QTime(9, 59, 30));
         TickAt(env, *window, QTime(10, 0, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
         QVERIFY(ringing);
@@ -119,7 +103,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Wake up", "07:30", 1}});
-        auto window = Start(env, QTime(7, 29, 50));
+        auto window = StartLoggedAt(env, QTime(7, 29, 50));
         TickAt(env, *window, QTime(7, 30, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
         QVERIFY(ringing);
@@ -133,7 +117,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"spare", " "}, {"B rings", "11:00"}, {"C", " "}});
-        auto window = Start(env, QTime(10, 59, 50));
+        auto window = StartLoggedAt(env, QTime(10, 59, 50));
         ClickPanel(window.get(), "Alarm");
         TickAt(env, *window, QTime(11, 0, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
@@ -158,7 +142,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}});
-        auto window = Start(env, QTime(14, 5, 10));
+        auto window = StartLoggedAt(env, QTime(14, 5, 10));
         ClickPanel(window.get(), "Alarm");
         Click(window.get(), "cmdCheckIn");
         frmAlarm* checkIn = AlarmWindows(window.get()).value(0);
@@ -188,7 +172,7 @@ private slots:
         for (int i = 1; i <= 7; ++i)
             alarms << Stored{QStringLiteral("alarm %1").arg(i), "09:00"};
         Store(env, alarms);
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         QCOMPARE(AlarmWindows(window.get()).size(), 7);
         const QRect area = window->screen()->availableGeometry();
@@ -212,7 +196,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}, {"Depot", " "}});
-        auto window = Start(env, QTime(14, 19, 50));
+        auto window = StartLoggedAt(env, QTime(14, 19, 50));
         ClickPanel(window.get(), "Alarm");
         TickAt(env, *window, QTime(14, 20, 0, 300));
         QCOMPARE(AlarmWindows(window.get()).size(), 1);
@@ -256,7 +240,7 @@ private slots:
         QFETCH(QByteArray, logged);
         TestEnvironment env;
         Store(env, {{"Gate", "09:00", repeat, 1}});
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
         QVERIFY(ringing);
@@ -302,7 +286,7 @@ private slots:
         env.store.Write("General", "InetMinOffset", offset);
         env.store.Write("General", "AutoSync", "-1"); // the offset holds only for the internet clock
         Store(env, {{"due", expire}});
-        auto window = Start(env, start);
+        auto window = StartLoggedAt(env, start);
         for (const QTime& tick : ticks)
             TickAt(env, *window, tick);
         QCOMPARE(AlarmWindows(window.get()).size(), rings ? 1 : 0);
@@ -332,7 +316,7 @@ private slots:
         env.store.Write("General", "Audible", audible);
         Store(env, {{"bell", "09:00"}});
         env.store.Write("Alarms", "AudioPath 1", audioPath);
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         auto* bar = Control<QStatusBar>(window.get(), "stsBar");
         QVERIFY(!bar->autoFillBackground());
@@ -347,7 +331,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"one", "09:00"}, {"two", "09:00"}});
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         QCOMPARE(AlarmWindows(window.get()).size(), 2);
         auto* bar = Control<QStatusBar>(window.get(), "stsBar");
@@ -359,7 +343,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Lone worker check", "06:00", 1, 1, true, "00:15"}});
-        auto window = Start(env, QTime(5, 59, 50));
+        auto window = StartLoggedAt(env, QTime(5, 59, 50));
         TickAt(env, *window, QTime(6, 0, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
         QVERIFY(ringing);
@@ -389,7 +373,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"one", "09:00"}, {"quiet", " "}, {"two", "09:00"}});
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         QCOMPARE(AlarmWindows(window.get()).size(), 2);
         auto* count = Control<QToolButton>(window.get(), "Ringing");
@@ -418,7 +402,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"spare", " "}, {"Gate", "09:00", 1}, {"Yard", "09:00"}});
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         QCOMPARE(env.ringing.recorded,
                  (QList<RingingAlarm>{{2, QStringLiteral("Gate"), QStringLiteral("09:00")},
@@ -453,7 +437,7 @@ private slots:
         env.ringing.recorded = {{recordedNumber, QStringLiteral("Lone worker check"), QStringLiteral("06:21")}};
         if (ringsAs == 0)
             env.ringing.recorded.first().message = QStringLiteral("Deleted meanwhile");
-        auto window = Start(env, QTime(6, 40, 10));
+        auto window = StartLoggedAt(env, QTime(6, 40, 10));
         const QList<frmAlarm*> open = AlarmWindows(window.get());
         QCOMPARE(open.size(), ringsAs ? 1 : 0);
         if (!ringsAs) {
@@ -477,7 +461,7 @@ private slots:
         const QString message =
             QString(QStringLiteral("Call the second crew at the north yard gate ")).repeated(3).left(100);
         Store(env, {{message, "09:00", 1, 1, true, "00:15"}});
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
         QVERIFY(ringing);
@@ -493,7 +477,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}, {"Depot", " "}});
-        auto window = Start(env, QTime(14, 5, 10));
+        auto window = StartLoggedAt(env, QTime(14, 5, 10));
         ClickPanel(window.get(), "Alarm");
         Click(window.get(), "cmdCheckIn");
         auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
@@ -524,7 +508,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Retained", "01:09", 1}});
-        auto window = Start(env, QTime(1, 8, 50));
+        auto window = StartLoggedAt(env, QTime(1, 8, 50));
         ClickPanel(window.get(), "Alarm");
         TickAt(env, *window, QTime(1, 9, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
@@ -544,7 +528,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}, {"Depot", "15:00"}});
-        auto window = Start(env, QTime(14, 5, 10));
+        auto window = StartLoggedAt(env, QTime(14, 5, 10));
         ClickPanel(window.get(), "Alarm");
         Click(window.get(), "cmdNote");
         QWidget* note = window->findChild<QWidget*>("frmNote");

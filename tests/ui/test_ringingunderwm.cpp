@@ -22,22 +22,6 @@ QString X(const QStringList& arguments, const QString& program = QStringLiteral(
 
 QString WindowId(const QWidget* window) { return QString::number(window->winId()); }
 
-std::unique_ptr<frmMain> Start(TestEnvironment& env, QTime at)
-{
-    env.store.Write("General", "LogOn", "1");
-    env.store.Write("General", "LogSafetyOnly", "False");
-    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
-    auto window = env.LoadMainWindow();
-    window->show();
-    return window;
-}
-
-void TickAt(TestEnvironment& env, frmMain& window, QTime at)
-{
-    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
-    window.Tick();
-}
-
 } // namespace
 
 class TestRingingUnderWindowManager : public QObject {
@@ -49,7 +33,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Lone worker check", "06:00", 1, 1, true, "00:15"}, {"Yard", "06:30"}});
-        auto window = Start(env, QTime(5, 59, 50));
+        auto window = StartLoggedAt(env, QTime(5, 59, 50));
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         ClickPanel(window.get(), "Alarm");
         auto* message = Control<QLineEdit>(window.get(), "txtMessage");
@@ -82,7 +66,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Gate", "09:00", 1}});
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         frmAlarm* ringing = window->Ringing().AlarmWindow(1);
         QVERIFY(ringing && QTest::qWaitForWindowExposed(ringing));
@@ -105,7 +89,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Gate", "09:00", 1}});
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->showMinimized(); // out of sight, as behind other work
         QTRY_VERIFY(!window->isActiveWindow());
