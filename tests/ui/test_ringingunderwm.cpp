@@ -62,6 +62,33 @@ private slots:
         QVERIFY(TodaysLog(env).startsWith(logBefore));
     }
 
+    void altRBringsTheRingingWindowsToTheKeyboard()
+    {
+        TestEnvironment env;
+        Store(env, {{"Gate", "09:00"}, {"Yard", "09:00"}});
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        frmAlarm* gate = window->Ringing().AlarmWindow(1);
+        frmAlarm* yard = window->Ringing().AlarmWindow(2);
+        QVERIFY(gate && yard && QTest::qWaitForWindowExposed(yard));
+        QVERIFY(window->isActiveWindow());
+
+        const auto press = [](const char* keys) {
+            X({QStringLiteral("key"), QString::fromLatin1(keys)}, QStringLiteral("xdotool"));
+        };
+        press("alt+r");
+        QTRY_VERIFY(gate->isActiveWindow());
+        press("alt+r");
+        QTRY_VERIFY(yard->isActiveWindow());
+        // Once it has had the keyboard a moment, Space presses its Stop.
+        QTRY_VERIFY(yard->KeysAnswer());
+        press("space");
+        QTRY_COMPARE(env.state.alarms.AlarmCount, 1);
+        QCOMPARE(env.state.alarms.Alarm(1).Message, QStringLiteral("Gate"));
+        QVERIFY(TodaysLog(env).contains("\"Alarm acknowledged, terminated for  \",\"Yard\""));
+    }
+
     void aMinimisedRingingWindowComesBack()
     {
         TestEnvironment env;
