@@ -74,12 +74,12 @@ void RingingWindows::RingStillUnanswered()
         for (int m = 1; n == 0 && m <= state_.alarms.AlarmCount; ++m)
             if (same(m) && !numbers.contains(m))
                 n = m;
-        // One that rang again at this start already has its window.
-        if (n > 0 && !numbers.contains(n) && !state_.alarms.Alarm(n).Ringing)
+        if (n > 0 && !numbers.contains(n))
             numbers.append(n);
     }
     if (numbers.isEmpty()) {
-        RingingChanged();
+        if (!ringing.isEmpty())
+            platform_.ringing.Write({}); // what it named is gone
         return;
     }
     emit SelectionToShow();
@@ -100,7 +100,7 @@ void RingingWindows::RingingChanged()
         const AlarmRecord& a = state_.alarms.Alarm(*window->RingingFor());
         ringing.append({*window->RingingFor(), a.Message, a.Expire});
     }
-    if (ringing != recorded_ || ringing.isEmpty()) {
+    if (ringing != recorded_) {
         recorded_ = ringing;
         platform_.ringing.Write(ringing);
     }

@@ -37,8 +37,8 @@ public:
     // The silent window of a safety check-in for alarm n; one a window for
     // alarm n has open already comes forward instead.
     void OpenCheckIn(int n);
-    // At start-up: the alarms that were ringing unanswered when the program
-    // last stopped ring again, whatever stopped it.
+    // At start-up, before the missed alarms: the alarms that were ringing
+    // unanswered when the program last stopped ring again, whatever stopped it.
     void RingStillUnanswered();
     // The oldest unanswered ringing window takes the keyboard; asked again,
     // the one after the window that has it.

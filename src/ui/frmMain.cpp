@@ -253,8 +253,9 @@ void frmMain::Form_Load()
 
     SetTimes();
     // The minute in which start-up runs counts as seen: the alarms missed until then ring now.
-    minute_->Start();
+    // First what rang unanswered at the last stop, then what was missed since.
     ringing_->RingStillUnanswered();
+    minute_->Start();
     ScheduleTick();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
