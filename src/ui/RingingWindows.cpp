@@ -174,7 +174,8 @@ void RingingWindows::OpenCheckIn(int n)
             return;
         }
     }
-    OpenAlarmWindow(n, true);
+    // Asked for by the operator, unlike a ringing window: it takes the keyboard.
+    OpenAlarmWindow(n, true)->activateWindow();
 }
 
 frmAlarm* RingingWindows::AlarmWindow(int n) const { return AlarmWindows.at(n); }
