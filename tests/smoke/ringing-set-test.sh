@@ -49,15 +49,7 @@ cd "$(dirname "$SMOKE_PROGRAM")"
 pid=$!
 trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
 
-wait_for_window() {
-  local i
-  for ((i = 0; i < $1; i++)); do
-    xwininfo -root -tree 2>/dev/null | grep -Eq -- "$2" && return 0
-    kill -0 "$pid" 2>/dev/null || return 2
-    sleep 0.1
-  done
-  return 1
-}
+source "$SMOKE_INNER_LIB"
 
 wait_for_window 150 '"Veltrane --' || fail "$SMOKE_RUN: no main window within 15 s"
 wait_for_window 30 '" ":.*[[:space:]]330x[0-9]+[+-]' || fail "$SMOKE_RUN: no ringing window"
