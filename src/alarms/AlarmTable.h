@@ -23,9 +23,10 @@ struct AlarmRecord {
     QString LastPosition; // hh:nn and the location of the last check-in
     bool Repeat = false;  // retained after it has rung
     bool AlarmSet = false;
-    QString AudioPath;    // empty: the default sound
-    bool Ringing = false; // never stored
-    UnreadTexts Unread;   // fields whose stored text could not be read, by key name
+    QString AudioPath;        // empty: the default sound
+    bool Ringing = false;     // never stored
+    bool CheckInOpen = false; // a check-in window answers it; never stored
+    UnreadTexts Unread;       // fields whose stored text could not be read, by key name
 
     bool operator==(const AlarmRecord&) const = default;
 };

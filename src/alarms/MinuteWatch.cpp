@@ -32,9 +32,13 @@ void MinuteWatch::Start()
     if (!shown)
         return;
     const QDateTime minute = MinuteOf(*shown);
-    TellMissed(lastRunning_.Read(), minute, *shown, MissedWhile::NotRunning);
+    const std::optional<QDateTime> lastRunning = lastRunning_.Read();
+    TellMissed(lastRunning, minute, *shown, MissedWhile::NotRunning);
     lastShown_ = minute;
     lastRunning_.Write(minute);
+    // A first start has no earlier minute to count from: its own minute's alarms are due now.
+    if (!lastRunning)
+        TellDue(minute.time().hour(), minute.time().minute());
 }
 
 void MinuteWatch::Beat(qint64 msecsSinceEpoch)
@@ -85,6 +89,15 @@ void MinuteWatch::CheckAlarms(int hour, int minute)
     if (lastMinuteChecked_ == minute)
         return;
     lastMinuteChecked_ = minute;
+    TellDue(hour, minute);
+    const bool quarterHour = std::exchange(quarterHourUnseen_, false) || minute % 15 == 0;
+    emit MinuteExamined(quarterHour);
+    DayCheck();
+    emit CheckFinished();
+}
+
+void MinuteWatch::TellDue(int hour, int minute)
+{
     QList<int> due;
     for (int n = 1; n <= alarms_.AlarmCount; ++n) {
         if (ExpiresAt(alarms_.Alarm(n), hour, minute))
@@ -92,10 +105,6 @@ void MinuteWatch::CheckAlarms(int hour, int minute)
     }
     if (!due.isEmpty())
         emit AlarmsDue(due);
-    const bool quarterHour = std::exchange(quarterHourUnseen_, false) || minute % 15 == 0;
-    emit MinuteExamined(quarterHour);
-    DayCheck();
-    emit CheckFinished();
 }
 
 void MinuteWatch::DayCheck()

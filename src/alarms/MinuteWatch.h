@@ -27,7 +27,9 @@ public:
                 const QString& offset, QObject* parent = nullptr);
 
     // At start-up: the minute in which it runs counts as seen, the alarms whose
-    // minute passed while the program was not running are told, and the minute is recorded.
+    // minute passed while the program was not running are told, and the minute
+    // is recorded. On a first start, with no minute recorded, the alarms of the
+    // start-up minute are told as due.
     void Start();
     // One beat, with the computer clock's milliseconds since 1970: when the
     // displayed minute has moved since the last look, its duties are done.
@@ -56,6 +58,7 @@ signals:
 
 private:
     void DayCheck();
+    void TellDue(int hour, int minute);
     void TellMissed(const std::optional<QDateTime>& after, const QDateTime& until, const QDateTime& shown,
                     MissedWhile cause);
 

@@ -12,10 +12,12 @@
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtPrinter.h"
 #include "platform/PulseWavePlayer.h"
+#include "platform/RingingFile.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemClockSetter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextHelpViewer.h"
+#include "platform/WindowSystem.h"
 #include "platform/XdgAutostart.h"
 #include "program/ProgramState.h"
 #include "sync/SntpClient.h"
@@ -26,9 +28,31 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
+#include <QLibraryInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+namespace {
+
+// While Qt opens the display: its own lines about a display that does not
+// answer give way to one line of ours, and the end is status 1, not an abort.
+void DisplayFailureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        const QByteArray display = qgetenv("DISPLAY").isEmpty() ? qgetenv("WAYLAND_DISPLAY") : qgetenv("DISPLAY");
+        std::fprintf(stderr, "Veltrane: cannot open its windows: the display \"%s\" does not answer\n",
+                     display.constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0)
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -40,7 +64,16 @@ int main(int argc, char* argv[])
     // of what the program does when idle. Plain requests are cheaper here.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    const QString noDisplay =
+        NoDisplayReason(QProcessEnvironment::systemEnvironment(),
+                        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    if (!noDisplay.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(noDisplay));
+        return 1;
+    }
+    const QtMessageHandler usualHandler = qInstallMessageHandler(DisplayFailureHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(usualHandler);
     app.setApplicationName(QStringLiteral("Veltrane"));
     app.setApplicationVersion(QStringLiteral(VELTRANE_VERSION_TEXT));
     // The name of the installed desktop entry, so the desktop ties the windows to it.
@@ -96,10 +129,11 @@ int main(int argc, char* argv[])
     XdgAutostart startup(XdgAutostart::UserFolder());
     LastRunningFile lastRunning(LastRunningFile::UserFilePath());
     JournalSocket journal;
+    RingingFile ringing(RingingFile::UserFilePath());
     ProgramState state;
     const Platform platform{store,   clock,         messages,        dialogs,         help,     player,
                             startup, programFolder, folders.logbook, folders.scratch, launcher, clockSetter,
-                            dialUp,  timeClient,    printer,         lastRunning,     journal};
+                            dialUp,  timeClient,    printer,         lastRunning,     journal,  ringing};
 
     LinuxSystemEvents systemEvents(QDBusConnection::systemBus());
     std::unique_ptr<frmMain> mainWindow;
@@ -115,6 +149,10 @@ int main(int argc, char* argv[])
         mainWindow->AttachSysInfo(systemEvents);
         mainWindow->Form_Load();
         mainWindow->show();
+        if (!WindowsCanStayOnTop()) {
+            mainWindow->StayOnTopUnavailable();
+            messages.Notice(StayOnTopLostNotice());
+        }
     });
 
     TerminationSignals terminationSignals;

@@ -10,6 +10,7 @@ class HelpViewer;
 class LastRunningRecord;
 class MessageBoxes;
 class Printer;
+class RingingRecord;
 class SettingsStore;
 class TimeClient;
 class StartupEntry;
@@ -35,4 +36,5 @@ struct Platform {
     Printer& printer;
     LastRunningRecord& lastRunning; // the last minute the program was seen running
     SystemJournal& journal;         // where each logbook entry is also sent
+    RingingRecord& ringing;         // the alarms ringing unanswered
 };

@@ -14,6 +14,7 @@
 #include "ui/WindowOps.h"
 #include "ui/frmNote.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -32,6 +33,7 @@ namespace {
 enum Column { MessageColumn, ExpiresColumn, StatusColumn, LastCheckColumn };
 constexpr int TagRole = Qt::UserRole + 1;
 const QString RingingTip = QStringLiteral("This Alarm is ringing, acknowledge first");
+const QString CheckingInTip = QStringLiteral("This Alarm's check-in window is open, answer it first");
 
 } // namespace
 
@@ -128,6 +130,12 @@ void AlarmPanel::BuildEditor()
         if (on)
             optTimer_Click();
     });
+    // A click on the kind already chosen keeps it, and the time is next, as for the other kind.
+    for (QRadioButton* kind : {optClock, optTimer})
+        connect(kind, &QRadioButton::clicked, this, [this] {
+            if (HasRows() && state_.Selected())
+                edtExpire->TakeFocus();
+        });
     chkRepeat = Named(new QCheckBox(QStringLiteral("Retain"), this), "chkRepeat", QRect(4, top + 52, 80, 22));
     chkSafety = Named(new QCheckBox(QStringLiteral("Safety Check"), this), "chkSafety", QRect(90, top + 52, 110, 22));
     connect(chkRepeat, &QCheckBox::toggled, this, &AlarmPanel::chkRepeat_Click);
@@ -244,6 +252,8 @@ void AlarmPanel::ClearEditor()
     SelectedRow = 0;
     txtMessage->clear();
     edtExpire->SetValue(QStringLiteral("00:00"));
+    optClock->setChecked(true);
+    cmdSet->setText(QStringLiteral(" Set Alarm"));
     chkRepeat->setChecked(false);
     chkSafety->setChecked(false);
     lstAlarms->setToolTip(QString());
@@ -254,7 +264,7 @@ void AlarmPanel::ClearEditor()
 
 QList<QWidget*> AlarmPanel::EditorControls() const
 {
-    return {txtMessage, edtExpire, cmdSet, cmdDelete, cmdCheckIn, cmdNote};
+    return {txtMessage, edtExpire, optClock, optTimer, chkRepeat, chkSafety, cmdSet, cmdDelete, cmdCheckIn, cmdNote};
 }
 
 void AlarmPanel::SetSelectedAlarm()
@@ -293,7 +303,7 @@ void AlarmPanel::SelectRow(int row)
     }
     const AlarmRecord& a = *selected;
     txtMessage->setText(a.Message);
-    for (QWidget* control : std::initializer_list<QWidget*>{txtMessage, edtExpire, cmdNote})
+    for (QWidget* control : std::initializer_list<QWidget*>{txtMessage, cmdNote})
         control->setEnabled(true);
     if (!a.TypeTimer) {
         optClock->setChecked(true);
@@ -309,11 +319,22 @@ void AlarmPanel::SelectRow(int row)
     ShowSoundChoice();
     lstAlarms->setToolTip(a.AlarmSet ? a.Message + QStringLiteral(" , alarm set to Expire at ") + a.Expire
                                      : a.Message + QStringLiteral(" , alarm not set"));
+    // Its window's buttons promise its time and kind: they stay as they are until it is answered.
+    for (QWidget* field : std::initializer_list<QWidget*>{edtExpire, optClock, optTimer, chkRepeat, chkSafety})
+        field->setEnabled(!a.Ringing && !a.CheckInOpen);
     if (a.Ringing) {
         for (QPushButton* button : {cmdDelete, cmdSet, cmdCheckIn}) {
             button->setEnabled(false);
             button->setToolTip(RingingTip);
         }
+    } else if (a.CheckInOpen) {
+        // Check In brings its open window forward.
+        for (QPushButton* button : {cmdDelete, cmdSet}) {
+            button->setEnabled(false);
+            button->setToolTip(CheckingInTip);
+        }
+        cmdCheckIn->setEnabled(true);
+        cmdCheckIn->setToolTip(QStringLiteral("Safety check in"));
     } else {
         cmdDelete->setEnabled(true);
         cmdSet->setEnabled(true);
@@ -524,7 +545,7 @@ void AlarmPanel::optNamed_MouseDown()
 
 void AlarmPanel::cmdDelete_Click()
 {
-    if (const AlarmRecord* a = state_.Selected(); a && !a->Ringing)
+    if (const AlarmRecord* a = state_.Selected(); a && !a->Ringing && !a->CheckInOpen)
         DeleteAlarm(state_.SelectedAlarm);
 }
 
@@ -534,6 +555,10 @@ void AlarmPanel::cmdCheckIn_Click()
     AlarmRecord* a = state_.Selected();
     if (!HasRows() || !chkSafety->isChecked() || !a || a->Ringing)
         return;
+    if (a->CheckInOpen) {
+        emit CheckInRequested(state_.SelectedAlarm); // its window comes forward
+        return;
+    }
     a->AlarmSet = false;
     ShowSelectedAlarmAgain();
     emit CheckInRequested(state_.SelectedAlarm);

@@ -2,7 +2,44 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
+
+namespace {
+
+// A text panel never hides the end of its text: what does not fit ends in an
+// ellipsis, and the whole text is its tip.
+class EndShowingLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void SetWholeText(const QString& text)
+    {
+        setText(text);
+        UpdateTip();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        UpdateTip();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect room = TextRoom();
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+
+private:
+    QRect TextRoom() const { return contentsRect().adjusted(indent(), 0, 0, 0); }
+    void UpdateTip() { setToolTip(fontMetrics().horizontalAdvance(text()) > TextRoom().width() ? text() : QString()); }
+};
+
+} // namespace
 
 QToolButton* KeyedStatusBar::AddIconPanel(const QString& key, const QPixmap& icon, const QString& toolTip,
                                           const QKeySequence& shortcut, int width)
@@ -26,7 +63,7 @@ QToolButton* KeyedStatusBar::AddIconPanel(const QString& key, const QPixmap& ico
 
 void KeyedStatusBar::AddTextPanel(const QString& key, int minimumWidth)
 {
-    auto* panel = new QLabel(this);
+    auto* panel = new EndShowingLabel(this);
     panel->setObjectName(key);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
@@ -38,6 +75,12 @@ void KeyedStatusBar::AddTextPanel(const QString& key, int minimumWidth)
 QLabel* KeyedStatusBar::TextPanel(const QString& key) const
 {
     return findChild<QLabel*>(key, Qt::FindDirectChildrenOnly);
+}
+
+void KeyedStatusBar::SetPanelText(const QString& key, const QString& text)
+{
+    if (auto* panel = dynamic_cast<EndShowingLabel*>(TextPanel(key)))
+        panel->SetWholeText(text);
 }
 
 bool KeyedStatusBar::eventFilter(QObject* watched, QEvent* event)

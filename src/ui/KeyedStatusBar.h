@@ -17,6 +17,8 @@ public:
                               const QKeySequence& shortcut, int width);
     void AddTextPanel(const QString& key, int minimumWidth);
     QLabel* TextPanel(const QString& key) const;
+    // The whole text shows, in the panel or in its tip.
+    void SetPanelText(const QString& key, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

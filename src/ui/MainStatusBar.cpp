@@ -5,7 +5,6 @@
 #include "ui/Painting.h"
 #include "ui/Twips.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QToolButton>
 
@@ -23,7 +22,15 @@ MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
                  QStringLiteral("Set Clock Properties"), QKeySequence(Qt::ALT | Qt::Key_P), 38);
     AddMainPanel(MainPanel::Log, QStringLiteral("Log"), QStringLiteral(":/icons/log.png"), QStringLiteral("Logbook"),
                  QKeySequence(Qt::ALT | Qt::Key_L), 38);
-    AddTextPanel(QStringLiteral("Status"), 300);
+    ringing_ = new QToolButton(this);
+    ringing_->setObjectName(QStringLiteral("Ringing"));
+    ringing_->setAutoRaise(true);
+    ringing_->setFocusPolicy(Qt::TabFocus);
+    ringing_->setStyleSheet(QStringLiteral("color: white; background: #c00000; font-weight: bold"));
+    ringing_->hide();
+    connect(ringing_, &QToolButton::clicked, this, &MainStatusBar::RingingClick);
+    addPermanentWidget(ringing_);
+    AddTextPanel(QStringLiteral("Status"), 120);
     AddMainPanel(MainPanel::Exit, QStringLiteral("Exit"), QStringLiteral(":/icons/exit.png"), QStringLiteral("Exit "),
                  QKeySequence(Qt::ALT | Qt::Key_X), 33);
 }
@@ -38,11 +45,22 @@ void MainStatusBar::AddMainPanel(MainPanel panel, const QString& key, const QStr
 void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount)
 {
     const QString missed = MissedStatusText(missedCount);
-    TextPanel(QStringLiteral("Status"))
-        ->setText((missed.isEmpty() ? QString() : missed + QStringLiteral(", ")) + QString::number(alarmCount) +
-                  QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
-                  (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
-                  (internetClock ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
+    SetPanelText(QStringLiteral("Status"),
+                 (missed.isEmpty() ? QString() : missed + QStringLiteral(", ")) + QString::number(alarmCount) +
+                     QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
+                     (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
+                     (internetClock ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
+}
+
+void MainStatusBar::ShowRinging(int count, const QKeySequence& nextKey)
+{
+    ringing_->setVisible(count > 0);
+    ringing_->setText(QStringLiteral("%1 ringing").arg(count));
+    ringing_->setShortcut(nextKey); // after the text, whose mnemonic would take its place
+    const QString alarms = count == 1 ? QStringLiteral("1 alarm rings") : QStringLiteral("%1 alarms ring").arg(count);
+    ringing_->setAccessibleName(alarms);
+    ringing_->setToolTip(alarms + QStringLiteral(": ") + nextKey.toString(QKeySequence::NativeText) +
+                         QStringLiteral(" brings the oldest unanswered one to the keyboard, and then the next"));
 }
 
 void MainStatusBar::SetFlash(bool on)
@@ -53,6 +71,4 @@ void MainStatusBar::SetFlash(bool on)
         bar.setColor(QPalette::Window, ColourFromNumber(SyncRed));
     setPalette(bar);
     setAutoFillBackground(on);
-    if (on)
-        QApplication::alert(window());
 }

@@ -2,6 +2,8 @@
 
 #include "ui/KeyedStatusBar.h"
 
+class QToolButton;
+
 // The main window's icon panels.
 enum class MainPanel { Calc, Alarm, Props, Log, Exit };
 
@@ -16,13 +18,19 @@ public:
 
     // Missed alarms not answered yet come first, so that they are seen.
     void ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount);
-    // One side of the flashing: red with the window manager's attention hint, or the normal look.
+    // One side of the flashing: red, or the normal look.
     void SetFlash(bool on);
+    // The count of alarms ringing unanswered, hidden when none rings; nextKey
+    // and a click bring the next of them to the keyboard.
+    void ShowRinging(int count, const QKeySequence& nextKey);
 
 signals:
     void PanelClick(MainPanel panel);
+    void RingingClick();
 
 private:
     void AddMainPanel(MainPanel panel, const QString& key, const QString& icon, const QString& toolTip,
                       const QKeySequence& shortcut, int width);
+
+    QToolButton* ringing_ = nullptr;
 };

@@ -2,8 +2,11 @@
 
 #include "logbook/LogbookWriter.h"
 #include "program/ProgramState.h"
+#include "ui/RingingPlaces.h"
+#include "ui/WindowOps.h"
 #include "ui/frmAlarm.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScreen>
 #include <QWindow>
@@ -53,6 +56,81 @@ void RingingWindows::Rang()
     ArrangeAlarmWindows();
     emit AlarmListChanged();
     emit LogbookChanged();
+    RingingChanged();
+    AskForAttention(&mainWindow_);
+}
+
+void RingingWindows::RingStillUnanswered()
+{
+    const QList<RingingAlarm> ringing = platform_.ringing.Read();
+    QList<int> numbers;
+    for (const RingingAlarm& was : ringing) {
+        // The number first; the table saved at the end may have moved the alarm.
+        const auto same = [&](int n) {
+            const AlarmRecord& a = state_.alarms.Alarm(n);
+            return a.Message == was.message && (n == was.number || a.Expire == was.expire);
+        };
+        int n = was.number >= 1 && was.number <= state_.alarms.AlarmCount && same(was.number) ? was.number : 0;
+        for (int m = 1; n == 0 && m <= state_.alarms.AlarmCount; ++m)
+            if (same(m) && !numbers.contains(m))
+                n = m;
+        if (n > 0 && !numbers.contains(n))
+            numbers.append(n);
+    }
+    if (numbers.isEmpty()) {
+        if (!ringing.isEmpty())
+            platform_.ringing.Write({}); // what it named is gone
+        return;
+    }
+    emit SelectionToShow();
+    const QString still = QStringLiteral(" (still unanswered when Veltrane stopped)");
+    for (int n : std::as_const(numbers)) {
+        frmAlarm* window = OpenRingingWindow(n);
+        window->ShowMissed(QStringLiteral("Expired on ") + state_.alarms.Alarm(n).Expire + still);
+        Expire(n, still);
+    }
+    Rang();
+}
+
+void RingingWindows::RingingChanged()
+{
+    QList<RingingAlarm> ringing;
+    const QList<frmAlarm*> windows = Unanswered();
+    for (const frmAlarm* window : windows) {
+        const AlarmRecord& a = state_.alarms.Alarm(*window->RingingFor());
+        ringing.append({*window->RingingFor(), a.Message, a.Expire});
+    }
+    if (ringing != recorded_) {
+        recorded_ = ringing;
+        platform_.ringing.Write(ringing);
+    }
+    for (frmAlarm* window : windows)
+        window->ShowRingingCount(static_cast<int>(windows.size()));
+    emit RingingCountChanged(static_cast<int>(windows.size()));
+}
+
+QList<frmAlarm*> RingingWindows::Unanswered() const
+{
+    QList<frmAlarm*> windows;
+    for (const QPointer<frmAlarm>& window : opened_) {
+        const std::optional<int> n = window ? window->RingingFor() : std::nullopt;
+        if (n && *n >= 1 && *n <= state_.alarms.AlarmCount)
+            windows.append(window);
+    }
+    return windows;
+}
+
+void RingingWindows::ActivateNextRinging()
+{
+    const QList<frmAlarm*> windows = Unanswered();
+    if (windows.isEmpty())
+        return;
+    const qsizetype active = windows.indexOf(qobject_cast<frmAlarm*>(QApplication::activeWindow()));
+    frmAlarm* next = windows.at(active < 0 ? 0 : (active + 1) % windows.size());
+    next->setWindowState(next->windowState() & ~Qt::WindowMinimized);
+    next->show();
+    next->raise();
+    next->activateWindow();
 }
 
 int RingingWindows::MissedCount() const
@@ -72,8 +150,10 @@ frmAlarm* RingingWindows::OpenAlarmWindow(int n, bool checkIn)
     connect(window, &frmAlarm::Answered, this, [this] {
         ArrangeAlarmWindows();
         emit LogbookChanged();
+        RingingChanged();
     });
     connect(window, &frmAlarm::FlashRequested, this, &RingingWindows::FlashWindow);
+    connect(window, &frmAlarm::NextRingingRequested, this, &RingingWindows::ActivateNextRinging);
     window->ExpirePtr = n;
     window->CheckIn = checkIn;
     window->Form_Load();
@@ -84,7 +164,19 @@ frmAlarm* RingingWindows::OpenAlarmWindow(int n, bool checkIn)
     return window;
 }
 
-void RingingWindows::OpenCheckIn(int n) { OpenAlarmWindow(n, true); }
+void RingingWindows::OpenCheckIn(int n)
+{
+    opened_.removeAll(nullptr);
+    for (const QPointer<frmAlarm>& window : std::as_const(opened_)) {
+        if (window->CheckIn && window->ExpirePtr == n && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+    // Asked for by the operator, unlike a ringing window: it takes the keyboard.
+    OpenAlarmWindow(n, true)->activateWindow();
+}
 
 frmAlarm* RingingWindows::AlarmWindow(int n) const { return AlarmWindows.at(n); }
 
@@ -107,23 +199,35 @@ void RingingWindows::ArrangeAlarmWindows()
 {
     opened_.removeAll(nullptr);
     missed_.removeAll(nullptr);
-    const QScreen* screen = mainWindow_.screen();
-    const QPoint origin = screen ? screen->availableGeometry().topLeft() : QPoint();
-    int k = 0;
+    QList<frmAlarm*> windows;
     for (const QPointer<frmAlarm>& opened : std::as_const(opened_)) {
         const std::optional<int> number = opened->RingingFor();
         if (!number)
             continue;
-        k += 1;
-        frmAlarm* window = *number >= 1 && *number <= MaxAlarms ? AlarmWindows[*number].data() : nullptr;
-        if (!window)
-            continue;
-        const int c = (k - 1) % 6;
-        const QSize size = OuterSize(*window);
-        window->move(origin + QPoint((c % 2) * size.width(), (c / 2) * size.height()));
+        // An entry per tagged window keeps the grid's count, even one without its window.
+        windows.append(*number >= 1 && *number <= MaxAlarms ? AlarmWindows[*number].data() : nullptr);
     }
-    if (k == 0)
+    if (windows.isEmpty()) {
         SetFlash(false); // the last ringing window is answered: back to the normal look
+        StopAskingForAttention(&mainWindow_);
+        return;
+    }
+    // One cell for all: a long message makes a window taller.
+    QSize cell;
+    int frameHeight = 0;
+    for (const frmAlarm* window : std::as_const(windows)) {
+        if (window) {
+            cell = cell.expandedTo(OuterSize(*window));
+            frameHeight = std::max(frameHeight, OuterSize(*window).height() - window->height());
+        }
+    }
+    const QScreen* screen = mainWindow_.screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), cell);
+    // Each round of the grid one title bar further, so every window shows.
+    const QList<QPoint> places = RingingPlaces(static_cast<int>(windows.size()), cell, area, std::max(frameHeight, 24));
+    for (qsizetype k = 0; k < windows.size(); ++k)
+        if (windows[k])
+            windows[k]->move(places[k]);
 }
 
 QSize RingingWindows::OuterSize(const QWidget& window) const
@@ -163,6 +267,7 @@ void RingingWindows::RebindAlarmWindows(int deleted)
     for (int n = deleted; n < MaxAlarms; ++n)
         AlarmWindows[n] = AlarmWindows[n + 1];
     AlarmWindows[MaxAlarms] = nullptr;
+    RingingChanged();
 }
 
 void RingingWindows::FlashWindow()
@@ -173,6 +278,8 @@ void RingingWindows::FlashWindow()
         return;
     lastFlash_.start();
     SetFlash(!flashOn_);
+    // The window manager is asked for attention until the last one is answered.
+    AskForAttention(&mainWindow_);
 }
 
 void RingingWindows::SetFlash(bool on)

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmTable.h"
 #include "alarms/MissedAlarms.h"
+#include "platform/RingingRecord.h"
 #include "program/Platform.h"
 
 #include <QDateTime>
@@ -33,8 +34,15 @@ public:
     void RingMissed(const QList<MissedAlarm>& missed, const QDateTime& shown, MissedWhile cause);
     // The ringing window of alarm n, whose minute has come.
     void ShowAlarm(int n);
-    // The silent window of a safety check-in for alarm n.
+    // The silent window of a safety check-in for alarm n; one a window for
+    // alarm n has open already comes forward instead.
     void OpenCheckIn(int n);
+    // At start-up, before the missed alarms: the alarms that were ringing
+    // unanswered when the program last stopped ring again, whatever stopped it.
+    void RingStillUnanswered();
+    // The oldest unanswered ringing window takes the keyboard; asked again,
+    // the one after the window that has it.
+    void ActivateNextRinging();
     void ArrangeAlarmWindows();
     // Alarm n is gone; the alarms after it have moved down one number.
     void RebindAlarmWindows(int deleted);
@@ -43,6 +51,8 @@ public:
     frmAlarm* AlarmWindow(int n) const;
     // The ringing windows of missed alarms not answered yet.
     int MissedCount() const;
+    // The ringing windows not answered yet, in the order they opened.
+    QList<frmAlarm*> Unanswered() const;
 
 signals:
     // The alarm panel's editor is to show the selected alarm again.
@@ -55,6 +65,8 @@ signals:
     void LogbookChanged();
     // The main window's flashing look, on or off.
     void FlashChanged(bool on);
+    // How many alarms ring unanswered, after every change.
+    void RingingCountChanged(int count);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +83,8 @@ private:
     void Rang();
     void FlashWindow();
     void SetFlash(bool on);
+    // The unanswered set has changed: it is recorded, and the count told.
+    void RingingChanged();
 
     const Platform& platform_;
     ProgramState& state_;
@@ -82,6 +96,7 @@ private:
     QList<QPointer<frmAlarm>> opened_;
     // The windows of alarms that rang late.
     QList<QPointer<frmAlarm>> missed_;
+    QList<RingingAlarm> recorded_;
     bool flashOn_ = false;
     QElapsedTimer lastFlash_;
 };

@@ -1,10 +1,12 @@
 #include "ui/WindowOps.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -86,6 +88,16 @@ void KeepInView(QWidget* window)
     const int overflow = window->frameGeometry().bottom() - available.bottom();
     if (overflow > 0)
         window->move(window->x(), std::max(available.top(), window->y() - overflow));
+}
+
+void AskForAttention(QWidget* window) { QApplication::alert(window, 0); }
+
+void StopAskingForAttention(QWidget* window)
+{
+    // Qt takes the hint back by itself only when the window is activated; its
+    // own slot for the end of a timed alert takes it back now.
+    if (QWindow* handle = window->windowHandle())
+        QMetaObject::invokeMethod(handle, "_q_clearAlert");
 }
 
 void CloseOwnedWindows(QWidget* owner)

@@ -12,5 +12,9 @@ void CentreOnScreen(QWidget* window);
 void PlaceBeside(QWidget* window, const QWidget* other);
 // A shown window that has grown below the bottom of its screen moves up to stay in view.
 void KeepInView(QWidget* window);
+// The window manager is asked to draw attention to the window (the urgency
+// hint), or no longer.
+void AskForAttention(QWidget* window);
+void StopAskingForAttention(QWidget* window);
 // Every window that owner owns closes as it would when answered, and goes.
 void CloseOwnedWindows(QWidget* owner);

@@ -8,6 +8,7 @@
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/Painting.h"
+#include "ui/SettledKeys.h"
 #include "ui/WindowOps.h"
 
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -24,14 +26,17 @@ constexpr int Red = 255;
 } // namespace
 
 frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent)
-    // No close box: the window waits for Reset or Stop, or the alarm would stay ringing.
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), platform_(platform), state_(state),
-      writer_(writer), sound_(platform.player.OpenChannel())
+    // No minimise or maximise: the window manager is offered moving and closing
+    // only, and a close waits for Reset or Stop, or the alarm would stay ringing.
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      platform_(platform), state_(state), writer_(writer), sound_(platform.player.OpenChannel())
 {
     setObjectName(QStringLiteral("frmAlarm"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // On top, but the keyboard stays where the operator is typing.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral(" "));
-    setFixedSize(330, 210);
+    setFixedSize(330, 226);
 
     lblCaption = Named(new QLabel(this), "lblCaption", QRect(60, 8, 262, 26));
     lblCaption->setAlignment(Qt::AlignCenter);
@@ -72,6 +77,9 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
 
     cmdReset = Named(new QPushButton(this), "cmdReset", QRect(8, 170, 216, 30));
     cmdStop = Named(new QPushButton(this), "cmdStop", QRect(232, 170, 90, 30));
+    lblRingingCount = Named(new QLabel(this), "lblRingingCount", QRect(8, 204, 314, 18));
+    lblRingingCount->setFont(small);
+    lblRingingCount->hide();
     connect(cmdReset, &QPushButton::clicked, this, &frmAlarm::cmdReset_Click);
     connect(cmdStop, &QPushButton::clicked, this, &frmAlarm::cmdStop_Click);
     // Return in the location box answers with the default button, as in any dialog.
@@ -84,7 +92,22 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     tmrFlash = Named(new QTimer(this), "tmrFlash");
     tmrFlash->setInterval(2000);
     connect(tmrFlash, &QTimer::timeout, this, &frmAlarm::tmrFlash_Timer);
+
+    connect(new QShortcut(NextRingingKey(), this), &QShortcut::activated, this, &frmAlarm::NextRingingRequested);
+    keys_ = new SettledKeys(*this);
 }
+
+void frmAlarm::ShowRingingCount(int count)
+{
+    lblRingingCount->setText(
+        (count == 1 ? QStringLiteral("1 alarm ringing") : QStringLiteral("%1 alarms ringing").arg(count)) +
+        QStringLiteral(" (") + NextRingingKey().toString(QKeySequence::NativeText) + QStringLiteral(": the next)"));
+    lblRingingCount->show();
+}
+
+QKeySequence frmAlarm::NextRingingKey() { return QKeySequence(Qt::ALT | Qt::Key_R); }
+
+bool frmAlarm::KeysAnswer() const { return keys_->Settled(); }
 
 AlarmRecord& frmAlarm::Alarm() { return state_.alarms.Alarm(std::clamp(ExpirePtr, 1, MaxAlarms)); }
 
@@ -115,6 +138,7 @@ void frmAlarm::Form_Load()
         lblCaption->setText(QStringLiteral("Expired Safety Check Alarm"));
     }
     if (CheckIn) {
+        Alarm().CheckInOpen = true;
         for (QLabel* picture : Image1)
             picture->hide();
         lblCaption->setText(QStringLiteral("Safety Check In"));
@@ -122,15 +146,35 @@ void frmAlarm::Form_Load()
         Timer1->start();
         tmrFlash->start();
     }
-    // The title stays blank; a screen reader names the window by what rings.
+    FitMessage();
+    // The title stays empty; a screen reader still says what rings.
     setAccessibleName(lblCaption->text() + QStringLiteral(": ") + a.Message);
     StayOnTop(this);
+}
+
+void frmAlarm::FitMessage()
+{
+    const QRect place = lblMessage->geometry();
+    const int extra = lblMessage->heightForWidth(place.width()) - place.height();
+    if (extra <= 0)
+        return;
+    MoveDown(extra, place.bottom());
+    lblMessage->resize(place.width(), place.height() + extra);
+    grown_ += extra;
+    setFixedSize(width(), height() + extra);
+}
+
+void frmAlarm::MoveDown(int pixels, int from)
+{
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->y() > from)
+            control->move(control->x(), control->y() + pixels);
 }
 
 void frmAlarm::ShowMissed(const QString& expiredText)
 {
     // Too long for the place under the pictures: a line of its own above the buttons.
-    lblExpired->setGeometry(8, 142, 314, 26);
+    lblExpired->setGeometry(8, 142 + grown_, 314, 26);
     lblExpired->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblExpired->setWordWrap(true);
     lblExpired->setText(expiredText);
@@ -156,6 +200,11 @@ void frmAlarm::tmrFlash_Timer()
 {
     if (CheckIn)
         return;
+    // Nothing hides a ringing window for long: one the window manager minimised comes back.
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    }
     PlaySound();
     emit FlashRequested();
 }
@@ -256,6 +305,8 @@ void frmAlarm::closeEvent(QCloseEvent* event)
     Timer1->stop();
     tmrFlash->stop();
     sound_->Stop();
+    if (CheckIn && !alarmGone_ && ExpirePtr >= 1)
+        Alarm().CheckInOpen = false;
     if (!alarmGone_ && ExpirePtr >= 1 && ExpirePtr <= state_.alarms.AlarmCount && Alarm().Safety)
         Alarm().LastPosition =
             ClockTimeText(platform_.clock, state_.settings.InetMinOffset) + QLatin1Char(' ') + txtLocation->text();

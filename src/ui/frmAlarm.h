@@ -3,6 +3,7 @@
 #include "platform/WavePlayer.h"
 #include "program/Platform.h"
 
+#include <QKeySequence>
 #include <QWidget>
 
 #include <array>
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class SettledKeys;
 struct AlarmRecord;
 struct ProgramState;
 
@@ -42,6 +44,13 @@ public:
     // The alarm the tag names; none for a check-in or an answered window.
     std::optional<int> RingingFor() const;
 
+    // How many alarms ring unanswered, this one among them.
+    void ShowRingingCount(int count);
+    // The key that brings the next unanswered ringing window to the keyboard.
+    static QKeySequence NextRingingKey();
+    // Keys answer the window only once it has been active for a moment.
+    bool KeysAnswer() const;
+
 signals:
     // A timer reset: its new expiry is the interval from now.
     void ExpiryToCalculate(const QString& interval, int alarm);
@@ -53,6 +62,8 @@ signals:
     void Answered();
     // Every two seconds while the alarm rings.
     void FlashRequested();
+    // NextRingingKey pressed in this window.
+    void NextRingingRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +76,9 @@ private:
     void cmdReset_Click();
     void cmdStop_Click();
     void CloseAnswered();
+    // The whole message shows: the window grows by what its lines need.
+    void FitMessage();
+    void MoveDown(int pixels, int from);
 
     const Platform& platform_;
     ProgramState& state_;
@@ -73,12 +87,15 @@ private:
     bool alarmGone_ = false;
     bool answered_ = false;
     std::unique_ptr<WaveChannel> sound_;
+    int grown_ = 0; // pixels added for a long message
+    SettledKeys* keys_ = nullptr;
 
     QLabel* lblCaption = nullptr;
     QLabel* lblMessage = nullptr;
     QLabel* lblExpired = nullptr;
     QLabel* lblSound = nullptr; // why the alarm is not heard
     QLabel* lblLocation = nullptr;
+    QLabel* lblRingingCount = nullptr;
     QLineEdit* txtLocation = nullptr;
     QPushButton* cmdReset = nullptr;
     QPushButton* cmdStop = nullptr;

@@ -27,6 +27,7 @@
 #include "ui/SyncController.h"
 #include "ui/Twips.h"
 #include "ui/WindowOps.h"
+#include "ui/frmAlarm.h"
 #include "ui/frmClockProps.h"
 #include "ui/frmSSTables.h"
 #include "ui/frmView.h"
@@ -96,6 +97,9 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(ringing_, &RingingWindows::AlarmListChanged, picAlarm, &AlarmPanel::RefreshAlarmList);
     connect(ringing_, &RingingWindows::LogbookChanged, picLog, &LogbookPanel::RefreshShownDay);
     connect(ringing_, &RingingWindows::FlashChanged, stsBar, &MainStatusBar::SetFlash);
+    connect(ringing_, &RingingWindows::RingingCountChanged, stsBar,
+            [this](int count) { stsBar->ShowRinging(count, frmAlarm::NextRingingKey()); });
+    connect(stsBar, &MainStatusBar::RingingClick, ringing_, &RingingWindows::ActivateNextRinging);
 
     minute_ = new MinuteWatch(platform_.clock, platform_.lastRunning, state_.alarms, settings_.InetMinOffset, this);
     connect(minute_, &MinuteWatch::NewMinuteShown, this, &frmMain::SetTimes);
@@ -257,6 +261,8 @@ void frmMain::Form_Load()
 
     SetTimes();
     // The minute in which start-up runs counts as seen: the alarms missed until then ring now.
+    // First what rang unanswered at the last stop, then what was missed since.
+    ringing_->RingStillUnanswered();
     minute_->Start();
     ScheduleTick();
 
@@ -439,6 +445,13 @@ void frmMain::SetStayOnTop(bool onTop)
 }
 
 void frmMain::EndSession() { end_->EndSession(); }
+
+void frmMain::StayOnTopUnavailable()
+{
+    SetStayOnTop(false);
+    imgOnTop->setEnabled(false);
+    imgOnTop->setToolTip(QStringLiteral("This window system keeps no window on top"));
+}
 
 void frmMain::closeEvent(QCloseEvent* event)
 {

@@ -55,6 +55,8 @@ public:
     void AttachSysInfo(SystemEvents& SysInfo1);
     // Log-off, shutdown or a termination signal: the orderly end, without a question.
     void EndSession();
+    // The window system keeps no window on top: the pin says so and offers nothing.
+    void StayOnTopUnavailable();
 
     LogbookWriter& Logbook() { return writer_; }
     RingingWindows& Ringing() { return *ringing_; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Eight alarms ring in the same minute under a real window manager: their
-# windows, title bars included, must lie in the grid two wide and three high
-# from the screen's top left corner, the seventh and eighth on the first and
-# second one's places, every frame wholly on the screen.
+# Thirteen alarms ring in the same minute under a real window manager on a
+# 1024x768 screen: the first six windows, title bars included, lie in the grid
+# two wide and three high from the screen's top left corner, the later ones a
+# step further each round so that none lies exactly on another, and every
+# frame (so every button) is wholly on the screen.
 #
 # Usage: alarm-grid-test.sh /path/to/run/veltrane
 # With GRID_SCREENSHOT=/some/file.png the screen is saved there once the
@@ -27,15 +28,15 @@ ini="$XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini"
   echo "[General]"
   echo "Audible=0"
   echo "[Alarms]"
-  echo "Count=8"
-  for n in 1 2 3 4 5 6 7 8; do
+  echo "Count=13"
+  for n in $(seq 1 13); do
     echo "Message $n=Grid alarm $n"
     echo "Expire $n=$due"
     echo "AlarmSet $n=True"
     echo "Repeat $n=1"
   done
 } >"$ini"
-echo "eight alarms due at $due"
+echo "thirteen alarms due at $due"
 
 export QT_QPA_PLATFORM=xcb
 export GRID_PROGRAM="$work_dir/program/$(basename "$1")"
@@ -57,27 +58,28 @@ cd "$(dirname "$GRID_PROGRAM")"
 pid=$!
 trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
 
-# The ringing windows: untitled (" ") 330x210 clients.
+# The ringing windows: untitled (" ") clients 330 wide.
 ringing() {
-  xwininfo -root -tree 2>/dev/null | awk '/^ +0x[0-9a-f]+ " ": .* 330x210\+/ { print $1 }'
+  xwininfo -root -tree 2>/dev/null | awk '/^ +0x[0-9a-f]+ " ": .* 330x[0-9]+\+/ { print $1 }'
 }
 
 # The minute is at most 70 s away, and the windows frame themselves in a moment.
 for ((i = 0; i < 900; i++)); do
-  [ "$(ringing | wc -l)" -ge 8 ] && break
+  [ "$(ringing | wc -l)" -ge 13 ] && break
   kill -0 "$pid" 2>/dev/null || fail "the program ended"
   sleep 0.1
 done
-[ "$(ringing | wc -l)" -eq 8 ] || { xwininfo -root -tree >&2; fail "not eight ringing windows within 90 s"; }
+[ "$(ringing | wc -l)" -eq 13 ] || { xwininfo -root -tree >&2; fail "not thirteen ringing windows within 90 s"; }
 
 # Each outer frame: the client's place on the screen less its frame extents.
 frames() {
-  local id x y left right top bottom
+  local id x y h left right top bottom
   for id in $(ringing); do
     x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { print $NF }')
     y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ { print $NF }')
+    h=$(xwininfo -id "$id" | awk '/Height:/ { print $NF }')
     read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    echo "$((x - left)) $((y - top)) $((330 + left + right)) $((210 + top + bottom))"
+    echo "$((x - left)) $((y - top)) $((330 + left + right)) $((h + top + bottom))"
   done | sort -k2,2n -k1,1n
 }
 # The window manager may still be placing the last ones: wait until the frames hold still.
@@ -93,12 +95,16 @@ echo "$now"
 
 read -r _ _ w h < <(head -n 1 <<<"$now")
 [ "$h" -gt 210 ] || fail "the frames have no title bar: $w x $h"
-expected=$(printf '%s\n' "0 0" "0 0" "$w 0" "$w 0" "0 $h" "$w $h" "0 $((2 * h))" "$w $((2 * h))" | sort -k2,2n -k1,1n)
-[ "$(awk '{ print $1, $2 }' <<<"$now")" = "$expected" ] ||
-  fail "the frames are not in the grid of $w x $h; expected places:
-$expected"
+for place in "0 0" "$w 0" "0 $h" "$w $h" "0 $((2 * h))" "$w $((2 * h))"; do
+  grep -q "^$place " <<<"$now" || fail "no window at the grid's place $place"
+done
+[ "$(awk '{ print $1, $2 }' <<<"$now" | sort -u | wc -l)" -eq 13 ] || fail "windows lie exactly on one another"
+while read -r x y fw fh; do
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + fw)) -le 1024 ] && [ $((y + fh)) -le 768 ] ||
+    fail "the frame at $x,$y ($fw x $fh) is not wholly on the 1024x768 screen"
+done <<<"$now"
 [ -z "$GRID_SCREENSHOT" ] || import -window root "$GRID_SCREENSHOT"
-echo "eight ringing windows lie in the grid"
+echo "thirteen ringing windows lie on the screen, each in view"
 INNER
 
 run_under_xvfb grid

@@ -3,6 +3,7 @@
 # - fail and require_tools;
 # - work_dir, a folder of the test's own, with the XDG folders for settings,
 #   state and the runtime inside it, so nothing of the user's is touched;
+# - SMOKE_INNER_LIB, for the script run in the display (inner-lib.sh);
 # - xvfb_pid: set it to the leader of the xvfb-run process group once started;
 #   at the end that group is taken down and the folder removed.
 
@@ -39,6 +40,8 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+SMOKE_INNER_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/inner-lib.sh"
+export SMOKE_INNER_LIB
 export XDG_CONFIG_HOME="$work_dir/config" XDG_STATE_HOME="$work_dir/state" XDG_RUNTIME_DIR="$work_dir/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"

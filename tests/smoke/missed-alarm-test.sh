@@ -33,21 +33,12 @@ cd "$(dirname "$SMOKE_PROGRAM")"
 pid=$!
 trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
 
-# Polls up to $1 tenths of a second for a window line matching $2.
-wait_for_window() {
-  local i
-  for ((i = 0; i < $1; i++)); do
-    xwininfo -root -tree 2>/dev/null | grep -Eq -- "$2" && return 0
-    kill -0 "$pid" 2>/dev/null || return 2
-    sleep 0.1
-  done
-  return 1
-}
+source "$SMOKE_INNER_LIB"
 
 wait_for_window 150 '"Veltrane --' || fail "$SMOKE_RUN: no main window within 15 s"
 if [ "$SMOKE_RUN" = again ]; then
-  # The ringing window: no title, 330 x 210.
-  wait_for_window 10 '" ":.*[[:space:]]330x210[+-]' || {
+  # The ringing window: no title, 330 wide.
+  wait_for_window 10 '" ":.*[[:space:]]330x[0-9]+[+-]' || {
     xwininfo -root -tree >&2 || true
     fail "again: no ringing window within a second of the main window"
   }

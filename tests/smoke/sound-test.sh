@@ -92,7 +92,7 @@ recorded() { stat -c %s "$w/$1.raw"; }
 ringing_window() {
   local i id
   for ((i = 0; i < 150; i++)); do
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/" ":.*[[:space:]]330x210[+-]/ { print $1; exit }')
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/" ":.*[[:space:]]330x[0-9]+[+-]/ { print $1; exit }')
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
@@ -147,7 +147,7 @@ recorded "$recording" >"$w/$SMOKE_RUN.answer"
 click_stop "$window"
 ring_for 3
 stop_recording
-xwininfo -root -tree | grep -Eq '" ":.*[[:space:]]330x210[+-]' && fail "$SMOKE_RUN: the ringing window is still open after Stop"
+xwininfo -root -tree | grep -Eq '" ":.*[[:space:]]330x[0-9]+[+-]' && fail "$SMOKE_RUN: the ringing window is still open after Stop"
 end_program
 INNER
 

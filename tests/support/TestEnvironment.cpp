@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include "support/WaveFiles.h"
+#include "ui/frmAlarm.h"
 #include "ui/frmMain.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,31 @@ TestEnvironment::TestEnvironment(bool withDefaultSound) : previousDirectory_(QDi
 
 TestEnvironment::~TestEnvironment() { QDir::setCurrent(previousDirectory_); }
 
+std::unique_ptr<frmMain> StartLoggedAt(TestEnvironment& env, QTime at)
+{
+    env.store.Write("General", "LogOn", "1");
+    env.store.Write("General", "LogSafetyOnly", "False");
+    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
+    auto window = env.LoadMainWindow();
+    window->show();
+    return window;
+}
+
+void TickAt(TestEnvironment& env, frmMain& window, QTime at)
+{
+    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
+    window.Tick();
+}
+
+bool ActivateForKeys(QWidget* window)
+{
+    auto* alarm = qobject_cast<frmAlarm*>(window);
+    if (!alarm)
+        return false;
+    alarm->activateWindow();
+    return QTest::qWaitFor([alarm] { return alarm->KeysAnswer(); }, 5000);
+}
+
 Platform TestEnvironment::MakePlatform() { return MakePlatform(store, clock); }
 
 Platform TestEnvironment::MakePlatform(SettingsStore& otherStore, const ComputerClock& otherClock)
@@ -26,7 +52,7 @@ Platform TestEnvironment::MakePlatform(SettingsStore& otherStore, const Computer
     const QString logbook = logbookFolder.isEmpty() ? folder.path() : logbookFolder;
     return Platform{otherStore, otherClock,    messages, dialogs,     help,   player,     startup,  folder.path(),
                     logbook,    scratchFolder, launcher, clockSetter, dialUp, timeClient, *printer, lastRunning,
-                    journal};
+                    journal,    ringing};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

@@ -7,6 +7,7 @@
 #include "support/FakeClock.h"
 #include "support/FixedDialUpCheck.h"
 #include "support/MemoryLastRunning.h"
+#include "support/MemoryRingingRecord.h"
 #include "support/MemorySettingsStore.h"
 #include "support/RecordingClockSetter.h"
 #include "support/RecordingJournal.h"
@@ -61,6 +62,7 @@ public:
     XdgAutostart startup{autostartFolder.path()};
     MemoryLastRunning lastRunning; // nothing recorded: a first run
     RecordingJournal journal;
+    MemoryRingingRecord ringing;   // nothing ringing from an earlier run
     ProgramState state;
     QTemporaryDir folder;
     // Set before loading for a system install, whose logbook and scratch files live
@@ -87,6 +89,15 @@ T* Control(QObject* window, const QString& name)
 void ClickPanel(QWidget* window, const QString& key);
 // A click on the button of this name.
 void Click(QObject* window, const char* name);
+
+// The main window shown, started on 4 February 2004 at this time, logging every entry.
+std::unique_ptr<frmMain> StartLoggedAt(TestEnvironment& env, QTime at);
+// One beat of the main window at this time of that day.
+void TickAt(TestEnvironment& env, frmMain& window, QTime at);
+
+// The window takes the keyboard and waits until keys answer it, as a person
+// who brings it forward and reads it before typing; false if it never does.
+bool ActivateForKeys(QWidget* window);
 
 // en_US names and formats for every test.
 void PinLocale();

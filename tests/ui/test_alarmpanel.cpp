@@ -495,6 +495,47 @@ private slots:
                      QStringLiteral("This Alarm is ringing, acknowledge first"));
         }
     }
+
+    void clickingTheChosenKindKeepsItAndGoesToTheTime_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("Clock Time") << "optClock";
+        QTest::newRow("Timer") << "optTimer";
+    }
+    void clickingTheChosenKindKeepsItAndGoesToTheTime()
+    {
+        QFETCH(QString, kind);
+        TestEnvironment env;
+        auto window = OpenAlarms(env);
+        Click(window.get(), "cmdNew");
+        auto* chosen = Control<QRadioButton>(window.get(), kind);
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        QTest::mouseClick(chosen, Qt::LeftButton); // now already chosen
+        QVERIFY(chosen->isChecked());
+        QCOMPARE(env.state.alarms.Alarm(1).TypeTimer, kind == QLatin1String("optTimer"));
+        auto* field = Control<TimeField>(window.get(), "edtExpire");
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->selectedText(), field->displayText());
+        QTest::keyClicks(field, "0745");
+        QCOMPARE(field->Value(), QStringLiteral("07:45"));
+    }
+
+    void afterTheLastDeletionTheEditorIsAsForNoAlarm()
+    {
+        TestEnvironment env;
+        StoreAlarm(env, 1, "Only one", "10:00", true);
+        env.store.Write("Alarms", "Count", "1");
+        env.store.Write("Alarms", "TypeTimer 1", "True");
+        env.store.Write("Alarms", "Interval 1", "00:20");
+        auto window = OpenAlarms(env);
+        QCOMPARE(Control<QPushButton>(window.get(), "cmdSet")->text(), QStringLiteral(" Cancel Alarm"));
+        Click(window.get(), "cmdDelete");
+        QCOMPARE(env.state.alarms.AlarmCount, 0);
+        QCOMPARE(Control<QPushButton>(window.get(), "cmdSet")->text(), QStringLiteral(" Set Alarm"));
+        QVERIFY(Control<QRadioButton>(window.get(), "optClock")->isChecked());
+        for (const char* name : {"cmdSet", "optClock", "optTimer", "chkRepeat", "chkSafety", "edtExpire"})
+            QVERIFY2(!Control(window.get(), name)->isEnabled(), name);
+    }
 };
 
 QTEST_MAIN(TestAlarmPanel)

@@ -4,6 +4,7 @@
 #include "ui/frmAlarm.h"
 #include "ui/frmMain.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -26,22 +28,6 @@ QList<frmAlarm*> AlarmWindows(QWidget* main)
     return open;
 }
 
-std::unique_ptr<frmMain> Start(TestEnvironment& env, QTime at)
-{
-    env.store.Write("General", "LogOn", "1");
-    env.store.Write("General", "LogSafetyOnly", "False");
-    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
-    auto window = env.LoadMainWindow();
-    window->show();
-    return window;
-}
-
-void TickAt(TestEnvironment& env, frmMain& window, QTime at)
-{
-    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
-    window.Tick();
-}
-
 } // namespace
 
 class TestAlarmWindows : public QObject {
@@ -52,7 +38,7 @@ private slots:
     void theRoadOfOneAlarm()
     {
         TestEnvironment env;
-        auto window = Start(env, QTime(10, 0, 50));
+        auto window = StartLoggedAt(env, QTime(10, 0, 50));
         ClickPanel(window.get(), "Alarm");
         Click(window.get(), "cmdNew");
         Control<QLineEdit>(window.get(), "txtMessage")->setText("Unit 7 check");
@@ -98,7 +84,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Patrol", "10:00", 1, 0, true, "00:20"}});
-        auto window = Start(env, QTime(9, 59, 30));
+        auto window = StartLoggedAt(env, QTime(9, 59, 30));
         TickAt(env, *window, QTime(10, 0, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
         QVERIFY(ringing);
@@ -118,7 +104,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Wake up", "07:30", 1}});
-        auto window = Start(env, QTime(7, 29, 50));
+        auto window = StartLoggedAt(env, QTime(7, 29, 50));
         TickAt(env, *window, QTime(7, 30, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
         QVERIFY(ringing);
@@ -132,7 +118,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"spare", " "}, {"B rings", "11:00"}, {"C", " "}});
-        auto window = Start(env, QTime(10, 59, 50));
+        auto window = StartLoggedAt(env, QTime(10, 59, 50));
         ClickPanel(window.get(), "Alarm");
         TickAt(env, *window, QTime(11, 0, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
@@ -157,7 +143,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}});
-        auto window = Start(env, QTime(14, 5, 10));
+        auto window = StartLoggedAt(env, QTime(14, 5, 10));
         ClickPanel(window.get(), "Alarm");
         Click(window.get(), "cmdCheckIn");
         frmAlarm* checkIn = AlarmWindows(window.get()).value(0);
@@ -180,32 +166,38 @@ private slots:
         QCOMPARE(view->model()->index(0, 3).data().toString(), QStringLiteral("14:05 north gate"));
     }
 
-    void sevenWindowsFillTheGrid()
+    void sevenWindowsFillTheGridAndTheSeventhShows()
     {
         TestEnvironment env;
         QList<Stored> alarms;
         for (int i = 1; i <= 7; ++i)
             alarms << Stored{QStringLiteral("alarm %1").arg(i), "09:00"};
         Store(env, alarms);
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         QCOMPARE(AlarmWindows(window.get()).size(), 7);
-        const QPoint origin = window->screen()->availableGeometry().topLeft();
-        for (int n = 1; n <= 7; ++n) {
+        const QRect area = window->screen()->availableGeometry();
+        QVERIFY(area.height() >= 3 * 210); // room for the whole grid
+        for (int n = 1; n <= 6; ++n) {
             frmAlarm* w = window->Ringing().AlarmWindow(n);
             QVERIFY(w);
             const QSize size = w->frameGeometry().size();
             const int c = (n - 1) % 6;
-            QCOMPARE(w->pos(), origin + QPoint((c % 2) * size.width(), (c / 2) * size.height()));
+            QCOMPARE(w->pos(), area.topLeft() + QPoint((c % 2) * size.width(), (c / 2) * size.height()));
         }
-        QCOMPARE(window->Ringing().AlarmWindow(7)->pos(), window->Ringing().AlarmWindow(1)->pos());
+        // Not on the first one's place: a step down and to the right, in view.
+        const QPoint first = window->Ringing().AlarmWindow(1)->pos();
+        const QPoint seventh = window->Ringing().AlarmWindow(7)->pos();
+        QVERIFY(seventh.x() > first.x() && seventh.y() > first.y());
+        QVERIFY(area.contains(window->Ringing().AlarmWindow(7)->frameGeometry()));
+        QCOMPARE(Control<QToolButton>(window.get(), "Ringing")->text(), QStringLiteral("7 ringing"));
     }
 
     void aRingingSafetyAlarmAnswersOnlyInItsWindow()
     {
         TestEnvironment env;
         Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}, {"Depot", " "}});
-        auto window = Start(env, QTime(14, 19, 50));
+        auto window = StartLoggedAt(env, QTime(14, 19, 50));
         ClickPanel(window.get(), "Alarm");
         TickAt(env, *window, QTime(14, 20, 0, 300));
         QCOMPARE(AlarmWindows(window.get()).size(), 1);
@@ -249,11 +241,12 @@ private slots:
         QFETCH(QByteArray, logged);
         TestEnvironment env;
         Store(env, {{"Gate", "09:00", repeat, 1}});
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).value(0);
         QVERIFY(ringing);
         auto* location = Control<QLineEdit>(ringing, "txtLocation");
+        QVERIFY(ActivateForKeys(ringing));
         location->setFocus();
         QTest::keyClicks(location, "north gate");
         QTest::keyClick(location, Qt::Key_Return);
@@ -277,8 +270,9 @@ private slots:
         QTest::newRow("displayed clock three minutes ahead")
             << QTime(9, 56, 30) << QList<QTime>{QTime(9, 57, 0, 300)} << "3"
             << "10:00" << true;
-        QTest::newRow("the start-up minute itself") << QTime(9, 0, 10) << QList<QTime>{QTime(9, 0, 30)} << "0"
-                                                    << "09:00" << false;
+        QTest::newRow("the start-up minute of a first start, once")
+            << QTime(9, 0, 10) << QList<QTime>{QTime(9, 0, 30)} << "0"
+            << "09:00" << true;
         QTest::newRow("typed as 25:00") << QTime(0, 59, 30) << QList<QTime>{QTime(1, 0, 0, 300)} << "0"
                                         << "25:00" << false;
     }
@@ -293,7 +287,7 @@ private slots:
         env.store.Write("General", "InetMinOffset", offset);
         env.store.Write("General", "AutoSync", "-1"); // the offset holds only for the internet clock
         Store(env, {{"due", expire}});
-        auto window = Start(env, start);
+        auto window = StartLoggedAt(env, start);
         for (const QTime& tick : ticks)
             TickAt(env, *window, tick);
         QCOMPARE(AlarmWindows(window.get()).size(), rings ? 1 : 0);
@@ -323,7 +317,7 @@ private slots:
         env.store.Write("General", "Audible", audible);
         Store(env, {{"bell", "09:00"}});
         env.store.Write("Alarms", "AudioPath 1", audioPath);
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         auto* bar = Control<QStatusBar>(window.get(), "stsBar");
         QVERIFY(!bar->autoFillBackground());
@@ -338,7 +332,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"one", "09:00"}, {"two", "09:00"}});
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         QCOMPARE(AlarmWindows(window.get()).size(), 2);
         auto* bar = Control<QStatusBar>(window.get(), "stsBar");
@@ -352,7 +346,7 @@ private slots:
         TestEnvironment env;
         env.player.problems.insert("DefaultAlarm.Wav", "no sound server (Connection refused)");
         Store(env, {{"bell", "09:00"}});
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).first();
         auto* line = Control<QLabel>(ringing, "lblSound");
@@ -375,7 +369,7 @@ private slots:
     {
         TestEnvironment env;
         Store(env, {{"one", "09:00"}, {"two", "09:00"}});
-        auto window = Start(env, QTime(8, 59, 50));
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
         const QList<frmAlarm*> ringing = AlarmWindows(window.get());
         QCOMPARE(ringing.size(), 2);
@@ -387,11 +381,196 @@ private slots:
         QCOMPARE(env.player.playing, 0);
     }
 
+    void keysAnswerOnlyAWindowActiveForAMoment()
+    {
+        TestEnvironment env;
+        Store(env, {{"Lone worker check", "06:00", 1, 1, true, "00:15"}});
+        auto window = StartLoggedAt(env, QTime(5, 59, 50));
+        TickAt(env, *window, QTime(6, 0, 0, 300));
+        frmAlarm* ringing = AlarmWindows(window.get()).value(0);
+        QVERIFY(ringing);
+        QVERIFY(ringing->testAttribute(Qt::WA_ShowWithoutActivating));
+        const QByteArray logBefore = TodaysLog(env);
+        // Keys that reach it at once, as from typing that went on: nothing answers, nothing is typed.
+        ringing->activateWindow();
+        QTRY_VERIFY(ringing->isActiveWindow());
+        auto* location = Control<QLineEdit>(ringing, "txtLocation");
+        location->setFocus();
+        QTest::keyClicks(location, "the crew reports in");
+        QTest::keyClick(location, Qt::Key_Return);
+        QTest::keyClick(Control(ringing, "cmdReset"), Qt::Key_Space);
+        QCOMPARE(location->text(), QString());
+        QVERIFY(env.state.alarms.Alarm(1).Ringing);
+        QCOMPARE(TodaysLog(env), logBefore);
+        // A moment later the keys are its own.
+        QVERIFY(ActivateForKeys(ringing));
+        location->setFocus();
+        QTest::keyClicks(location, "yard");
+        QTest::keyClick(location, Qt::Key_Return);
+        QVERIFY(!env.state.alarms.Alarm(1).Ringing);
+        QVERIFY(TodaysLog(env).endsWith("\", expires at 06:15, yard\"\r\n"));
+    }
+
+    void theMainWindowKeyStepsThroughTheRingingWindows()
+    {
+        TestEnvironment env;
+        Store(env, {{"one", "09:00"}, {"quiet", " "}, {"two", "09:00"}});
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        QCOMPARE(AlarmWindows(window.get()).size(), 2);
+        auto* count = Control<QToolButton>(window.get(), "Ringing");
+        QVERIFY(count->isVisible());
+        QCOMPARE(count->text(), QStringLiteral("2 ringing"));
+        QVERIFY(count->toolTip().contains(QKeySequence(Qt::ALT | Qt::Key_R).toString(QKeySequence::NativeText)));
+        QCOMPARE(window->Ringing().AlarmWindow(1)->accessibleName(), QStringLiteral("Expired Alarm: one"));
+        QCOMPARE(window->Ringing().AlarmWindow(1)->windowTitle().trimmed(), QString());
+
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activeWindow(), window->Ringing().AlarmWindow(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier); // the next one
+        QTRY_COMPARE(QApplication::activeWindow(), window->Ringing().AlarmWindow(3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier); // round again
+        QTRY_COMPARE(QApplication::activeWindow(), window->Ringing().AlarmWindow(1));
+
+        Click(window->Ringing().AlarmWindow(1), "cmdStop");
+        QCOMPARE(count->text(), QStringLiteral("1 ringing"));
+        Click(AlarmWindows(window.get()).value(0), "cmdStop");
+        QVERIFY(!count->isVisible());
+    }
+
+    void theRingingSetIsRecordedAsItChanges()
+    {
+        TestEnvironment env;
+        Store(env, {{"spare", " "}, {"Gate", "09:00", 1}, {"Yard", "09:00"}});
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        QCOMPARE(env.ringing.recorded,
+                 (QList<RingingAlarm>{{2, QStringLiteral("Gate"), QStringLiteral("09:00")},
+                                      {3, QStringLiteral("Yard"), QStringLiteral("09:00")}}));
+        ClickPanel(window.get(), "Alarm");
+        auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        Click(window.get(), "cmdDelete"); // the others move down one number
+        QCOMPARE(env.ringing.recorded,
+                 (QList<RingingAlarm>{{1, QStringLiteral("Gate"), QStringLiteral("09:00")},
+                                      {2, QStringLiteral("Yard"), QStringLiteral("09:00")}}));
+        Click(window->Ringing().AlarmWindow(1), "cmdReset");
+        QCOMPARE(env.ringing.recorded, (QList<RingingAlarm>{{2, QStringLiteral("Yard"), QStringLiteral("09:00")}}));
+        Click(window->Ringing().AlarmWindow(2), "cmdStop");
+        QVERIFY(env.ringing.recorded.isEmpty());
+    }
+
+    void stillUnansweredAlarmsRingAgainAtStart_data()
+    {
+        QTest::addColumn<int>("recordedNumber");
+        QTest::addColumn<int>("ringsAs");
+        QTest::newRow("at its number") << 2 << 2;
+        QTest::newRow("moved since: found by message and time") << 1 << 2;
+        QTest::newRow("gone from the table") << 5 << 0;
+    }
+    void stillUnansweredAlarmsRingAgainAtStart()
+    {
+        QFETCH(int, recordedNumber);
+        QFETCH(int, ringsAs);
+        TestEnvironment env;
+        Store(env, {{"spare", " "}, {"Lone worker check", "06:21", 1, 1, true, "00:15"}});
+        env.ringing.recorded = {{recordedNumber, QStringLiteral("Lone worker check"), QStringLiteral("06:21")}};
+        if (ringsAs == 0)
+            env.ringing.recorded.first().message = QStringLiteral("Deleted meanwhile");
+        auto window = StartLoggedAt(env, QTime(6, 40, 10));
+        const QList<frmAlarm*> open = AlarmWindows(window.get());
+        QCOMPARE(open.size(), ringsAs ? 1 : 0);
+        if (!ringsAs) {
+            QVERIFY(env.ringing.recorded.isEmpty());
+            return;
+        }
+        QCOMPARE(open.first()->ExpirePtr, ringsAs);
+        QCOMPARE(Control<QLabel>(open.first(), "lblExpired")->text(),
+                 QStringLiteral("Expired on 06:21 (still unanswered when Veltrane stopped)"));
+        QVERIFY(env.state.alarms.Alarm(ringsAs).Ringing);
+        QVERIFY(TodaysLog(env).contains("\"06:40\",\"EA\",1,\"Alarm Expired for \",\"Lone worker check\","
+                                        "\" (still unanswered when Veltrane stopped)\""));
+        QCOMPARE(env.ringing.recorded,
+                 (QList<RingingAlarm>{{ringsAs, QStringLiteral("Lone worker check"), QStringLiteral("06:21")}}));
+        QCOMPARE(Control<QToolButton>(window.get(), "Ringing")->text(), QStringLiteral("1 ringing"));
+    }
+
+    void aLongMessageShowsWhole()
+    {
+        TestEnvironment env;
+        const QString message =
+            QString(QStringLiteral("Call the second crew at the north yard gate ")).repeated(3).left(100);
+        Store(env, {{message, "09:00", 1, 1, true, "00:15"}});
+        auto window = StartLoggedAt(env, QTime(8, 59, 50));
+        TickAt(env, *window, QTime(9, 0, 0, 300));
+        frmAlarm* ringing = AlarmWindows(window.get()).value(0);
+        QVERIFY(ringing);
+        auto* label = Control<QLabel>(ringing, "lblMessage");
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(label->height() > 44);
+        // What lies below the message moved down with it.
+        QVERIFY(Control(ringing, "lblLocation")->y() > label->geometry().bottom());
+        QVERIFY(Control(ringing, "cmdStop")->geometry().bottom() < ringing->height());
+    }
+
+    void oneCheckInWindowPerAlarm()
+    {
+        TestEnvironment env;
+        Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}, {"Depot", " "}});
+        auto window = StartLoggedAt(env, QTime(14, 5, 10));
+        ClickPanel(window.get(), "Alarm");
+        Click(window.get(), "cmdCheckIn");
+        auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
+        const QPoint row = view->visualRect(view->model()->index(0, 0)).center();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row);
+        Click(window.get(), "cmdCheckIn");
+        QCOMPARE(AlarmWindows(window.get()).size(), 1);
+        frmAlarm* checkIn = AlarmWindows(window.get()).first();
+
+        // Its alarm cannot be deleted meanwhile, nor its time or kind changed.
+        QVERIFY(!Control(window.get(), "cmdDelete")->isEnabled());
+        for (const char* name : {"edtExpire", "optClock", "optTimer", "chkRepeat", "chkSafety"})
+            QVERIFY2(!Control(window.get(), name)->isEnabled(), name);
+        auto* field = Control<TimeField>(window.get(), "edtExpire");
+        QTest::keyClicks(field, "0230");
+        QCOMPARE(env.state.alarms.Alarm(1).Interval, QStringLiteral("00:15"));
+
+        Click(checkIn, "cmdReset");
+        QCOMPARE(TodaysLog(env).count("\"Alarm acknowleged, reset for \",\"Unit 7\""), 1);
+        QVERIFY(AlarmWindows(window.get()).isEmpty());
+        QVERIFY(Control(window.get(), "cmdDelete")->isEnabled());
+        QVERIFY(Control(window.get(), "edtExpire")->isEnabled());
+        Click(window.get(), "cmdDelete");
+        QCOMPARE(env.state.alarms.AlarmCount, 1);
+    }
+
+    void aRingingAlarmsTimeAndKindStayAsItsWindowSays()
+    {
+        TestEnvironment env;
+        Store(env, {{"Retained", "01:09", 1}});
+        auto window = StartLoggedAt(env, QTime(1, 8, 50));
+        ClickPanel(window.get(), "Alarm");
+        TickAt(env, *window, QTime(1, 9, 0, 300));
+        frmAlarm* ringing = AlarmWindows(window.get()).value(0);
+        QVERIFY(ringing);
+        for (const char* name : {"edtExpire", "optClock", "optTimer", "chkRepeat", "chkSafety"})
+            QVERIFY2(!Control(window.get(), name)->isEnabled(), name);
+        auto* field = Control<TimeField>(window.get(), "edtExpire");
+        QTest::keyClicks(field, "0230");
+        QTest::mouseClick(Control(window.get(), "optTimer"), Qt::LeftButton);
+        QVERIFY(!env.state.alarms.Alarm(1).TypeTimer);
+        Click(ringing, "cmdReset");
+        QVERIFY(TodaysLog(env).endsWith("\"Retained\",\", expires at 01:09\"\r\n"));
+        QVERIFY(field->isEnabled());
+    }
+
     void noteGoesToTheLogbook()
     {
         TestEnvironment env;
         Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}, {"Depot", "15:00"}});
-        auto window = Start(env, QTime(14, 5, 10));
+        auto window = StartLoggedAt(env, QTime(14, 5, 10));
         ClickPanel(window.get(), "Alarm");
         Click(window.get(), "cmdNote");
         QWidget* note = window->findChild<QWidget*>("frmNote");

@@ -469,6 +469,21 @@ private slots:
         window->Tick();
         QCOMPARE(Clock(window.get(), 1)->accessibleName(), QStringLiteral("Pacific 13:06"));
     }
+
+    void aWindowSystemWithoutStayOnTopLeavesThePinClaimingNothing()
+    {
+        TestEnvironment env;
+        auto window = env.LoadMainWindow();
+        window->show();
+        window->StayOnTopUnavailable();
+        auto* pin = Control(window.get(), "imgOnTop");
+        QVERIFY(pin->isVisible());
+        QVERIFY(!pin->isEnabled());
+        QCOMPARE(pin->toolTip(), QStringLiteral("This window system keeps no window on top"));
+        QVERIFY(!Control(window.get(), "imgNotTop")->isVisible());
+        QTest::mouseClick(pin, Qt::LeftButton);
+        QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
 };
 
 QTEST_MAIN(TestFrmMain)

@@ -158,6 +158,7 @@ private slots:
 
         env.clock.Set(At(6, 15, 3, 5));
         QLineEdit* location = Control<QLineEdit>(ringing, "txtLocation");
+        QVERIFY(ActivateForKeys(ringing));
         location->setFocus();
         QTest::keyClicks(location, "north gate");
         QTest::mouseClick(Control(ringing, "cmdReset"), Qt::LeftButton);

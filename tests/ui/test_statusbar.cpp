@@ -2,6 +2,7 @@
 #include "ui/frmMain.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
@@ -89,6 +90,27 @@ private slots:
         QTRY_VERIFY(env.state.panels.LogOpen && !env.state.panels.CalcOpen);
         QTest::keyClick(window.get(), Qt::Key_L, Qt::AltModifier);
         QTRY_VERIFY(!env.state.panels.LogOpen);
+    }
+
+    void theStatusTextNeverHidesItsEnd()
+    {
+        TestEnvironment env;
+        // Two missed alarms ringing: the longest status text, and the ringing count beside it.
+        env.lastRunning.recorded = QDateTime(QDate(2004, 2, 4), QTime(9, 0));
+        Store(env, {{"one", "09:30", 1}, {"two", "09:40", 1}, {"three", "11:00"}, {"four", "12:00"}});
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(10, 0, 10)));
+        auto window = env.LoadMainWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* status = Control(window.get(), "stsBar")->findChild<QLabel*>("Status");
+        QVERIFY(status->text().startsWith(QLatin1String("2 missed, 4 alarms, 4 set")));
+        QVERIFY(Control(window.get(), "Ringing")->isVisible());
+        const QRect room = status->contentsRect().adjusted(status->indent(), 0, 0, 0);
+        const bool fits = status->fontMetrics().horizontalAdvance(status->text()) <= room.width();
+        QVERIFY2(fits || status->toolTip() == status->text(), qPrintable(status->toolTip()));
+        // Nothing of the bar lies over it.
+        QVERIFY(status->geometry().right() < Control(window.get(), "Exit")->geometry().left());
+        QVERIFY(Control(window.get(), "Ringing")->geometry().right() < status->geometry().left());
     }
 };
 
