@@ -42,7 +42,9 @@ const QStringList SavedOrder = {"Font/ForeColor",
                                 "General/LogSafetyOnly",
                                 "General/Connection",
                                 "General/UTCRule",
-                                "General/LogToJournal"};
+                                "General/LogToJournal",
+                                "General/EscalateMinutes",
+                                "General/EscalateCommand"};
 
 // What saving writes after an empty store was read: every default in its stored form.
 const QStringList WrittenDefaults = {"Font/ForeColor=65535",
@@ -70,7 +72,9 @@ const QStringList WrittenDefaults = {"Font/ForeColor=65535",
                                      "General/LogSafetyOnly=True",
                                      "General/Connection=0",
                                      "General/UTCRule=1",
-                                     "General/LogToJournal=1"};
+                                     "General/LogToJournal=1",
+                                     "General/EscalateMinutes=5",
+                                     "General/EscalateCommand="};
 
 } // namespace
 
@@ -135,6 +139,7 @@ private slots:
         QCOMPARE(values.Audible, true);
         QCOMPARE(values.AutoSync, false);
         QCOMPARE(values.AutoSyncHrs, 24);
+        QCOMPARE(values.EscalateMinutes, 5);
         QCOMPARE(values.UTCRule, true);
         QCOMPARE(values.InetMinOffset, QStringLiteral("0"));
         QCOMPARE(values.SyncSite, TimeServers().first());
@@ -144,6 +149,8 @@ private slots:
         QCOMPARE(values.LatMin, QStringLiteral("00"));
         QCOMPARE(values.LongDeg, QStringLiteral("000"));
         QCOMPARE(values.LongMin, QStringLiteral("00"));
+        QCOMPARE(values.EscalateMinutes, 5);
+        QCOMPARE(values.EscalateCommand, QString());
         QCOMPARE(values.StartWithWindows, false);
         QCOMPARE(values.DefaultInterval, QStringLiteral("00:15"));
         QCOMPARE(controls.logOn, 0);
@@ -295,6 +302,9 @@ private slots:
             {"General/Connection", "1", "1"},
             {"General/Zone", "4", "4"},
             {"General/LogToJournal", "0", "0"},
+            {"General/EscalateMinutes", "0", "0"},
+            {"General/EscalateMinutes", "1440", "1440"},
+            {"General/EscalateCommand", "/usr/local/bin/page-supervisor", "/usr/local/bin/page-supervisor"},
         };
         for (const auto& [key, stored, written] : rows)
             QTest::addRow("%s=%s", key, stored) << key << stored << written;
@@ -347,7 +357,8 @@ private slots:
                                  "General/LogSafetyOnly",
                                  "General/Connection",
                                  "General/Zone",
-                                 "General/LogToJournal"};
+                                 "General/LogToJournal",
+                                 "General/EscalateMinutes"};
         for (const QString& key : bad)
             store.Write(key.section('/', 0, 0), key.section('/', 1), "garbage!");
         Load();
@@ -363,6 +374,7 @@ private slots:
         QCOMPARE(values.ForeColor, QStringLiteral("65535"));
         QCOMPARE(values.BackColor, 1);
         QCOMPARE(values.AutoSyncHrs, 24);
+        QCOMPARE(values.EscalateMinutes, 5);
         QCOMPARE(values.UTCRule, true);
         QCOMPARE(values.InetMinOffset, QStringLiteral("0"));
         QCOMPARE(values.LastSync, QStringLiteral("12/18/2026 3:02:52 PM"));
@@ -417,6 +429,12 @@ private slots:
                                       << "2";
         QTest::newRow("daylight flag -1") << "General/DayLight"
                                           << "-1";
+        QTest::newRow("negative escalation wait") << "General/EscalateMinutes"
+                                                  << "-5";
+        QTest::newRow("escalation wait beyond a day") << "General/EscalateMinutes"
+                                                      << "1441";
+        QTest::newRow("escalation wait with a unit") << "General/EscalateMinutes"
+                                                     << "5 min";
     }
     void outOfRangeValuesAreUnreadable()
     {
