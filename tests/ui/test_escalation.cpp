@@ -122,6 +122,23 @@ private slots:
         QCOMPARE(OverdueEntries(env), overdue ? 1 : 0); // once
     }
 
+    // The operator's own check-in window does not ring, and so is never overdue.
+    void anOpenCheckInWindowDoesNotEscalate()
+    {
+        TestEnvironment env;
+        env.store.Write("General", "EscalateMinutes", "1");
+        Store(env, {{"Unit 7", "10:30", 1, 1, true, "00:30"}});
+        auto window = StartLoggedAt(env, QTime(10, 0, 10));
+        ClickPanel(window.get(), "Alarm");
+        Click(window.get(), "cmdCheckIn");
+        frmAlarm* checkIn = RingingWindow(window.get());
+        QVERIFY(checkIn);
+        TickMinutes(env, *window, 1, 10);
+        QCOMPARE(Caption(checkIn), QStringLiteral("Safety Check In"));
+        QVERIFY(!TodaysLog(env).contains("overdue"));
+        QVERIFY(env.player.played.isEmpty());
+    }
+
     // The first stage plays the alarm's own sound; once overdue each beat plays the urgent one.
     void theUrgentSoundReplacesTheNamedOne()
     {
