@@ -97,8 +97,10 @@ void RingingWindows::RingingChanged()
     QList<RingingAlarm> ringing;
     const QList<frmAlarm*> windows = Unanswered();
     for (const frmAlarm* window : windows) {
-        const AlarmRecord& a = state_.alarms.Alarm(*window->RingingFor());
-        ringing.append({*window->RingingFor(), a.Message, a.Expire});
+        if (const std::optional<int> number = window->RingingFor()) {
+            const AlarmRecord& a = state_.alarms.Alarm(*number);
+            ringing.append({*number, a.Message, a.Expire});
+        }
     }
     if (ringing != recorded_) {
         recorded_ = ringing;
