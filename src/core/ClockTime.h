@@ -36,7 +36,8 @@ QString HourMinuteText(int hours, int minutes);
 std::optional<QTime> TimeOfDay(const QString& hhnn);
 
 // The six clock texts for local time T in zone Zone: each zone's offset from the
-// local one, wrapping at midnight; in daylight time UTC is one hour less.
+// local one, wrapping at midnight; in daylight time UTC is one hour less,
+// unless the local zone is UTC itself.
 std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, bool DayLight);
 
 // "Veltrane --" + "dddd MMMM dd,yyyy " + "[Daylight Time]" or "[Standard Time]".

@@ -64,8 +64,9 @@ private slots:
             << QTime(10, 0) << 4 << 1 << QStringList{"06:00", "07:00", "08:00", "09:00", "10:00", "14:00"};
         QTest::newRow("UTC local, standard")
             << QTime(1, 0) << 5 << 0 << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "01:00"};
+        // UTC has no daylight time: the flag does not move its clock.
         QTest::newRow("UTC local, daylight")
-            << QTime(1, 0) << 5 << 1 << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "00:00"};
+            << QTime(1, 0) << 5 << 1 << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "01:00"};
         QTest::newRow("Pacific just before midnight")
             << QTime(23, 58) << 1 << 0 << QStringList{"22:58", "23:58", "00:58", "01:58", "02:58", "07:58"};
     }
