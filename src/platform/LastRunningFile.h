@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// The record as one short line "yyyy-MM-dd HH:mm" in a file of its own,
-// overwritten in place once a minute: one small write that the operating
+// The record as one short line "yyyy-MM-dd HH:mm +hh:mm" (the offset from
+// UTC; older records have none and are read as local time) in a file of its
+// own, overwritten in place once a minute: one small write that the operating
 // system has as soon as it returns, so a killed program loses at most the
 // minute it was in.
 class LastRunningFile final : public LastRunningRecord {
@@ -17,7 +18,9 @@ public:
 
     std::optional<QDateTime> Read() const override;
     bool Write(const QDateTime& minute) override;
+    QString WriteFailure() const override { return failure_; }
 
 private:
     QString path_;
+    QString failure_;
 };

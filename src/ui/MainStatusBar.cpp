@@ -37,12 +37,20 @@ void MainStatusBar::AddMainPanel(MainPanel panel, const QString& key, const QStr
 
 void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount)
 {
-    const QString missed = MissedStatusText(missedCount);
+    QString first = MissedStatusText(missedCount);
+    if (recordFailed_)
+        first = first.isEmpty() ? RecordFailedStatus() : RecordFailedStatus() + QStringLiteral(", ") + first;
     TextPanel(QStringLiteral("Status"))
-        ->setText((missed.isEmpty() ? QString() : missed + QStringLiteral(", ")) + QString::number(alarmCount) +
+        ->setText((first.isEmpty() ? QString() : first + QStringLiteral(", ")) + QString::number(alarmCount) +
                   QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
                   (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
                   (internetClock ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
+}
+
+void MainStatusBar::ShowRecordFailure(const QString& reason)
+{
+    recordFailed_ = true;
+    TextPanel(QStringLiteral("Status"))->setToolTip(RecordFailedTip(reason));
 }
 
 void MainStatusBar::SetFlash(bool on)

@@ -16,6 +16,8 @@ public:
 
     // Missed alarms not answered yet come first, so that they are seen.
     void ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount);
+    // The running minute could not be recorded: said first from now on, the reason in the tip.
+    void ShowRecordFailure(const QString& reason);
     // One side of the flashing: red with the window manager's attention hint, or the normal look.
     void SetFlash(bool on);
 
@@ -25,4 +27,6 @@ signals:
 private:
     void AddMainPanel(MainPanel panel, const QString& key, const QString& icon, const QString& toolTip,
                       const QKeySequence& shortcut, int width);
+
+    bool recordFailed_ = false;
 };

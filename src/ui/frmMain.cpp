@@ -108,6 +108,14 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
             SaveAlarmTable();
     });
     connect(minute_, &MinuteWatch::CheckFinished, this, &frmMain::ShowCaption);
+    connect(minute_, &MinuteWatch::RecordFailed, this, [this](const QString& reason, bool atStart) {
+        if (atStart) {
+            platform_.messages.Notice(RecordFailedNotice(reason));
+            return;
+        }
+        stsBar->ShowRecordFailure(reason);
+        ShowStatus();
+    });
     connect(picAlarm, &AlarmPanel::CheckInRequested, ringing_, &RingingWindows::OpenCheckIn);
     connect(picAlarm, &AlarmPanel::AlarmDeleted, ringing_, &RingingWindows::RebindAlarmWindows);
 
