@@ -67,6 +67,14 @@ std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, bool DayLight)
     return texts;
 }
 
+bool FollowComputerDaylight(bool AutoDayLight, bool& DayLight, const QDateTime& computerNow)
+{
+    if (!AutoDayLight || computerNow.isDaylightTime() == DayLight)
+        return false;
+    DayLight = !DayLight;
+    return true;
+}
+
 QString CaptionText(QDate computerDate, bool DayLight)
 {
     const QString date = QLocale().toString(computerDate, QStringLiteral("dddd MMMM dd,yyyy "));

@@ -75,7 +75,7 @@ struct Setting {
     ReadAt readAt = ReadAt::StartUp;
 };
 
-constexpr std::size_t KeyCount = 25;
+constexpr std::size_t KeyCount = 26;
 
 // Every key of the sections "Font", "General" and "Sun", in the order LoadSettings
 // reads them. startUpTime is the default of LastSync, the moment of reading.
@@ -109,6 +109,7 @@ std::array<Setting, KeyCount> SettingsTable(HeldValues& h, const QString& startU
         {General, "LogSafetyOnly", QStringLiteral("True"), FormedValue{&h.LogSafetyOnly, TrueFalse}, 23},
         {General, "Connection", QStringLiteral("0"), FormedValue{&v.Connection, Whole16}, 24},
         {General, "Zone", QStringLiteral("1"), FormedValue{&v.Zone, ZoneIndex}, 9, ReadAt::AfterZoneLists},
+        {General, "AutoDayLight", QStringLiteral("0"), FormedValue{&v.AutoDayLight, OneOrZero}, 26},
     }};
 }
 

@@ -50,7 +50,8 @@ const QStringList SavedOrder = {"Font/ForeColor",
                                 "General/LogOn",
                                 "General/LogSafetyOnly",
                                 "General/Connection",
-                                "General/UTCRule"};
+                                "General/UTCRule",
+                                "General/AutoDayLight"};
 
 // What saving writes after an empty store was read: every default in its stored form.
 const QStringList WrittenDefaults = {"Font/ForeColor=65535",
@@ -77,7 +78,8 @@ const QStringList WrittenDefaults = {"Font/ForeColor=65535",
                                      "General/LogOn=0",
                                      "General/LogSafetyOnly=True",
                                      "General/Connection=0",
-                                     "General/UTCRule=1"};
+                                     "General/UTCRule=1",
+                                     "General/AutoDayLight=0"};
 
 } // namespace
 
@@ -278,6 +280,7 @@ private slots:
             {"General/LogSafetyOnly", "False", "False"},
             {"General/Connection", "1", "1"},
             {"General/Zone", "4", "4"},
+            {"General/AutoDayLight", "1", "1"},
         };
         for (const auto& [key, stored, written] : rows)
             QTest::addRow("%s=%s", key, stored) << key << stored << written;
