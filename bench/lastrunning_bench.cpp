@@ -61,7 +61,7 @@ int main(int argc, char** argv)
         alarms.Alarm(n).AlarmSet = true;
     }
     const QDateTime now = start.addDays(1);
-    constexpr int Calls = 100;
+    constexpr int Calls = 1000;
     qsizetype found = 0;
     all.start();
     for (int i = 0; i < Calls; ++i)

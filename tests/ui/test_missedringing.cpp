@@ -282,10 +282,11 @@ private slots:
         // The stuck record may be older than the last run: its alarms do not ring again.
         QVERIFY(OpenAlarmWindows(window.get()).isEmpty());
         QCOMPARE(env.messages.Shown().size(), 1);
-        QCOMPARE(env.messages.Shown().first().text,
-                 QStringLiteral("Notice - The minute Veltrane runs in cannot be recorded:\r"
-                                "/state/LastRunning: Operation not permitted\r"
-                                "Alarms missed while Veltrane was not running do not ring now, nor at the next start."));
+        QCOMPARE(
+            env.messages.Shown().first().text,
+            QStringLiteral("Notice - The minute Veltrane runs in cannot be recorded:\r"
+                           "/state/LastRunning: Operation not permitted\r"
+                           "Alarms missed while Veltrane was not running do not ring now, nor at the next start."));
         TickAt(env, *window, At(6, 15, 1, 0, 300));
         TickAt(env, *window, At(6, 15, 2, 0, 300));
         QCOMPARE(env.messages.Shown().size(), 1); // named once
@@ -307,6 +308,23 @@ private slots:
                     ->findChild<QLabel*>("Status")
                     ->toolTip()
                     .contains("/state/LastRunning: No space left on device"));
+    }
+
+    void aSleepOfExactlyADayDoesTheWakeMinuteAtOnce()
+    {
+        TestEnvironment env;
+        Store(env, {{"Daily round", "13:06"}});
+        auto window = StartAt(env, QDateTime(), At(6, 13, 5, 50));
+        TickAt(env, *window, At(6, 13, 6, 0, 300));
+        QCOMPARE(OpenAlarmWindows(window.get()).size(), 1);
+        Click(OpenAlarmWindows(window.get()).first(), "cmdReset"); // armed again for the same time
+        QVERIFY(window->windowTitle().contains("January 06,2026"));
+
+        TickAfterSleep(env, *window, At(7, 13, 6, 0, 300));
+        // The same minute a day on is a new minute: its alarm and the new date come with the first tick.
+        QCOMPARE(OpenAlarmWindows(window.get()).size(), 1);
+        QCOMPARE(ExpiredLine(OpenAlarmWindows(window.get()).first()), QStringLiteral("Expired on\n13:06"));
+        QVERIFY2(window->windowTitle().contains("January 07,2026"), qPrintable(window->windowTitle()));
     }
 };
 
