@@ -34,10 +34,10 @@ struct MissedAlarm {
     int n = 0;     // the alarm's number
     QDateTime due; // the minute it should have rung: the latest such, for a timer its only one
     // The time of day it was due, when the clock skipped it; due is then the first minute after.
-    std::optional<QTime> skippedTime;
+    std::optional<QTime> skippedTime{};
     // After more than a day unseen: the minute seen last before it, and how
     // many times the alarm was due since.
-    QDateTime since;
+    QDateTime since{};
     int timesDue = 1;
 
     bool operator==(const MissedAlarm&) const = default;
