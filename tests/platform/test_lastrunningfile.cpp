@@ -99,7 +99,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QDateTime>("minute");
-        QTest::newRow("no offset: local time, winter") << QByteArray("2026-01-06 14:05\n") << QDateTime(QDate(2026, 1, 6), QTime(14, 5));
+        QTest::newRow("no offset: local time, winter")
+            << QByteArray("2026-01-06 14:05\n") << QDateTime(QDate(2026, 1, 6), QTime(14, 5));
         QTest::newRow("no offset: local time, summer") << QByteArray("2026-07-06 14:05\n") << Utc(7, 6, 19, 5);
         QTest::newRow("an offset of another zone") << QByteArray("2026-07-06 21:05 +02:00\n") << Utc(7, 6, 19, 5);
     }
