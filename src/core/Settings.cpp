@@ -86,7 +86,7 @@ struct Setting {
     ReadAt readAt = ReadAt::StartUp;
 };
 
-constexpr std::size_t KeyCount = 26;
+constexpr std::size_t KeyCount = 27;
 
 // Every key of the sections "Font", "General" and "Sun", in the order LoadSettings
 // reads them. startUpTime is the default of LastSync, the moment of reading.
@@ -121,6 +121,7 @@ std::array<Setting, KeyCount> SettingsTable(HeldValues& h, const QString& startU
         {General, "Connection", QStringLiteral("0"), FormedValue{&v.Connection, Whole16}, 24},
         {General, "Zone", QStringLiteral("1"), FormedValue{&v.Zone, ZoneIndex}, 9, ReadAt::AfterZoneLists},
         {General, "LogToJournal", QStringLiteral("1"), FormedValue{&v.LogToJournal, OneOrZero}, 26},
+        {General, "AutoDayLight", QStringLiteral("0"), FormedValue{&v.AutoDayLight, OneOrZero}, 27},
     }};
 }
 

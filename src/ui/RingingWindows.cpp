@@ -37,9 +37,9 @@ void RingingWindows::RingMissed(const QList<MissedAlarm>& missed, const QDateTim
     emit SelectionToShow();
     for (const MissedAlarm& m : missed) {
         frmAlarm* window = OpenRingingWindow(m.n);
-        window->ShowMissed(MissedExpiryText(m.due, shown, cause));
+        window->ShowMissed(MissedExpiryText(m, shown, cause));
         missed_.append(window);
-        Expire(m.n, MissedLogText(m.due, shown, cause));
+        Expire(m.n, MissedLogText(m, shown, cause));
     }
     Rang();
 }

@@ -42,7 +42,8 @@ const QStringList SavedOrder = {"Font/ForeColor",
                                 "General/LogSafetyOnly",
                                 "General/Connection",
                                 "General/UTCRule",
-                                "General/LogToJournal"};
+                                "General/LogToJournal",
+                                "General/AutoDayLight"};
 
 // What saving writes after an empty store was read: every default in its stored form.
 const QStringList WrittenDefaults = {"Font/ForeColor=65535",
@@ -70,7 +71,8 @@ const QStringList WrittenDefaults = {"Font/ForeColor=65535",
                                      "General/LogSafetyOnly=True",
                                      "General/Connection=0",
                                      "General/UTCRule=1",
-                                     "General/LogToJournal=1"};
+                                     "General/LogToJournal=1",
+                                     "General/AutoDayLight=0"};
 
 } // namespace
 
@@ -295,6 +297,7 @@ private slots:
             {"General/Connection", "1", "1"},
             {"General/Zone", "4", "4"},
             {"General/LogToJournal", "0", "0"},
+            {"General/AutoDayLight", "1", "1"},
         };
         for (const auto& [key, stored, written] : rows)
             QTest::addRow("%s=%s", key, stored) << key << stored << written;
