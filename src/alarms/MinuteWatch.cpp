@@ -58,16 +58,17 @@ void MinuteWatch::Beat(qint64 msecsSinceEpoch)
     // a minute whose second 00 no beat saw (the computer busy) is not skipped.
     const std::optional<QDateTime> shown = ClockNow(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch), offset_);
     const std::optional<QDateTime> minute = shown ? std::optional(MinuteOf(*shown)) : std::nullopt;
-    const std::optional<Look> previous = std::exchange(lastLook_, shown ? std::optional(LookAt(*shown)) : std::nullopt);
+    const std::optional<Look> look = shown ? std::optional(LookAt(*shown)) : std::nullopt;
+    const std::optional<Look> previous = std::exchange(lastLook_, look);
     if (minute == minuteShown_)
         return;
     minuteShown_ = minute;
     emit NewMinuteShown();
-    if (!shown)
+    if (!shown || !look)
         return;
     const MissedWhile cause = previous
-        ? CauseOfJump(lastLook_->shownMs - previous->shownMs, lastLook_->steadyMs - previous->steadyMs,
-                      lastLook_->sinceBootMs - previous->sinceBootMs)
+        ? CauseOfJump(look->shownMs - previous->shownMs, look->steadyMs - previous->steadyMs,
+                      look->sinceBootMs - previous->sinceBootMs)
         : MissedWhile::HeldUp;
     MinuteDuties(*shown, cause);
 }

@@ -7,7 +7,7 @@ namespace {
 qint64 Milliseconds(clockid_t clock)
 {
     timespec t{};
-    ::clock_gettime(clock, &t);
+    (void)::clock_gettime(clock, &t); // these clocks always exist on Linux
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
