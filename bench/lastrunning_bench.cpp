@@ -73,8 +73,8 @@ int main(int argc, char** argv)
     qsizetype minutes = 0;
     all.start();
     for (int i = 0; i < Jumps; ++i)
-        minutes += UnseenMinutes(start, now).size();
-    std::printf("UnseenMinutes, a 24-hour jump: %.2f ms a call (%lld minutes)\n", all.nsecsElapsed() / 1e6 / Jumps,
+        minutes += ShownMinutes(start, now).size();
+    std::printf("ShownMinutes, a 24-hour jump: %.2f ms a call (%lld minutes)\n", all.nsecsElapsed() / 1e6 / Jumps,
                 static_cast<long long>(minutes / Jumps));
 
     // For comparison: the usual minute check over the same table, which a

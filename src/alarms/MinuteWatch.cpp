@@ -13,7 +13,8 @@ namespace {
 
 QDateTime MinuteOf(const QDateTime& shown)
 {
-    return QDateTime(shown.date(), QTime(shown.time().hour(), shown.time().minute()));
+    const QTime t = shown.time();
+    return shown.addMSecs(-(t.second() * 1000 + t.msec()));
 }
 
 } // namespace
@@ -26,19 +27,20 @@ MinuteWatch::MinuteWatch(const ComputerClock& clock, LastRunningRecord& lastRunn
 
 void MinuteWatch::Start()
 {
-    const QDateTime now = clock_.Now();
-    minuteOfDayShown_ = DisplayedMinuteOfDay(now.time(), offset_);
-    const std::optional<QDateTime> shown = ClockNow(now, offset_);
+    const std::optional<QDateTime> shown = ClockNow(clock_.Now(), offset_);
     if (!shown)
         return;
     const QDateTime minute = MinuteOf(*shown);
-    const std::optional<QDateTime> lastRunning = lastRunning_.Read();
-    TellMissed(lastRunning, minute, *shown, MissedWhile::NotRunning);
-    lastShown_ = minute;
-    lastRunning_.Write(minute);
-    // A first start has no earlier minute to count from: its own minute's alarms are due now.
-    if (!lastRunning)
-        TellDue(minute.time().hour(), minute.time().minute());
+    minuteShown_ = lastShown_ = minute;
+    lastLook_ = LookAt(*shown);
+    const std::optional<QDateTime> recorded = lastRunning_.Read();
+    if (Record(minute, true) && recorded) {
+        TellMissed(recorded, minute, *shown, MissedWhile::NotRunning, UntilMinute::Missed);
+        return;
+    }
+    // No earlier minute to count from (a first start, or a record that cannot be trusted):
+    // the start-up minute's own alarms are due now.
+    TellDue(minute);
 }
 
 void MinuteWatch::Beat(qint64 msecsSinceEpoch)
@@ -54,53 +56,65 @@ void MinuteWatch::Beat(qint64 msecsSinceEpoch)
 
     // The first beat that shows a new minute does the minute's duties, so that
     // a minute whose second 00 no beat saw (the computer busy) is not skipped.
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
-    const std::optional<int> minute = DisplayedMinuteOfDay(now.time(), offset_);
-    if (minute == minuteOfDayShown_)
+    const std::optional<QDateTime> shown = ClockNow(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch), offset_);
+    const std::optional<QDateTime> minute = shown ? std::optional(MinuteOf(*shown)) : std::nullopt;
+    const std::optional<Look> look = shown ? std::optional(LookAt(*shown)) : std::nullopt;
+    const std::optional<Look> previous = std::exchange(lastLook_, look);
+    if (minute == minuteShown_)
         return;
-    minuteOfDayShown_ = minute;
+    minuteShown_ = minute;
     emit NewMinuteShown();
-    if (const std::optional<QDateTime> shown = ClockNow(now, offset_))
-        MinuteDuties(*shown);
+    if (!shown || !look)
+        return;
+    const MissedWhile cause = previous
+        ? CauseOfJump(look->shownMs - previous->shownMs, look->steadyMs - previous->steadyMs,
+                      look->sinceBootMs - previous->sinceBootMs)
+        : MissedWhile::HeldUp;
+    MinuteDuties(*shown, cause);
 }
 
-void MinuteWatch::MinuteDuties(const QDateTime& shown)
+void MinuteWatch::MinuteDuties(const QDateTime& shown, MissedWhile cause)
 {
     const QDateTime minute = MinuteOf(shown);
-    const QList<QDateTime> unseen = UnseenMinutes(lastShown_, minute);
-    if (!unseen.isEmpty()) {
-        // 15:05 after 13:05 is a new minute too, though its number is the same.
-        lastMinuteChecked_.reset();
-        quarterHourUnseen_ =
-            std::any_of(unseen.begin(), unseen.end(), [](const QDateTime& m) { return m.time().minute() % 15 == 0; });
-        DayCheck(); // the late entries belong to the new day's logbook
-        // No further back than a day from the new minute, whose own alarms ring as usual.
-        const QDateTime after = std::max(lastShown_, minute.addDays(-1));
-        TellMissed(after, minute.addSecs(-60), shown, MissedWhile::Asleep);
+    if (lastShown_.isValid() && lastShown_ < minute) {
+        QList<ShownMinute> passed = ShownMinutes(lastShown_, minute);
+        passed.removeLast(); // the new minute itself, checked below
+        if (!passed.isEmpty()) {
+            quarterHourUnseen_ = std::any_of(passed.begin(), passed.end(),
+                                             [](const ShownMinute& m) { return m.time.minute() % 15 == 0; });
+            // A step of one minute over the hour that daylight time skips is no fault of anyone's.
+            if (std::all_of(passed.begin(), passed.end(), [](const ShownMinute& m) { return m.skipped; }))
+                cause = MissedWhile::Running;
+            DayCheck(); // the late entries belong to the new day's logbook
+            TellMissed(lastShown_, minute, shown, cause, UntilMinute::Checked);
+        }
     }
+    // A minute the clock was set back to is examined like any other.
     lastShown_ = minute;
-    CheckAlarms(minute.time().hour(), minute.time().minute());
-    lastRunning_.Write(minute);
+    CheckAlarms(minute);
+    Record(minute, false);
 }
 
-void MinuteWatch::CheckAlarms(int hour, int minute)
+void MinuteWatch::CheckAlarms(const QDateTime& minute)
 {
     DayCheck();
-    if (lastMinuteChecked_ == minute)
+    if (lastChecked_ == minute)
         return;
-    lastMinuteChecked_ = minute;
-    TellDue(hour, minute);
-    const bool quarterHour = std::exchange(quarterHourUnseen_, false) || minute % 15 == 0;
+    lastChecked_ = minute;
+    TellDue(minute);
+    const bool quarterHour = std::exchange(quarterHourUnseen_, false) || minute.time().minute() % 15 == 0;
     emit MinuteExamined(quarterHour);
     DayCheck();
     emit CheckFinished();
 }
 
-void MinuteWatch::TellDue(int hour, int minute)
+void MinuteWatch::TellDue(const QDateTime& minute)
 {
+    const int hour = minute.time().hour();
+    const int minuteOfHour = minute.time().minute();
     QList<int> due;
     for (int n = 1; n <= alarms_.AlarmCount; ++n) {
-        if (ExpiresAt(alarms_.Alarm(n), hour, minute))
+        if (ExpiresAt(alarms_.Alarm(n), hour, minuteOfHour))
             due.append(n);
     }
     if (!due.isEmpty())
@@ -116,10 +130,24 @@ void MinuteWatch::DayCheck()
     }
 }
 
-void MinuteWatch::TellMissed(const std::optional<QDateTime>& after, const QDateTime& until, const QDateTime& shown,
-                             MissedWhile cause)
+void MinuteWatch::TellMissed(const std::optional<QDateTime>& after, const QDateTime& minute, const QDateTime& shown,
+                             MissedWhile cause, UntilMinute untilMinute)
 {
-    const QList<MissedAlarm> missed = MissedAlarms(alarms_, after, until);
+    const QList<MissedAlarm> missed = MissedAlarms(alarms_, after, minute, untilMinute);
     if (!missed.isEmpty())
         emit AlarmsMissed(missed, shown, cause);
+}
+
+bool MinuteWatch::Record(const QDateTime& minute, bool atStart)
+{
+    if (lastRunning_.Write(minute))
+        return true;
+    if (!std::exchange(recordFailureTold_, true))
+        emit RecordFailed(lastRunning_.WriteFailure(), atStart);
+    return false;
+}
+
+MinuteWatch::Look MinuteWatch::LookAt(const QDateTime& shown) const
+{
+    return {shown.toMSecsSinceEpoch(), clock_.SteadyMs(), clock_.SinceBootMs()};
 }

@@ -8,10 +8,10 @@
 #include "platform/LinuxSystemEvents.h"
 #include "platform/LocalSingleInstance.h"
 #include "platform/NetworkDialUpCheck.h"
+#include "platform/PulseWavePlayer.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtPrinter.h"
-#include "platform/PulseWavePlayer.h"
 #include "platform/RingingFile.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemClockSetter.h"
@@ -42,14 +42,14 @@ void DisplayFailureHandler(QtMsgType type, const QMessageLogContext& context, co
 {
     if (type == QtFatalMsg) {
         const QByteArray display = qgetenv("DISPLAY").isEmpty() ? qgetenv("WAYLAND_DISPLAY") : qgetenv("DISPLAY");
-        std::fprintf(stderr, "Veltrane: cannot open its windows: the display \"%s\" does not answer\n",
-                     display.constData());
-        std::fflush(stderr);
+        (void)std::fprintf(stderr, "Veltrane: cannot open its windows: the display \"%s\" does not answer\n",
+                           display.constData());
+        (void)std::fflush(stderr);
         std::_Exit(1);
     }
     if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0)
         return;
-    std::fprintf(stderr, "%s\n", qPrintable(message));
+    (void)std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 } // namespace
@@ -68,7 +68,7 @@ int main(int argc, char* argv[])
         NoDisplayReason(QProcessEnvironment::systemEnvironment(),
                         QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
     if (!noDisplay.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(noDisplay));
+        (void)std::fprintf(stderr, "%s\n", qPrintable(noDisplay));
         return 1;
     }
     const QtMessageHandler usualHandler = qInstallMessageHandler(DisplayFailureHandler);
@@ -102,7 +102,8 @@ int main(int argc, char* argv[])
         return 0;
     if (claim.outcome == InstanceClaim::Outcome::NotResponding) {
         const QString text = NotRespondingMessage(claim.firstPid);
-        std::fprintf(stderr, "Veltrane: %s\n", qPrintable(QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+        (void)std::fprintf(stderr, "Veltrane: %s\n",
+                           qPrintable(QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '))));
         messages.Show({QStringLiteral("Veltrane"), text, MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok});
         return 1;
     }

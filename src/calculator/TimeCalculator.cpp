@@ -1,6 +1,7 @@
 #include "calculator/TimeCalculator.h"
 
 #include "core/ClockTime.h"
+#include "core/ZoneTable.h"
 
 #include <optional>
 
@@ -56,7 +57,8 @@ QString ConvertToZone(const QString& localTime, int localOffset, int zoneOffset,
     const std::optional<int> local = Minutes(localTime);
     if (!local)
         return QString();
-    const int hours = zoneOffset == 0 ? std::abs(localOffset) - (dayLight ? 1 : 0) : zoneOffset - localOffset;
+    const int hours =
+        zoneOffset == 0 ? std::abs(localOffset) - DaylightHours(localOffset, dayLight) : zoneOffset - localOffset;
     return Text(*local + hours * 60);
 }
 

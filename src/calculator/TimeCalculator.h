@@ -12,7 +12,7 @@ enum class Unknown { ETD, ETA, Elapsed };
 QString Solve(Unknown unknown, const QString& etd, const QString& eta, const QString& elapsed);
 
 // A local clock time shown in another zone: into UTC the local zone's hours
-// are added (one less in daylight time); between two zones of the continent
+// are added (one less in daylight time, which UTC itself has not); between two zones of the continent
 // only their difference counts, since both shift together. The empty text
 // when localTime is not a time of day.
 QString ConvertToZone(const QString& localTime, int localOffset, int zoneOffset, bool dayLight);

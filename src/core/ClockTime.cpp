@@ -63,9 +63,16 @@ std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, bool DayLight)
     const int local = ZoneTable.at(Zone).offset;
     for (int i = 0; i < ZoneCount; ++i)
         texts[i] = T.addSecs((ZoneTable[i].offset - local) * 3600).toString(QStringLiteral("HH:mm"));
-    if (DayLight)
-        texts[UtcZone] = T.addSecs((0 - local - 1) * 3600).toString(QStringLiteral("HH:mm"));
+    texts[UtcZone] = T.addSecs((0 - local - DaylightHours(local, DayLight)) * 3600).toString(QStringLiteral("HH:mm"));
     return texts;
+}
+
+bool FollowComputerDaylight(bool AutoDayLight, bool& DayLight, const QDateTime& computerNow)
+{
+    if (!AutoDayLight || computerNow.isDaylightTime() == DayLight)
+        return false;
+    DayLight = !DayLight;
+    return true;
 }
 
 QString CaptionText(QDate computerDate, bool DayLight)

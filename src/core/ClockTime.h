@@ -36,8 +36,13 @@ QString HourMinuteText(int hours, int minutes);
 std::optional<QTime> TimeOfDay(const QString& hhnn);
 
 // The six clock texts for local time T in zone Zone: each zone's offset from the
-// local one, wrapping at midnight; in daylight time UTC is one hour less.
+// local one, wrapping at midnight; in daylight time UTC is one hour less,
+// unless the local zone is UTC itself.
 std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, bool DayLight);
+
+// While AutoDayLight is on, DayLight follows the computer's own time zone:
+// whether daylight time is in force there at computerNow. True when DayLight changed.
+bool FollowComputerDaylight(bool AutoDayLight, bool& DayLight, const QDateTime& computerNow);
 
 // "Veltrane --" + "dddd MMMM dd,yyyy " + "[Daylight Time]" or "[Standard Time]".
 QString CaptionText(QDate computerDate, bool DayLight);

@@ -95,7 +95,7 @@ struct Setting {
     ReadAt readAt = ReadAt::StartUp;
 };
 
-constexpr std::size_t KeyCount = 28;
+constexpr std::size_t KeyCount = 29;
 
 // Every key of the sections "Font", "General" and "Sun", in the order LoadSettings
 // reads them. startUpTime is the default of LastSync, the moment of reading.
@@ -130,8 +130,9 @@ std::array<Setting, KeyCount> SettingsTable(HeldValues& h, const QString& startU
         {General, "Connection", QStringLiteral("0"), FormedValue{&v.Connection, Whole16}, 24},
         {General, "Zone", QStringLiteral("1"), FormedValue{&v.Zone, ZoneIndex}, 9, ReadAt::AfterZoneLists},
         {General, "LogToJournal", QStringLiteral("1"), FormedValue{&v.LogToJournal, OneOrZero}, 26},
-        {General, "EscalateMinutes", QStringLiteral("5"), FormedValue{&v.EscalateMinutes, EscalateWait}, 27},
-        {General, "EscalateCommand", QString(), FormedValue{&v.EscalateCommand, AnyText}, 28},
+        {General, "AutoDayLight", QStringLiteral("0"), FormedValue{&v.AutoDayLight, OneOrZero}, 27},
+        {General, "EscalateMinutes", QStringLiteral("5"), FormedValue{&v.EscalateMinutes, EscalateWait}, 28},
+        {General, "EscalateCommand", QString(), FormedValue{&v.EscalateCommand, AnyText}, 29},
     }};
 }
 

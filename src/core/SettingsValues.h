@@ -39,6 +39,7 @@ struct SettingsValues {
     QString SyncSite;
     QString LastSync;
     bool DayLight = false;
+    bool AutoDayLight = false; // DayLight follows the computer's own time zone
     QString LatDeg, LatMin, LongDeg, LongMin;
     bool StartWithWindows = false;
     QString DefaultInterval;

@@ -24,3 +24,7 @@ inline constexpr std::array<ZoneRow, ZoneCount> ZoneTable = {{
 }};
 
 inline bool IsZoneIndex(int zone) { return zone >= 0 && zone < ZoneCount; }
+
+// The hour that daylight time moves a zone's clock: one for a North American
+// zone while DayLight is on, none for UTC, which has no daylight time.
+inline int DaylightHours(int zoneOffset, bool DayLight) { return DayLight && zoneOffset != 0 ? 1 : 0; }

@@ -12,5 +12,10 @@ public:
     virtual qint64 MSecsSinceEpoch() const { return Now().toMSecsSinceEpoch(); }
     // Milliseconds on a steady clock that setting the computer clock does not
     // move: only the difference between two readings means anything.
+    // It stops while the computer is suspended (CLOCK_MONOTONIC).
     virtual qint64 SteadyMs() const = 0;
+    // Milliseconds on a clock that setting the computer clock does not move
+    // either, but that runs on through a suspend (CLOCK_BOOTTIME): when it went
+    // on further than the steady clock, the computer slept.
+    virtual qint64 SinceBootMs() const = 0;
 };

@@ -289,7 +289,7 @@ void IniFile::ReportRepeats()
     QHash<QString, int> sectionAt;
     QHash<QString, const Line*> keyAt;
     for (const Section& section : sections_) {
-        if (section.name.isEmpty())
+        if (section.name.isEmpty() || !section.heading)
             continue;
         const QString sectionName = section.name.toCaseFolded();
         if (const auto first = sectionAt.constFind(sectionName); first != sectionAt.cend())

@@ -4,9 +4,11 @@
 
 #include <QString>
 
-// The record as one short line "yyyy-MM-dd HH:mm" in a file of its own,
-// replaced whole once a minute: a killed program loses at most the minute it
-// was in, and a failed write leaves the minute before.
+// The record as one short line "yyyy-MM-dd HH:mm +hh:mm" (the offset from
+// UTC; older records have none and are read as local time) in a file of its
+// own, replaced whole once a minute: a killed program loses at most the minute
+// it was in. A write that fails removes the record, which could only be older
+// than the run.
 class LastRunningFile final : public LastRunningRecord {
 public:
     explicit LastRunningFile(QString filePath) : path_(std::move(filePath)) {}
@@ -16,7 +18,9 @@ public:
 
     std::optional<QDateTime> Read() const override;
     bool Write(const QDateTime& minute) override;
+    QString WriteFailure() const override { return failure_; }
 
 private:
     QString path_;
+    QString failure_;
 };

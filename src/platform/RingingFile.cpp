@@ -28,7 +28,7 @@ QList<RingingAlarm> RingingFile::Read() const
     if (QFileInfo(path_).isSymLink() || ReadWholeFile(path_, LongestRecord, bytes))
         bytes.clear();
     QList<RingingAlarm> ringing;
-    for (const QJsonValue& entry : QJsonDocument::fromJson(bytes).object().value(QLatin1String("ringing")).toArray()) {
+    for (const QJsonValue entry : QJsonDocument::fromJson(bytes).object().value(QLatin1String("ringing")).toArray()) {
         const QJsonObject alarm = entry.toObject();
         const int number = alarm.value(QLatin1String("alarm")).toInt();
         if (number >= 1)

@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-int ZoneHours(int zoneOffset, bool daylight) { return std::abs(zoneOffset) - (daylight ? 1 : 0); }
+int ZoneHours(int zoneOffset, bool daylight) { return std::abs(zoneOffset) - DaylightHours(zoneOffset, daylight); }
 
 QString TodaysSunLine(const SettingsValues& s, bool coordinatesValid, QDate today)
 {

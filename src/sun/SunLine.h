@@ -6,7 +6,7 @@
 struct SettingsValues;
 
 // The hours to add to a zone's clock time to get UTC: 5 for Eastern, one
-// less in daylight time.
+// less in daylight time, 0 for UTC in any case.
 int ZoneHours(int zoneOffset, bool daylight);
 
 // Today's sunrise and sunset at the stored place, as two lines joined by a

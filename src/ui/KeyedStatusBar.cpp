@@ -8,7 +8,7 @@
 namespace {
 
 // A text panel never hides the end of its text: what does not fit ends in an
-// ellipsis, and the whole text is its tip.
+// ellipsis, and the whole text is its tip, before a note of its own if it has one.
 class EndShowingLabel final : public QLabel {
 public:
     using QLabel::QLabel;
@@ -16,6 +16,11 @@ public:
     void SetWholeText(const QString& text)
     {
         setText(text);
+        UpdateTip();
+    }
+    void SetNote(const QString& note)
+    {
+        note_ = note;
         UpdateTip();
     }
 
@@ -36,7 +41,17 @@ protected:
 
 private:
     QRect TextRoom() const { return contentsRect().adjusted(indent(), 0, 0, 0); }
-    void UpdateTip() { setToolTip(fontMetrics().horizontalAdvance(text()) > TextRoom().width() ? text() : QString()); }
+    void UpdateTip()
+    {
+        QStringList tip;
+        if (fontMetrics().horizontalAdvance(text()) > TextRoom().width())
+            tip << text();
+        if (!note_.isEmpty())
+            tip << note_;
+        setToolTip(tip.join(QLatin1Char('\n')));
+    }
+
+    QString note_;
 };
 
 } // namespace
@@ -81,6 +96,12 @@ void KeyedStatusBar::SetPanelText(const QString& key, const QString& text)
 {
     if (auto* panel = dynamic_cast<EndShowingLabel*>(TextPanel(key)))
         panel->SetWholeText(text);
+}
+
+void KeyedStatusBar::SetPanelNote(const QString& key, const QString& note)
+{
+    if (auto* panel = dynamic_cast<EndShowingLabel*>(TextPanel(key)))
+        panel->SetNote(note);
 }
 
 bool KeyedStatusBar::eventFilter(QObject* watched, QEvent* event)

@@ -19,6 +19,8 @@ public:
     QLabel* TextPanel(const QString& key) const;
     // The whole text shows, in the panel or in its tip.
     void SetPanelText(const QString& key, const QString& text);
+    // A note that the panel's tip always shows, after its text when that does not fit.
+    void SetPanelNote(const QString& key, const QString& note);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -44,9 +44,11 @@ void MainStatusBar::AddMainPanel(MainPanel panel, const QString& key, const QStr
 
 void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount)
 {
-    const QString missed = MissedStatusText(missedCount);
+    QString first = MissedStatusText(missedCount);
+    if (recordFailed_)
+        first = first.isEmpty() ? RecordFailedStatus() : RecordFailedStatus() + QStringLiteral(", ") + first;
     SetPanelText(QStringLiteral("Status"),
-                 (missed.isEmpty() ? QString() : missed + QStringLiteral(", ")) + QString::number(alarmCount) +
+                 (first.isEmpty() ? QString() : first + QStringLiteral(", ")) + QString::number(alarmCount) +
                      QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
                      (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
                      (internetClock ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
@@ -61,6 +63,12 @@ void MainStatusBar::ShowRinging(int count, const QKeySequence& nextKey)
     ringing_->setAccessibleName(alarms);
     ringing_->setToolTip(alarms + QStringLiteral(": ") + nextKey.toString(QKeySequence::NativeText) +
                          QStringLiteral(" brings the oldest unanswered one to the keyboard, and then the next"));
+}
+
+void MainStatusBar::ShowRecordFailure(const QString& reason)
+{
+    recordFailed_ = true;
+    SetPanelNote(QStringLiteral("Status"), RecordFailedTip(reason));
 }
 
 void MainStatusBar::SetFlash(bool on)

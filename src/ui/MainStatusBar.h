@@ -18,6 +18,8 @@ public:
 
     // Missed alarms not answered yet come first, so that they are seen.
     void ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount);
+    // The running minute could not be recorded: said first from now on, the reason in the tip.
+    void ShowRecordFailure(const QString& reason);
     // One side of the flashing: red, or the normal look.
     void SetFlash(bool on);
     // The count of alarms ringing unanswered, hidden when none rings; nextKey
@@ -33,4 +35,5 @@ private:
                       const QKeySequence& shortcut, int width);
 
     QToolButton* ringing_ = nullptr;
+    bool recordFailed_ = false;
 };

@@ -39,9 +39,9 @@ void RingingWindows::RingMissed(const QList<MissedAlarm>& missed, const QDateTim
     emit SelectionToShow();
     for (const MissedAlarm& m : missed) {
         frmAlarm* window = OpenRingingWindow(m.n);
-        window->ShowMissed(MissedExpiryText(m.due, shown, cause));
+        window->ShowMissed(MissedExpiryText(m, shown, cause));
         missed_.append(window);
-        Expire(m.n, MissedLogText(m.due, shown, cause));
+        Expire(m.n, MissedLogText(m, shown, cause));
     }
     Rang();
 }
@@ -132,8 +132,10 @@ void RingingWindows::RingingChanged()
     QList<RingingAlarm> ringing;
     const QList<frmAlarm*> windows = Unanswered();
     for (const frmAlarm* window : windows) {
-        const AlarmRecord& a = state_.alarms.Alarm(*window->RingingFor());
-        ringing.append({*window->RingingFor(), a.Message, a.Expire});
+        if (const std::optional<int> number = window->RingingFor()) {
+            const AlarmRecord& a = state_.alarms.Alarm(*number);
+            ringing.append({*number, a.Message, a.Expire});
+        }
     }
     if (ringing != recorded_) {
         recorded_ = ringing;

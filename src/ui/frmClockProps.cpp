@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/TimeServers.h"
 #include "core/ZoneTable.h"
+#include "platform/ComputerClock.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBoxes.h"
 #include "program/ProgramState.h"
@@ -193,9 +194,14 @@ QGroupBox* frmClockProps::BuildClock()
     cboTimeZone = Combo("cboTimeZone", false);
     chkDayLight = Named(new QCheckBox(QStringLiteral("Daylight Time")), "chkDayLight");
     chkDayLight->setToolTip(QStringLiteral("Check if you are currently under daylight time"));
+    chkAutoDayLight = Named(new QCheckBox(QStringLiteral("As the computer")), "chkAutoDayLight");
+    chkAutoDayLight->setToolTip(QStringLiteral("Daylight time follows the computer's own time zone"));
     grid->addWidget(LabelFor(Caption("Label2", "Local Time Zone"), cboTimeZone), 0, 0);
     grid->addWidget(cboTimeZone, 0, 1, 1, 2);
-    grid->addWidget(chkDayLight, 0, 3);
+    auto* daylight = new QVBoxLayout;
+    daylight->addWidget(chkDayLight);
+    daylight->addWidget(chkAutoDayLight);
+    grid->addLayout(daylight, 0, 3);
     chkUTCRule = Named(new QCheckBox(QStringLiteral("Turn off UTC clock if not synchronized to an Internet clock ")),
                        "chkUTCRule");
     grid->addWidget(chkUTCRule, 1, 0, 1, 4);
@@ -265,6 +271,14 @@ void frmClockProps::Connect()
     connect(chkDayLight, &QCheckBox::toggled, this, [this](bool on) {
         settings_.DayLight = on;
         emit DayLightChanged();
+    });
+    connect(chkAutoDayLight, &QCheckBox::toggled, this, [this](bool on) {
+        settings_.AutoDayLight = on;
+        chkDayLight->setEnabled(!on);
+        // Followed at once; the box's own handler redraws what depends on it.
+        bool dayLight = settings_.DayLight;
+        if (FollowComputerDaylight(on, dayLight, platform_.clock.Now()))
+            chkDayLight->setChecked(dayLight);
     });
     connect(chkUTCRule, &QCheckBox::toggled, this, [this](bool on) { settings_.UTCRule = on; });
     connect(chkJournal, &QCheckBox::toggled, this, [this](bool on) { settings_.LogToJournal = on; });
@@ -340,6 +354,8 @@ void frmClockProps::Form_Load()
     Text1->setText(settings_.Sound);
     Check1->setChecked(settings_.Audible);
     chkDayLight->setChecked(settings_.DayLight);
+    chkAutoDayLight->setChecked(settings_.AutoDayLight);
+    chkDayLight->setEnabled(!settings_.AutoDayLight);
 
     // A stored coordinate that its field cannot hold ("-20", "200") is shown as
     // the field holds it, and replaced by that only when OK confirms it.
@@ -396,6 +412,12 @@ void frmClockProps::Form_Activate()
 }
 
 void frmClockProps::ShowClockTime() { lblSet->setText(ClockTimeText(platform_.clock, settings_.InetMinOffset)); }
+
+void frmClockProps::ShowDayLight()
+{
+    const QSignalBlocker quiet(chkDayLight);
+    chkDayLight->setChecked(settings_.DayLight);
+}
 
 void frmClockProps::SetState()
 {

@@ -31,6 +31,8 @@ public:
     // Fills every control from the settings; runs once per loading.
     void Form_Load();
     void SetState();
+    // DayLight as the computer's zone made it: the box shows it.
+    void ShowDayLight();
     // The zone list in table order, the entry Zone selected (nothing when out of range).
     void FillTimeZones();
 
@@ -97,6 +99,7 @@ private:
     TimeField* edtDefault = nullptr;
     QCheckBox* chkUTCRule = nullptr;
     QCheckBox* chkDayLight = nullptr;
+    QCheckBox* chkAutoDayLight = nullptr;
     QLabel* lblSet = nullptr;
     QLineEdit* txtBack = nullptr;
     QLineEdit* txtFore = nullptr;

@@ -102,7 +102,11 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(stsBar, &MainStatusBar::RingingClick, ringing_, &RingingWindows::ActivateNextRinging);
 
     minute_ = new MinuteWatch(platform_.clock, platform_.lastRunning, state_.alarms, settings_.InetMinOffset, this);
-    connect(minute_, &MinuteWatch::NewMinuteShown, this, &frmMain::SetTimes);
+    connect(minute_, &MinuteWatch::NewMinuteShown, this, [this] {
+        if (FollowComputerDaylight(settings_.AutoDayLight, settings_.DayLight, platform_.clock.Now()))
+            DayLightFollowed();
+        SetTimes();
+    });
     connect(minute_, &MinuteWatch::AlarmsDue, ringing_, &RingingWindows::RingDue);
     connect(minute_, &MinuteWatch::AlarmsMissed, ringing_, &RingingWindows::RingMissed);
     connect(minute_, &MinuteWatch::DayChanged, picLog, &LogbookPanel::NewDay);
@@ -114,6 +118,14 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
             end_->SaveAlarmTableDuringRun();
     });
     connect(minute_, &MinuteWatch::CheckFinished, this, &frmMain::ShowCaption);
+    connect(minute_, &MinuteWatch::RecordFailed, this, [this](const QString& reason, bool atStart) {
+        if (atStart) {
+            platform_.messages.Notice(RecordFailedNotice(reason));
+            return;
+        }
+        stsBar->ShowRecordFailure(reason);
+        ShowStatus();
+    });
     connect(picAlarm, &AlarmPanel::CheckInRequested, ringing_, &RingingWindows::OpenCheckIn);
     connect(picAlarm, &AlarmPanel::AlarmDeleted, ringing_, &RingingWindows::RebindAlarmWindows);
 
@@ -223,6 +235,7 @@ void frmMain::Form_Load()
 
     SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, panelSettings_);
     loader.LoadSettings(settings_);
+    FollowComputerDaylight(settings_.AutoDayLight, settings_.DayLight, platform_.clock.Now());
 
     for (int i = 0; i < ZoneCount; ++i)
         lblClock1[i]->setProperty("Tag", QLatin1String(ZoneTable[i].name));
@@ -568,6 +581,15 @@ void frmMain::OpenLog()
         ShowPanel(picLog, LogPanelHeight, state_.panels.LogOpen);
     }
     picLog->EnableLoggingChoices();
+}
+
+void frmMain::DayLightFollowed()
+{
+    if (props_)
+        props_->ShowDayLight();
+    ShowCaption();
+    picCalc->RefreshConverted();
+    RefreshSunLine();
 }
 
 void frmMain::RefreshSunLine()

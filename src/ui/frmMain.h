@@ -83,6 +83,8 @@ private:
     void DrawSyncButton(const SyncButtonLook& look);
     void ApplyClockFont();
     void RefreshSunLine();
+    // DayLight followed the computer's zone: what depends on it follows, as when the box is ticked.
+    void DayLightFollowed();
     void Form_Activate();
     void stsBar_PanelClick(MainPanel panel);
     bool PanelToOpen(QWidget* panel, bool& open);

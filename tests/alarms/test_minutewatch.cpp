@@ -2,7 +2,10 @@
 #include "support/FakeClock.h"
 #include "support/MemoryLastRunning.h"
 
+#include <QLocale>
 #include <QTest>
+
+#include <ctime>
 
 namespace {
 
@@ -12,6 +15,23 @@ QDateTime At(int day, int hour, int minute, int second = 0, int msec = 0)
 }
 
 using Alarms = QList<std::pair<QString, bool>>; // expiry, armed
+
+QString CauseName(MissedWhile cause)
+{
+    switch (cause) {
+    case MissedWhile::NotRunning:
+        return QStringLiteral("not running");
+    case MissedWhile::Asleep:
+        return QStringLiteral("asleep");
+    case MissedWhile::ClockMovedForward:
+        return QStringLiteral("clock moved");
+    case MissedWhile::HeldUp:
+        return QStringLiteral("held up");
+    case MissedWhile::Running:
+        return QStringLiteral("running");
+    }
+    return QString();
+}
 
 // The watch on a fake clock, with what it says written down in order.
 struct Watch {
@@ -35,11 +55,14 @@ struct Watch {
         QObject::connect(&watch, &MinuteWatch::AlarmsMissed,
                          [this](const QList<MissedAlarm>& missed, const QDateTime& shown, MissedWhile cause) {
                              for (const MissedAlarm& m : missed) {
-                                 events << QStringLiteral("missed %1 at %2 %3, shown %4")
+                                 QString since;
+                                 if (m.since.isValid())
+                                     since = QStringLiteral(" since %1, %2 times")
+                                                 .arg(m.since.toString(QStringLiteral("d HH:mm")))
+                                                 .arg(m.timesDue);
+                                 events << QStringLiteral("missed %1 at %2 %3%4, shown %5")
                                                .arg(m.n)
-                                               .arg(m.due.toString(QStringLiteral("d HH:mm")),
-                                                    cause == MissedWhile::Asleep ? QStringLiteral("asleep")
-                                                                                 : QStringLiteral("not running"),
+                                               .arg(m.due.toString(QStringLiteral("d HH:mm")), CauseName(cause), since,
                                                     shown.toString(QStringLiteral("HH:mm:ss")));
                                  alarms.Alarm(m.n).Ringing = true;
                              }
@@ -48,13 +71,27 @@ struct Watch {
             events << (quarterHour ? QStringLiteral("examined, quarter hour") : QStringLiteral("examined"));
         });
         QObject::connect(&watch, &MinuteWatch::CheckFinished, [this] { events << QStringLiteral("finished"); });
+        QObject::connect(&watch, &MinuteWatch::RecordFailed, [this](const QString& reason, bool atStart) {
+            events << QStringLiteral("not recorded%1: ").arg(atStart ? QStringLiteral(" at start") : QString()) +
+                    reason;
+        });
     }
 
-    // The beat at this moment of the computer clock.
+    // The beat at this moment of the computer clock, set to it.
     QStringList BeatAt(const QDateTime& moment)
     {
-        events.clear();
         clock.Set(moment);
+        return Beat();
+    }
+    // The first beat after the computer slept until this moment.
+    QStringList SleepTo(const QDateTime& moment)
+    {
+        clock.SleepMs(clock.Now().msecsTo(moment));
+        return Beat();
+    }
+    QStringList Beat()
+    {
+        events.clear();
         watch.Beat(clock.MSecsSinceEpoch());
         return events;
     }
@@ -69,11 +106,42 @@ struct Watch {
 
 const QStringList QuietMinute{"shown", "examined", "finished"};
 
+// One step of a clock path: the clock runs (a beat every half minute), sleeps,
+// is held up (no beat, the computer awake) or is set, to this moment.
+struct Step {
+    enum Kind { Run, Sleep, HeldUp, Set } kind;
+    QDateTime to;
+};
+using Path = QList<Step>;
+
+// A moment of 2026 given in UTC, as local time: the only way to name a minute
+// of the hour that the clock repeats as daylight time ends.
+QDateTime Utc(int month, int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, minute, second), Qt::UTC).toLocalTime();
+}
+
+// Local time on a day of 2026. In Chicago, 8 March 02:00 is 03:00 and 1 November 02:00 is 01:00 again.
+QDateTime On(int month, int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, minute, second));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Path)
 
 class TestMinuteWatch : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        // A zone with daylight time; January has none, so the plain paths read as they are written.
+        qputenv("TZ", "America/Chicago");
+        tzset();
+    }
+
     void startTellsTheAlarmsMissedWhileNotRunning_data()
     {
         QTest::addColumn<QDateTime>("recorded"); // invalid: no record
@@ -137,7 +205,8 @@ private slots:
         QFETCH(QStringList, events);
         Watch w(start, {{"13:06", true}, {"13:06", false}, {"13:06", true}, {"13:15", true}});
         w.watch.Start();
-        w.watch.CheckAlarms(start.time().hour(), start.time().minute()); // the first day check is behind it
+        w.watch.CheckAlarms(QDateTime(start.date(), QTime(start.time().hour(), start.time().minute())));
+        // the first day check is behind it
         QCOMPARE(w.BeatAt(moment), events);
         QCOMPARE(w.record.recorded, QDateTime(moment.date(), QTime(moment.time().hour(), moment.time().minute())));
     }
@@ -158,11 +227,14 @@ private slots:
                            "missed 2 at 6 15:05 asleep, shown 00:20:05",
                            "examined, quarter hour",
                            "finished"};
-        QTest::newRow("two days asleep: a day back at most, each alarm once")
+        QTest::newRow("two days asleep: each alarm once, the gap said")
             << At(8, 15, 5, 0)
-            << QStringList{
-                   "shown",   "day", "missed 1 at 8 14:00 asleep, shown 15:05:00", "due 2", "examined, quarter hour",
-                   "finished"};
+            << QStringList{"shown",
+                           "day",
+                           "missed 1 at 8 14:00 asleep since 6 13:05, 3 times, shown 15:05:00",
+                           "due 2",
+                           "examined, quarter hour",
+                           "finished"};
         QTest::newRow("set back: nothing missed") << At(6, 12, 1, 0) << QuietMinute;
         QTest::newRow("one minute is no jump") << At(6, 13, 6, 0) << QuietMinute;
     }
@@ -173,8 +245,8 @@ private slots:
         Watch w(At(6, 13, 5, 42), {{"14:00", true}, {"15:05", true}});
         w.watch.Start();
         w.BeatAt(At(6, 13, 5, 50));
-        w.watch.CheckAlarms(13, 5); // the day check is behind it
-        QCOMPARE(w.BeatAt(after), events);
+        w.watch.CheckAlarms(At(6, 13, 5)); // the day check is behind it
+        QCOMPARE(after < At(6, 13, 5) ? w.BeatAt(after) : w.SleepTo(after), events);
         QCOMPARE(w.record.recorded, QDateTime(after.date(), QTime(after.time().hour(), after.time().minute())));
     }
 
@@ -182,7 +254,7 @@ private slots:
     {
         Watch w(At(6, 13, 5, 42), {{"13:08", true}});
         w.watch.Start();
-        w.watch.CheckAlarms(13, 5);
+        w.watch.CheckAlarms(At(6, 13, 5));
         QCOMPARE(w.BeatAt(At(6, 13, 5, 43)), QStringList{});
         w.offset = QStringLiteral("3");
         // The same computer minute, but the displayed clock now reads 13:08.
@@ -199,13 +271,152 @@ private slots:
         QCOMPARE(w.BeatAt(At(7, 0, 1, 0, 1)), QuietMinute);
     }
 
+    void clockPaths_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QStringList>("table"); // expiries; "T" before one: a timer
+        QTest::addColumn<Path>("path");
+        QTest::addColumn<QStringList>("rings"); // the alarms told due or missed on the way, in order
+
+        QTest::newRow("daylight time begins while running")
+            << On(3, 8, 1, 58, 30) << QStringList{"02:00", "02:30", "03:00", "01:59"}
+            << Path{{Step::Run, On(3, 8, 3, 1, 10)}}
+            << QStringList{"due 4 at 01:59", "missed 1 at 8 03:00 running, skipped 02:00, shown 03:00",
+                           "missed 2 at 8 03:00 running, skipped 02:30, shown 03:00", "due 3 at 03:00"};
+        QTest::newRow("asleep over the skipped hour")
+            << On(3, 8, 1, 30, 30) << QStringList{"02:30", "03:15", "03:30"} << Path{{Step::Sleep, On(3, 8, 3, 30, 5)}}
+            << QStringList{"missed 1 at 8 03:00 asleep, skipped 02:30, shown 03:30",
+                           "missed 2 at 8 03:15 asleep, shown 03:30", "due 3 at 03:30"};
+        QTest::newRow("daylight time ends: the repeated hour rings in each pass")
+            << On(11, 1, 0, 59, 30) << QStringList{"01:30", "02:00"} << Path{{Step::Run, Utc(11, 1, 8, 0, 10)}}
+            << QStringList{"due 1 at 01:30", "due 1 at 01:30", "due 2 at 02:00"};
+        QTest::newRow("set back by whole hours: the minute it lands on")
+            << On(1, 6, 10, 3, 30) << QStringList{"10:04", "09:04", "09:05"}
+            << Path{{Step::Run, On(1, 6, 10, 4, 20)}, {Step::Set, On(1, 6, 9, 4, 15)}, {Step::Run, On(1, 6, 9, 5, 10)}}
+            << QStringList{"due 1 at 10:04", "due 2 at 09:04", "due 3 at 09:05"};
+        QTest::newRow("set back a day: the same minute, a day before")
+            << On(1, 6, 10, 3, 30) << QStringList{"10:04"}
+            << Path{{Step::Run, On(1, 6, 10, 4, 20)}, {Step::Set, On(1, 5, 10, 4, 25)}}
+            << QStringList{"due 1 at 10:04", "due 1 at 10:04"};
+        QTest::newRow("set forward") << On(1, 6, 10, 0, 30) << QStringList{"10:30", "11:00", "11:30"}
+                                     << Path{{Step::Set, On(1, 6, 11, 0, 10)}, {Step::Run, On(1, 6, 11, 1, 10)}}
+                                     << QStringList{"missed 1 at 6 10:30 clock moved, shown 11:00", "due 2 at 11:00"};
+        QTest::newRow("held up") << On(1, 6, 10, 0, 30) << QStringList{"10:02", "10:03"}
+                                 << Path{{Step::HeldUp, On(1, 6, 10, 3, 10)}}
+                                 << QStringList{"missed 1 at 6 10:02 held up, shown 10:03", "due 2 at 10:03"};
+        QTest::newRow("a sleep of exactly a day: the wake minute at once")
+            << On(1, 6, 13, 5, 30) << QStringList{"13:06", "20:00"}
+            << Path{{Step::Run, On(1, 6, 13, 6, 10)}, {Step::Sleep, On(1, 7, 13, 6, 0)}}
+            << QStringList{"due 1 at 13:06", "missed 2 at 6 20:00 asleep, shown 13:06", "due 1 at 13:06"};
+        QTest::newRow("three days asleep: the gap said, a timer at its own time")
+            << On(1, 6, 13, 5, 30) << QStringList{"14:05", "T14:00", "15:00"} << Path{{Step::Sleep, On(1, 9, 15, 0, 5)}}
+            << QStringList{"missed 2 at 6 14:00 asleep since 6 13:05, 1 times, shown 15:00",
+                           "missed 1 at 9 14:05 asleep since 6 13:05, 4 times, shown 15:00", "due 3 at 15:00"};
+    }
+    void clockPaths()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QStringList, table);
+        QFETCH(Path, path);
+        QFETCH(QStringList, rings);
+        Watch w(start);
+        w.alarms.AlarmCount = static_cast<std::int16_t>(table.size());
+        for (int n = 1; n <= table.size(); ++n) {
+            AlarmRecord& a = w.alarms.Alarm(n);
+            a.TypeTimer = table.at(n - 1).startsWith(QLatin1Char('T'));
+            a.Expire = table.at(n - 1).right(5);
+            a.AlarmSet = true;
+        }
+        QStringList told;
+        QObject::connect(&w.watch, &MinuteWatch::AlarmsDue, [&](const QList<int>& numbers) {
+            for (int n : numbers)
+                told << QStringLiteral("due %1 at %2").arg(n).arg(w.clock.Now().toString(QStringLiteral("HH:mm")));
+        });
+        QObject::connect(&w.watch, &MinuteWatch::AlarmsMissed,
+                         [&](const QList<MissedAlarm>& missed, const QDateTime& shown, MissedWhile cause) {
+                             for (const MissedAlarm& m : missed) {
+                                 QString detail = CauseName(cause);
+                                 if (m.skippedTime)
+                                     detail += QStringLiteral(", skipped ") +
+                                         m.skippedTime->toString(QStringLiteral("HH:mm"));
+                                 if (m.since.isValid())
+                                     detail += QStringLiteral(" since %1, %2 times")
+                                                   .arg(m.since.toString(QStringLiteral("d HH:mm")))
+                                                   .arg(m.timesDue);
+                                 told << QStringLiteral("missed %1 at %2 %3, shown %4")
+                                             .arg(m.n)
+                                             .arg(m.due.toString(QStringLiteral("d HH:mm")), detail,
+                                                  shown.toString(QStringLiteral("HH:mm")));
+                             }
+                         });
+        w.watch.Start();
+        for (const Step& step : path) {
+            switch (step.kind) {
+            case Step::Run:
+                while (w.clock.Now() < step.to) {
+                    w.clock.AdvanceMs(std::min<qint64>(30000, w.clock.Now().msecsTo(step.to)));
+                    w.Beat();
+                    for (int n = 1; n <= w.alarms.AlarmCount; ++n)
+                        w.alarms.Alarm(n).Ringing = false; // answered at once
+                }
+                break;
+            case Step::Sleep:
+                w.SleepTo(step.to);
+                break;
+            case Step::HeldUp:
+                w.clock.AdvanceMs(w.clock.Now().msecsTo(step.to));
+                w.Beat();
+                break;
+            case Step::Set:
+                w.BeatAt(step.to);
+                break;
+            }
+            for (int n = 1; n <= w.alarms.AlarmCount; ++n)
+                w.alarms.Alarm(n).Ringing = false;
+        }
+        QCOMPARE(told, rings);
+    }
+
+    void restartInTheRepeatedHour()
+    {
+        // Recorded at 01:40 in daylight time; started 40 minutes later, at 01:20 in standard time.
+        Watch w(Utc(11, 1, 7, 20, 30), {{"01:50", true}, {"01:30", true}, {"01:10", true}});
+        w.record.recorded = Utc(11, 1, 6, 40);
+        w.watch.Start();
+        QCOMPARE(w.events,
+                 (QStringList{"missed 1 at 1 01:50 not running, shown 01:20:30",
+                              "missed 3 at 1 01:10 not running, shown 01:20:30"}));
+        QCOMPARE(w.record.recorded->toMSecsSinceEpoch(), Utc(11, 1, 7, 20).toMSecsSinceEpoch());
+    }
+
+    void aRecordThatCannotBeWrittenIsNotTrusted()
+    {
+        Watch w(At(6, 13, 5, 42), {{"13:02", true}});
+        w.record.recorded = At(6, 13, 0);
+        w.record.failure = QStringLiteral("LastRunning: Permission denied");
+        w.watch.Start();
+        // It may be older than the last run: alarms answered then would ring again.
+        QCOMPARE(w.events, QStringList{"not recorded at start: LastRunning: Permission denied"});
+        QCOMPARE(w.BeatAt(At(6, 13, 6, 0, 1)), (QStringList{"shown", "day", "examined", "finished"}));
+    }
+
+    void aFailureLaterIsToldOnce()
+    {
+        Watch w(At(6, 13, 5, 42));
+        w.watch.Start();
+        w.record.failure = QStringLiteral("LastRunning: No space left on device");
+        QCOMPARE(w.BeatAt(At(6, 13, 6, 0, 1)).last(), "not recorded: LastRunning: No space left on device");
+        QCOMPARE(w.BeatAt(At(6, 13, 7, 0, 1)), QuietMinute);
+        QCOMPARE(w.record.writes, 3);
+    }
+
     void aMinuteIsCheckedOnce()
     {
         Watch w(At(6, 13, 5, 42), {{"13:06", true}});
-        w.watch.CheckAlarms(13, 6);
+        w.watch.CheckAlarms(At(6, 13, 6));
         w.events.clear();
         w.alarms.Alarm(1).Ringing = false; // answered; the minute has been checked all the same
-        w.watch.CheckAlarms(13, 6);
+        w.watch.CheckAlarms(At(6, 13, 6));
         QCOMPARE(w.events, QStringList{});
     }
 };

@@ -1,6 +1,7 @@
 #include "core/ClockTime.h"
 #include "core/DateTexts.h"
 #include "support/FakeClock.h"
+#include "support/LocalZone.h"
 #include "support/TestEnvironment.h"
 
 #include <QTest>
@@ -64,8 +65,9 @@ private slots:
             << QTime(10, 0) << 4 << 1 << QStringList{"06:00", "07:00", "08:00", "09:00", "10:00", "14:00"};
         QTest::newRow("UTC local, standard")
             << QTime(1, 0) << 5 << 0 << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "01:00"};
+        // UTC has no daylight time: the flag does not move its clock.
         QTest::newRow("UTC local, daylight")
-            << QTime(1, 0) << 5 << 1 << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "00:00"};
+            << QTime(1, 0) << 5 << 1 << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "01:00"};
         QTest::newRow("Pacific just before midnight")
             << QTime(23, 58) << 1 << 0 << QStringList{"22:58", "23:58", "00:58", "01:58", "02:58", "07:58"};
     }
@@ -77,6 +79,38 @@ private slots:
         QFETCH(QStringList, expected);
         const std::array<QString, ZoneCount> texts = ZoneClockTexts(local, zone, daylight);
         QCOMPARE(QStringList(texts.begin(), texts.end()), expected);
+    }
+
+    void daylightFollowsTheComputer_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("follow");
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("after");
+        const QDateTime july(QDate(2026, 7, 14), QTime(9, 0));
+        const QDateTime january(QDate(2026, 1, 14), QTime(9, 0));
+        QTest::newRow("Chicago in July") << QByteArray("America/Chicago") << july << true << false << true;
+        QTest::newRow("Chicago in January") << QByteArray("America/Chicago") << january << true << true << false;
+        QTest::newRow("already so") << QByteArray("America/Chicago") << july << true << true << true;
+        QTest::newRow("Phoenix has none") << QByteArray("America/Phoenix") << july << true << true << false;
+        QTest::newRow("UTC has none") << QByteArray("UTC") << july << true << true << false;
+        QTest::newRow("not followed") << QByteArray("America/Chicago") << july << false << false << false;
+    }
+    void daylightFollowsTheComputer()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, now);
+        QFETCH(bool, follow);
+        QFETCH(bool, before);
+        QFETCH(bool, after);
+        const LocalZone local(zone.constData());
+        bool dayLight = before;
+        // The moment is read in the zone, as the computer clock gives it.
+        const QDateTime computerNow =
+            QDateTime::fromMSecsSinceEpoch(QDateTime(now.date(), now.time(), Qt::UTC).toMSecsSinceEpoch());
+        QCOMPARE(FollowComputerDaylight(follow, dayLight, computerNow), before != after);
+        QCOMPARE(dayLight, after);
     }
 
     void caption_data()

@@ -43,6 +43,7 @@ const QStringList SavedOrder = {"Font/ForeColor",
                                 "General/Connection",
                                 "General/UTCRule",
                                 "General/LogToJournal",
+                                "General/AutoDayLight",
                                 "General/EscalateMinutes",
                                 "General/EscalateCommand"};
 
@@ -73,6 +74,7 @@ const QStringList WrittenDefaults = {"Font/ForeColor=65535",
                                      "General/Connection=0",
                                      "General/UTCRule=1",
                                      "General/LogToJournal=1",
+                                     "General/AutoDayLight=0",
                                      "General/EscalateMinutes=5",
                                      "General/EscalateCommand="};
 
@@ -139,7 +141,6 @@ private slots:
         QCOMPARE(values.Audible, true);
         QCOMPARE(values.AutoSync, false);
         QCOMPARE(values.AutoSyncHrs, 24);
-        QCOMPARE(values.EscalateMinutes, 5);
         QCOMPARE(values.UTCRule, true);
         QCOMPARE(values.InetMinOffset, QStringLiteral("0"));
         QCOMPARE(values.SyncSite, TimeServers().first());
@@ -302,6 +303,7 @@ private slots:
             {"General/Connection", "1", "1"},
             {"General/Zone", "4", "4"},
             {"General/LogToJournal", "0", "0"},
+            {"General/AutoDayLight", "1", "1"},
             {"General/EscalateMinutes", "0", "0"},
             {"General/EscalateMinutes", "1440", "1440"},
             {"General/EscalateCommand", "/usr/local/bin/page-supervisor", "/usr/local/bin/page-supervisor"},

@@ -6,8 +6,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
 #include <memory>
 #include <sys/stat.h>
+
+namespace {
+
+// A moment of 2026 given in UTC, as local time.
+QDateTime Utc(int month, int day, int hour, int minute)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC).toLocalTime();
+}
+
+} // namespace
 
 class TestLastRunningFile : public QObject {
     Q_OBJECT
@@ -28,6 +39,12 @@ class TestLastRunningFile : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        // A zone with daylight time, whose end repeats the hour from 01:00 (1 November 2026).
+        qputenv("TZ", "America/Chicago");
+        tzset();
+    }
     void cleanup() { QDir(folder.filePath(QStringLiteral("Veltrane 2"))).removeRecursively(); }
 
     void recordsTheMinute_data()
@@ -55,7 +72,58 @@ private slots:
         WriteFile("something much longer that a person or an older release left here\n");
         LastRunningFile record(Path());
         QVERIFY(record.Write(QDateTime(QDate(2026, 1, 6), QTime(14, 5))));
-        QCOMPARE(FileText(), QByteArray("2026-01-06 14:05\n"));
+        QCOMPARE(FileText(), QByteArray("2026-01-06 14:05 -06:00\n"));
+    }
+
+    void keepsTheMinuteOfTheRepeatedHour_data()
+    {
+        QTest::addColumn<QDateTime>("minute");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("01:40 in daylight time") << Utc(11, 1, 6, 40) << QByteArray("2026-11-01 01:40 -05:00\n");
+        QTest::newRow("01:40 again, in standard time") << Utc(11, 1, 7, 40) << QByteArray("2026-11-01 01:40 -06:00\n");
+        QTest::newRow("summer") << Utc(7, 6, 19, 5) << QByteArray("2026-07-06 14:05 -05:00\n");
+    }
+    void keepsTheMinuteOfTheRepeatedHour()
+    {
+        QFETCH(QDateTime, minute);
+        QFETCH(QByteArray, text);
+        LastRunningFile record(Path());
+        QVERIFY(record.Write(minute));
+        QCOMPARE(FileText(), text);
+        const std::optional<QDateTime> read = record.Read();
+        QVERIFY(read.has_value());
+        QCOMPARE(read->toMSecsSinceEpoch(), minute.toMSecsSinceEpoch());
+        QCOMPARE(read->time(), minute.time()); // as local time
+    }
+
+    void readsOldAndNewRecords_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QDateTime>("minute");
+        QTest::newRow("no offset: local time, winter")
+            << QByteArray("2026-01-06 14:05\n") << QDateTime(QDate(2026, 1, 6), QTime(14, 5));
+        QTest::newRow("no offset: local time, summer") << QByteArray("2026-07-06 14:05\n") << Utc(7, 6, 19, 5);
+        QTest::newRow("an offset of another zone") << QByteArray("2026-07-06 21:05 +02:00\n") << Utc(7, 6, 19, 5);
+    }
+    void readsOldAndNewRecords()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QDateTime, minute);
+        WriteFile(text);
+        const std::optional<QDateTime> read = LastRunningFile(Path()).Read();
+        QVERIFY(read.has_value());
+        QCOMPARE(read->toMSecsSinceEpoch(), minute.toMSecsSinceEpoch());
+    }
+
+    void aFailedWriteSaysWhyAndLeavesNoOldRecord()
+    {
+        QVERIFY(QDir().mkpath(Path())); // a folder where the record belongs
+        LastRunningFile record(Path());
+        QVERIFY(!record.Write(QDateTime(QDate(2026, 1, 6), QTime(14, 5))));
+        QCOMPARE(record.WriteFailure(), Path() + QStringLiteral(": Is a directory"));
+        QVERIFY(QDir().rmdir(Path()));
+        QVERIFY(record.Write(QDateTime(QDate(2026, 1, 6), QTime(14, 6))));
+        QCOMPARE(record.WriteFailure(), QString());
     }
 
     void createsItsFolder()
@@ -76,6 +144,8 @@ private slots:
         QTest::newRow("date only") << QByteArray("2026-01-06\n");
         QTest::newRow("cut short") << QByteArray("2026-01-06 14:");
         QTest::newRow("trailing text") << QByteArray("2026-01-06 14:05 and more\n");
+        QTest::newRow("an offset cut short") << QByteArray("2026-01-06 14:05 -06\n");
+        QTest::newRow("an offset without sign") << QByteArray("2026-01-06 14:05 06:00\n");
         QTest::newRow("two lines") << QByteArray("2026-01-06 14:05\n2026-01-06 14:06\n");
         QTest::newRow("binary") << QByteArray("\0\x01\xff\xfe", 4);
         QTest::newRow("huge") << QByteArray(100000, '2');

@@ -56,7 +56,7 @@ run_under_xvfb first SMOKE_RUN=first
 record="$XDG_STATE_HOME/Veltrane 2/LastRunning"
 ini="$XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini"
 [ -f "$record" ] || fail "no last running minute recorded in $record"
-grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}$' "$record" || fail "record is not a minute: $(cat "$record")"
+grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} [+-][0-9]{2}:[0-9]{2}$' "$record" || fail "record is not a minute: $(cat "$record")"
 [ -f "$ini" ] || fail "no settings file written: $ini"
 echo "last running minute recorded: $(cat "$record")"
 

@@ -1,4 +1,5 @@
 #include "core/Conversions.h"
+#include "sun/SunLine.h"
 #include "sun/SunTimes.h"
 
 #include <QRegularExpression>
@@ -17,6 +18,8 @@ private slots:
     void checkCoordinates();
     void leadingNumber_data();
     void leadingNumber();
+    void zoneHours_data();
+    void zoneHours();
 };
 
 void TestSunTimes::knownPlaces_data()
@@ -153,6 +156,25 @@ void TestSunTimes::leadingNumber()
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(Conversions::LeadingNumber(text), value);
+}
+
+void TestSunTimes::zoneHours_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("daylight");
+    QTest::addColumn<int>("hours");
+    QTest::newRow("Eastern standard") << -5 << false << 5;
+    QTest::newRow("Eastern daylight") << -5 << true << 4;
+    QTest::newRow("UTC") << 0 << false << 0;
+    QTest::newRow("UTC has no daylight time") << 0 << true << 0;
+}
+
+void TestSunTimes::zoneHours()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, daylight);
+    QFETCH(int, hours);
+    QCOMPARE(ZoneHours(offset, daylight), hours);
 }
 
 QTEST_APPLESS_MAIN(TestSunTimes)

@@ -8,11 +8,16 @@ public:
     std::optional<QDateTime> Read() const override { return recorded; }
     bool Write(const QDateTime& minute) override
     {
-        recorded = QDateTime(minute.date(), QTime(minute.time().hour(), minute.time().minute()));
         writes += 1;
+        if (!failure.isEmpty())
+            return false;
+        const QTime t = minute.time();
+        recorded = minute.addMSecs(-(t.second() * 1000 + t.msec()));
         return true;
     }
+    QString WriteFailure() const override { return failure; }
 
     std::optional<QDateTime> recorded;
     int writes = 0;
+    QString failure; // set: every write fails for this reason
 };

@@ -170,6 +170,9 @@ private slots:
         QTest::newRow("UTC to UTC") << 5 << 0 << "UTC"
                                     << "07:00"
                                     << "07:00";
+        QTest::newRow("UTC to UTC with daylight time ticked") << 5 << 1 << "UTC"
+                                                              << "07:00"
+                                                              << "07:00";
     }
 
     void conversions()

@@ -1,3 +1,4 @@
+#include "support/LocalZone.h"
 #include "support/TestEnvironment.h"
 #include "support/WaveFiles.h"
 #include "ui/Painting.h"
@@ -81,6 +82,7 @@ private slots:
             {"cmdBrowse", "Browse..."},
             {"chkUTCRule", "Turn off UTC clock if not synchronized to an Internet clock "},
             {"chkDayLight", "Daylight Time"},
+            {"chkAutoDayLight", "As the computer"},
             {"cmdFont", "Clock Font"},
             {"optPC", "Use Computer's Clock"},
             {"optInternet", "Use Internet Clock"},
@@ -116,6 +118,7 @@ private slots:
             {"chkWinStart", "Check if you want Veltrane to start automatically"},
             {"edtLatMinutes", "Enter minutes 0-59"},
             {"chkDayLight", "Check if you are currently under daylight time"},
+            {"chkAutoDayLight", "Daylight time follows the computer's own time zone"},
             {"txtBack", "Click here to change color"},
             {"txtFore", "Click here to change color"},
             {"optInternet", "Requires Internet Connection"},
@@ -891,6 +894,76 @@ private slots:
         window.reset();
         window = env.LoadMainWindow();
         QVERIFY(QFile::exists(entry));
+    }
+
+    void daylightTimeAsTheComputer()
+    {
+        const LocalZone local("America/Chicago");
+        TestEnvironment env;
+        env.store.Write("General", "Zone", "3");
+        env.store.Write("General", "UTCRule", "0");
+        env.clock.Set(QDateTime(QDate(2026, 7, 14), QTime(9, 0)));
+        auto window = env.LoadMainWindow();
+        frmClockProps* props = OpenProps(window.get());
+        auto* dayLight = Control<QCheckBox>(props, "chkDayLight");
+        auto* follow = Control<QCheckBox>(props, "chkAutoDayLight");
+        QVERIFY(!follow->isChecked());
+        QVERIFY(dayLight->isEnabled());
+        QVERIFY(!dayLight->isChecked());
+        QCOMPARE(ClockTexts(window.get()).last(), QStringLiteral("15:00"));
+
+        follow->setFocus();
+        QTest::keyClick(follow, Qt::Key_Space);
+        QVERIFY(follow->isChecked());
+        // Chicago is in daylight time in July: everything follows at once.
+        QVERIFY(dayLight->isChecked());
+        QVERIFY(!dayLight->isEnabled());
+        QVERIFY(env.state.settings.DayLight);
+        QVERIFY(env.state.settings.AutoDayLight);
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral("[Daylight Time]")));
+        QCOMPARE(ClockTexts(window.get()).last(), QStringLiteral("14:00"));
+
+        QTest::keyClick(follow, Qt::Key_Space);
+        QVERIFY(!env.state.settings.AutoDayLight);
+        QVERIFY(dayLight->isEnabled());
+        QVERIFY(dayLight->isChecked()); // kept as it was followed
+    }
+
+    void daylightTimeFollowsTheComputerAtTheMinute()
+    {
+        const LocalZone local("America/Chicago");
+        TestEnvironment env;
+        env.store.Write("General", "Zone", "3");
+        env.store.Write("General", "UTCRule", "0");
+        env.store.Write("General", "AutoDayLight", "1");
+        env.store.Write("General", "DayLight", "1"); // not so before 02:00: put right at start-up
+        env.clock.Set(QDateTime(QDate(2026, 3, 8), QTime(1, 59, 30)));
+        auto window = env.LoadMainWindow();
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral("[Standard Time]")));
+        QCOMPARE(ClockTexts(window.get()).at(3), QStringLiteral("01:59"));
+        QCOMPARE(ClockTexts(window.get()).last(), QStringLiteral("07:59"));
+        frmClockProps* props = OpenProps(window.get());
+        QVERIFY(!Control<QCheckBox>(props, "chkDayLight")->isChecked());
+        QVERIFY(!Control<QCheckBox>(props, "chkDayLight")->isEnabled());
+
+        env.clock.AdvanceMs(30300); // 03:00:00.3, daylight time
+        window->Tick();
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral("[Daylight Time]")));
+        QCOMPARE(ClockTexts(window.get()).at(3), QStringLiteral("03:00"));
+        QCOMPARE(ClockTexts(window.get()).last(), QStringLiteral("08:00"));
+        QVERIFY(Control<QCheckBox>(props, "chkDayLight")->isChecked());
+    }
+
+    void daylightTimeOfAZoneWithoutIt()
+    {
+        const LocalZone local("America/Phoenix");
+        TestEnvironment env;
+        env.store.Write("General", "AutoDayLight", "1");
+        env.store.Write("General", "DayLight", "1");
+        env.clock.Set(QDateTime(QDate(2026, 7, 14), QTime(9, 0)));
+        auto window = env.LoadMainWindow();
+        QVERIFY(!env.state.settings.DayLight);
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral("[Standard Time]")));
     }
 };
 

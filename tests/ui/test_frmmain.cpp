@@ -112,7 +112,7 @@ private slots:
         QTest::newRow("UTC local in daylight time")
             << QStringList{"General/Zone=5", "General/DayLight=1", "General/UTCRule=0"}
             << QDateTime(QDate(2026, 7, 14), QTime(1, 0))
-            << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "00:00"} << 5 << false;
+            << QStringList{"16:00", "17:00", "18:00", "19:00", "20:00", "01:00"} << 5 << false;
         QTest::newRow("internet clock shows UTC")
             << QStringList{"General/AutoSync=-1"} << afternoon
             << QStringList{"12:05", "13:05", "14:05", "15:05", "16:05", "21:05"} << 1 << false;
@@ -443,7 +443,7 @@ private slots:
         QCOMPARE(unloaded.count(), 1);
         QStringList settingsKeys = env.store.WriteOrder();
         settingsKeys.removeIf([](const QString& key) { return key.startsWith("Alarms/"); });
-        QCOMPARE(settingsKeys.size(), 28);
+        QCOMPARE(settingsKeys.size(), 29);
         QCOMPARE(env.store.Read("Alarms", "Count", ""), QStringLiteral("0"));
         QCOMPARE(env.store.Read("Font", "Size", ""), QStringLiteral("9.75"));
         QCOMPARE(env.store.Read("Font", "ForeColor", ""), QStringLiteral("16777215"));

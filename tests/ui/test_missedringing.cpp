@@ -43,9 +43,20 @@ std::unique_ptr<frmMain> StartAt(TestEnvironment& env, const QDateTime& stop, co
     return window;
 }
 
+// A tick at `at`: time passed to it, or the clock was set back to it.
 void TickAt(TestEnvironment& env, frmMain& window, const QDateTime& at)
 {
-    env.clock.Set(at);
+    if (at > env.clock.Now())
+        env.clock.AdvanceMs(env.clock.Now().msecsTo(at));
+    else
+        env.clock.Set(at);
+    window.Tick();
+}
+
+// The first tick after the computer slept until `at`.
+void TickAfterSleep(TestEnvironment& env, frmMain& window, const QDateTime& at)
+{
+    env.clock.SleepMs(env.clock.Now().msecsTo(at));
     window.Tick();
 }
 
@@ -68,20 +79,31 @@ private slots:
         QTest::addColumn<QString>("expire");
         QTest::addColumn<bool>("armed");
         QTest::addColumn<QString>("due"); // empty: not missed
+        QTest::addColumn<QString>("gap"); // what a gap over a day adds
 
         const QDateTime stop = At(6, 13, 0);
         const QDateTime start = At(6, 15, 0, 20);
-        QTest::newRow("before the stop") << stop << start << "12:30" << true << "";
-        QTest::newRow("inside the gap") << stop << start << "14:05" << true << "14:05";
-        QTest::newRow("at the start minute") << stop << start << "15:00" << true << "15:00";
-        QTest::newRow("after the start") << stop << start << "15:01" << true << "";
-        QTest::newRow("not armed") << stop << start << "14:05" << false << "";
-        QTest::newRow("no recorded minute") << QDateTime() << start << "14:05" << true << "";
+        QTest::newRow("before the stop") << stop << start << "12:30" << true << ""
+                                         << "";
+        QTest::newRow("inside the gap") << stop << start << "14:05" << true << "14:05"
+                                        << "";
+        QTest::newRow("at the start minute") << stop << start << "15:00" << true << "15:00"
+                                             << "";
+        QTest::newRow("after the start") << stop << start << "15:01" << true << ""
+                                         << "";
+        QTest::newRow("not armed") << stop << start << "14:05" << false << ""
+                                   << "";
+        QTest::newRow("no recorded minute") << QDateTime() << start << "14:05" << true << ""
+                                            << "";
         QTest::newRow("across midnight, before it")
-            << At(5, 23, 50) << At(6, 0, 20) << "23:55" << true << "1/5/2026 23:55";
-        QTest::newRow("across midnight, after it") << At(5, 23, 50) << At(6, 0, 20) << "00:10" << true << "00:10";
-        QTest::newRow("gap over 24 hours, yesterday") << At(4, 10, 0) << start << "16:00" << true << "1/5/2026 16:00";
-        QTest::newRow("gap over 24 hours, today") << At(4, 10, 0) << start << "09:00" << true << "09:00";
+            << At(5, 23, 50) << At(6, 0, 20) << "23:55" << true << "1/5/2026 23:55"
+            << "";
+        QTest::newRow("across midnight, after it") << At(5, 23, 50) << At(6, 0, 20) << "00:10" << true << "00:10"
+                                                   << "";
+        QTest::newRow("gap over 24 hours, yesterday") << At(4, 10, 0) << start << "16:00" << true << "1/5/2026 16:00"
+                                                      << " from 1/4/2026 10:00, due 2 times";
+        QTest::newRow("gap over 24 hours, today") << At(4, 10, 0) << start << "09:00" << true << "09:00"
+                                                  << " from 1/4/2026 10:00, due 2 times";
     }
     void missedWhileNotRunning()
     {
@@ -90,6 +112,7 @@ private slots:
         QFETCH(QString, expire);
         QFETCH(bool, armed);
         QFETCH(QString, due);
+        QFETCH(QString, gap);
         TestEnvironment env;
         Store(env, {{"Unit 7 check-in", expire}});
         if (!armed)
@@ -108,10 +131,10 @@ private slots:
             QCOMPARE(open.size(), 1);
             QCOMPARE(open.first()->Tag(), QStringLiteral("Alarm1"));
             QCOMPARE(ExpiredLine(open.first()),
-                     QStringLiteral("Expired on %1 (missed while Veltrane was not running)").arg(due));
+                     QStringLiteral("Expired on %1 (missed while Veltrane was not running%2)").arg(due, gap));
             QVERIFY(env.state.alarms.Alarm(1).Ringing);
-            QVERIFY2(log.contains(
-                         ExpiryEntry("Unit 7 check-in", ", due at " + due + ", missed while Veltrane was not running")),
+            QVERIFY2(log.contains(ExpiryEntry("Unit 7 check-in",
+                                              ", due at " + due + ", missed while Veltrane was not running" + gap)),
                      log.constData());
             QVERIFY(log.indexOf("\"ST\"") < log.indexOf("\"EA\""));
             QVERIFY(StatusText(window.get()).startsWith("1 missed, 1 alarms, 1 set"));
@@ -188,7 +211,7 @@ private slots:
 
         emit events.SleepComing();
         env.store = MemorySettingsStore();
-        env.clock.Set(At(6, 15, 6, 2));
+        env.clock.SleepMs(env.clock.Now().msecsTo(At(6, 15, 6, 2)));
         emit events.ClockChanged(); // awake again
         window->Tick();
 
@@ -219,7 +242,7 @@ private slots:
         QTest::addColumn<QString>("expired"); // of the alarm for 13:07
         QTest::newRow("one minute on: rings as usual") << At(6, 13, 7, 0, 800) << "Expired on\n13:07";
         QTest::newRow("one minute no tick saw")
-            << At(6, 13, 8, 0, 200) << "Expired on 13:07 (missed while the computer was asleep)";
+            << At(6, 13, 8, 0, 200) << "Expired on 13:07 (missed while Veltrane was held up)";
         QTest::newRow("back in time: nothing") << At(6, 12, 0, 0, 300) << "";
         QTest::newRow("asleep two days: the wake minute rings once, as usual")
             << At(8, 13, 7, 0, 300) << "Expired on\n13:07";
@@ -245,10 +268,64 @@ private slots:
         Store(env, {{"Night round", "00:30"}});
         auto window = StartAt(env, QDateTime(), At(5, 23, 40, 10));
         TickAt(env, *window, At(5, 23, 41, 0, 300));
-        TickAt(env, *window, At(6, 1, 10, 0, 300));
+        TickAfterSleep(env, *window, At(6, 1, 10, 0, 300));
         QCOMPARE(OpenAlarmWindows(window.get()).size(), 1);
         QVERIFY(TodaysLog(env).contains(
             ExpiryEntry("Night round", QStringLiteral(", due at 00:30, missed while the computer was asleep"))));
+    }
+
+    void aRecordThatCannotBeWrittenIsNamedAtStartUp()
+    {
+        TestEnvironment env;
+        Store(env, {{"Answered last run", "14:05"}});
+        env.lastRunning.failure = QStringLiteral("/state/LastRunning: Operation not permitted");
+        auto window = StartAt(env, At(6, 13, 0), At(6, 15, 0, 20));
+        // The stuck record may be older than the last run: its alarms do not ring again.
+        QVERIFY(OpenAlarmWindows(window.get()).isEmpty());
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(
+            env.messages.Shown().first().text,
+            QStringLiteral("Notice - The minute Veltrane runs in cannot be recorded:\r"
+                           "/state/LastRunning: Operation not permitted\r"
+                           "Alarms missed while Veltrane was not running do not ring now, nor at the next start."));
+        TickAt(env, *window, At(6, 15, 1, 0, 300));
+        TickAt(env, *window, At(6, 15, 2, 0, 300));
+        QCOMPARE(env.messages.Shown().size(), 1); // named once
+        QVERIFY(!StatusText(window.get()).contains("not recorded"));
+    }
+
+    void aRecordThatFailsLaterIsNamedInTheStatus()
+    {
+        TestEnvironment env;
+        Store(env, {});
+        auto window = StartAt(env, QDateTime(), At(6, 15, 0, 20));
+        QVERIFY(!StatusText(window.get()).contains("Minute not recorded"));
+        env.lastRunning.failure = QStringLiteral("/state/LastRunning: No space left on device");
+        TickAt(env, *window, At(6, 15, 1, 0, 300));
+        QVERIFY(env.messages.Shown().isEmpty());
+        QVERIFY2(StatusText(window.get()).startsWith("Minute not recorded, 0 alarms"),
+                 qPrintable(StatusText(window.get())));
+        QVERIFY(Control(window.get(), "stsBar")
+                    ->findChild<QLabel*>("Status")
+                    ->toolTip()
+                    .contains("/state/LastRunning: No space left on device"));
+    }
+
+    void aSleepOfExactlyADayDoesTheWakeMinuteAtOnce()
+    {
+        TestEnvironment env;
+        Store(env, {{"Daily round", "13:06"}});
+        auto window = StartAt(env, QDateTime(), At(6, 13, 5, 50));
+        TickAt(env, *window, At(6, 13, 6, 0, 300));
+        QCOMPARE(OpenAlarmWindows(window.get()).size(), 1);
+        Click(OpenAlarmWindows(window.get()).first(), "cmdReset"); // armed again for the same time
+        QVERIFY(window->windowTitle().contains("January 06,2026"));
+
+        TickAfterSleep(env, *window, At(7, 13, 6, 0, 300));
+        // The same minute a day on is a new minute: its alarm and the new date come with the first tick.
+        QCOMPARE(OpenAlarmWindows(window.get()).size(), 1);
+        QCOMPARE(ExpiredLine(OpenAlarmWindows(window.get()).first()), QStringLiteral("Expired on\n13:06"));
+        QVERIFY2(window->windowTitle().contains("January 07,2026"), qPrintable(window->windowTitle()));
     }
 };
 

@@ -108,8 +108,8 @@ private slots:
         QTest::newRow("Eastern standard")
             << 4 << false << QByteArray("\\par Year =  1998   All times are: EST/CDT\r\n");
         QTest::newRow("UTC") << 5 << false << QByteArray("\\par Year =  1998   All times are: GMT\r\n");
-        QTest::newRow("UTC with daylight time: no label")
-            << 5 << true << QByteArray("\\par Year =  1998   All times are: \r\n");
+        QTest::newRow("UTC with daylight time: UTC has none")
+            << 5 << true << QByteArray("\\par Year =  1998   All times are: GMT\r\n");
     }
 
     void calculateWritesAndShowsTheTable()
