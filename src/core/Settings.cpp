@@ -47,6 +47,14 @@ std::optional<std::int16_t> ToSyncHours(const QString& text)
     return hours;
 }
 
+std::optional<std::int16_t> ToEscalateMinutes(const QString& text)
+{
+    const std::optional<std::int16_t> minutes = Conversions::ToInt16(text);
+    if (!minutes || *minutes < 0 || *minutes > MaxEscalateMinutes)
+        return std::nullopt;
+    return minutes;
+}
+
 bool IsColourOrEmpty(const QString& text) { return text.isEmpty() || ToColour(text).has_value(); }
 bool IsWholeMinutes(const QString& text) { return Conversions::ToInt32(text).has_value(); }
 bool IsDateTime(const QString& text) { return ReadDateTime(text).has_value(); }
@@ -66,6 +74,7 @@ using namespace ValueForms;
 constexpr ValueForm<std::int32_t> Colour = Number<std::int32_t, ToColour>;
 constexpr ValueForm<std::int32_t> ZoneIndex = Number<std::int32_t, ToZone>;
 constexpr ValueForm<std::int16_t> SyncHours = Number<std::int16_t, ToSyncHours>;
+constexpr ValueForm<std::int16_t> EscalateWait = Number<std::int16_t, ToEscalateMinutes>;
 
 // The values the keys are held in; the two logging values are the controls',
 // set from here after the keys are read and taken from them to be written.
@@ -86,7 +95,7 @@ struct Setting {
     ReadAt readAt = ReadAt::StartUp;
 };
 
-constexpr std::size_t KeyCount = 27;
+constexpr std::size_t KeyCount = 29;
 
 // Every key of the sections "Font", "General" and "Sun", in the order LoadSettings
 // reads them. startUpTime is the default of LastSync, the moment of reading.
@@ -122,6 +131,8 @@ std::array<Setting, KeyCount> SettingsTable(HeldValues& h, const QString& startU
         {General, "Zone", QStringLiteral("1"), FormedValue{&v.Zone, ZoneIndex}, 9, ReadAt::AfterZoneLists},
         {General, "LogToJournal", QStringLiteral("1"), FormedValue{&v.LogToJournal, OneOrZero}, 26},
         {General, "AutoDayLight", QStringLiteral("0"), FormedValue{&v.AutoDayLight, OneOrZero}, 27},
+        {General, "EscalateMinutes", QStringLiteral("5"), FormedValue{&v.EscalateMinutes, EscalateWait}, 28},
+        {General, "EscalateCommand", QString(), FormedValue{&v.EscalateCommand, AnyText}, 29},
     }};
 }
 
@@ -183,7 +194,8 @@ bool SoundPlays(MessageBoxes& messages, const QString& path)
 {
     const QString problem = WaveFileProblem(path);
     if (!problem.isEmpty())
-        messages.Show({ProgramTitle(), UnplayableSoundMessage(path, problem), MessageButtons::Ok, MessageIcon::Warning});
+        messages.Show(
+            {ProgramTitle(), UnplayableSoundMessage(path, problem), MessageButtons::Ok, MessageIcon::Warning});
     return problem.isEmpty();
 }
 

@@ -20,6 +20,8 @@ struct FontRecord {
 // stored value outside them takes the default.
 inline constexpr int MinSyncHours = 1;
 inline constexpr int MaxSyncHours = 200;
+// The longest wait before an unanswered safety alarm escalates: a day.
+inline constexpr int MaxEscalateMinutes = 1440;
 
 // The in-memory settings of the sections "Font", "General" and "Sun", read at
 // start-up and written at exit. Each value bears the name of its key.
@@ -44,7 +46,10 @@ struct SettingsValues {
     std::int16_t Connection = 0;
     std::int32_t Zone = 0;
     bool LogToJournal = true; // each logbook entry also goes to the system journal
-    UnreadTexts Unread;       // keys whose stored text could not be read, as "Section/Key"
+    // Minutes a safety alarm rings unanswered before it escalates; 0: never.
+    std::int16_t EscalateMinutes = 0;
+    QString EscalateCommand; // the program told of an escalation; empty: none
+    UnreadTexts Unread;      // keys whose stored text could not be read, as "Section/Key"
 
     bool operator==(const SettingsValues&) const = default;
 };

@@ -1,6 +1,8 @@
 #include "ui/RingingWindows.h"
 
+#include "core/ClockTime.h"
 #include "logbook/LogbookWriter.h"
+#include "platform/OverdueCommand.h"
 #include "program/ProgramState.h"
 #include "ui/RingingPlaces.h"
 #include "ui/WindowOps.h"
@@ -90,6 +92,39 @@ void RingingWindows::RingStillUnanswered()
         Expire(n, still);
     }
     Rang();
+}
+
+void RingingWindows::EscalateOverdue()
+{
+    const int limit = state_.settings.EscalateMinutes;
+    const std::optional<QDateTime> now = ClockNow(platform_.clock, state_.settings.InetMinOffset);
+    if (limit <= 0 || !now)
+        return;
+    const QList<frmAlarm*> windows = Unanswered();
+    for (frmAlarm* window : windows) {
+        if (window->Overdue() || !window->RingingSince.isValid() || !state_.alarms.Alarm(*window->RingingFor()).Safety)
+            continue;
+        const QDateTime since = window->RingingSince.addSecs(60LL * limit);
+        if (*now >= since)
+            Escalate(*window, since, *now);
+    }
+}
+
+void RingingWindows::Escalate(frmAlarm& window, const QDateTime& since, const QDateTime& now)
+{
+    const AlarmRecord& a = state_.alarms.Alarm(*window.RingingFor());
+    const QString sinceText = since.toString(QStringLiteral("hh:mm"));
+    window.ShowOverdue(sinceText);
+    QString tail = QStringLiteral(", overdue since ") + sinceText;
+    const QString program = state_.settings.EscalateCommand.trimmed();
+    if (!program.isEmpty()) {
+        const qint64 minutes = window.RingingSince.secsTo(now) / 60;
+        const QString problem = StartOverdueCommand(program, {a.Message, a.Expire, QString::number(minutes)}, this);
+        if (!problem.isEmpty())
+            tail += QStringLiteral(", EscalateCommand %1 did not start: %2").arg(program, problem);
+    }
+    writer_.WriteLogEntry(QStringLiteral("EA"), 1, QStringLiteral("Alarm Expired for "), a.Message, tail);
+    emit LogbookChanged();
 }
 
 void RingingWindows::RingingChanged()
@@ -194,6 +229,11 @@ frmAlarm* RingingWindows::OpenRingingWindow(int n)
     frmAlarm* window = OpenAlarmWindow(n, false);
     AlarmWindows[n] = window;
     window->TagRinging(n);
+    // Counted in whole displayed minutes, as the alarms' times are.
+    if (const std::optional<QDateTime> now = ClockNow(platform_.clock, state_.settings.InetMinOffset)) {
+        const QTime t = now->time();
+        window->RingingSince = QDateTime(now->date(), QTime(t.hour(), t.minute()));
+    }
     return window;
 }
 

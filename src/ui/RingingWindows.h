@@ -40,6 +40,9 @@ public:
     // At start-up, before the missed alarms: the alarms that were ringing
     // unanswered when the program last stopped ring again, whatever stopped it.
     void RingStillUnanswered();
+    // Each minute: a safety alarm ringing unanswered for EscalateMinutes
+    // escalates, once (see Escalate).
+    void EscalateOverdue();
     // The oldest unanswered ringing window takes the keyboard; asked again,
     // the one after the window that has it.
     void ActivateNextRinging();
@@ -81,6 +84,9 @@ private:
     void Expire(int n, const QString& logTail);
     // After one or more alarms rang: the grid, the list, the logbook view.
     void Rang();
+    // The window's alarm is overdue since since: its window says so, the "EA"
+    // entry records it, and EscalateCommand, if named, is started.
+    void Escalate(frmAlarm& window, const QDateTime& since, const QDateTime& now);
     void FlashWindow();
     void SetFlash(bool on);
     // The unanswered set has changed: it is recorded, and the count told.

@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int Red = 255;
+// Beside DefaultAlarm.Wav in the program folder: the sound of an overdue safety alarm.
+const QString UrgentSound = QStringLiteral("UrgentAlarm.Wav");
 
 } // namespace
 
@@ -181,6 +183,25 @@ void frmAlarm::ShowMissed(const QString& expiredText)
     lblSound->setGeometry(8, 90, 314, 30); // the line under the message then
 }
 
+void frmAlarm::ShowOverdue(const QString& since)
+{
+    overdueSince_ = since;
+    lblCaption->setText(QStringLiteral("OVERDUE since ") + since);
+    QFont heading = lblCaption->font();
+    heading.setPointSize(15);
+    lblCaption->setFont(heading);
+    lblCaption->setGeometry(56, 4, 270, 36);
+    // The whole window in the alarm colour, the heading white on it.
+    SetBackColor(this, Red);
+    SetForeColor(this, White);
+    SetBackColor(lblCaption, Red);
+    SetForeColor(lblCaption, White);
+    SetForeColor(lblSound, White);
+    setAccessibleName(lblCaption->text() + QStringLiteral(": ") + Alarm().Message);
+    raise(); // above the other ringing windows; the keyboard stays where it is
+    PlaySound();
+}
+
 void frmAlarm::Timer1_Timer()
 {
     const bool safety = Alarm().Safety;
@@ -189,7 +210,7 @@ void frmAlarm::Timer1_Timer()
     if (safety && blink_) {
         SetForeColor(lblCaption, White);
         SetBackColor(lblCaption, Red);
-    } else if (safety) {
+    } else if (safety && !Overdue()) {
         SetForeColor(lblCaption, NumberFromColour(palette().color(QPalette::WindowText)));
         SetBackColor(lblCaption, NumberFromColour(palette().color(QPalette::Button)));
     }
@@ -216,7 +237,7 @@ void frmAlarm::PlaySound()
         return;
     }
     const QString& own = Alarm().AudioPath;
-    const QString problem = sound_->Play(own.isEmpty() ? state_.settings.Sound : own);
+    const QString problem = sound_->Play(Overdue() ? UrgentSound : own.isEmpty() ? state_.settings.Sound : own);
     if (problem.isEmpty()) {
         lblSound->hide();
         return;
@@ -236,8 +257,7 @@ void frmAlarm::cmdReset_Click()
     QString tail = QStringLiteral(", expires at ") + a.Expire;
     if (a.Safety)
         tail += QStringLiteral(", ") + txtLocation->text();
-    writer_.WriteLogEntry(QStringLiteral("SA"), a.Safety, QStringLiteral("Alarm acknowleged, reset for "), a.Message,
-                          tail);
+    LogAnswer(QStringLiteral("Alarm acknowleged, reset for "), a.Message, a.Safety, tail);
     CloseAnswered();
 }
 
@@ -254,9 +274,15 @@ void frmAlarm::cmdStop_Click()
         alarmGone_ = true;
         emit DeleteRequested(ExpirePtr);
     }
-    writer_.WriteLogEntry(QStringLiteral("SA"), safety, QStringLiteral("Alarm acknowledged, terminated for  "), message,
-                          safety ? QStringLiteral(", ") + txtLocation->text() : QString());
+    LogAnswer(QStringLiteral("Alarm acknowledged, terminated for  "), message, safety,
+              safety ? QStringLiteral(", ") + txtLocation->text() : QString());
     CloseAnswered();
+}
+
+void frmAlarm::LogAnswer(const QString& text1, const QString& message, bool safety, const QString& tail)
+{
+    const QString late = Overdue() ? QStringLiteral(", answered overdue since ") + overdueSince_ : QString();
+    writer_.WriteLogEntry(QStringLiteral("SA"), safety, text1, message, tail + late);
 }
 
 void frmAlarm::CloseAnswered()

@@ -3,12 +3,13 @@
 #include "platform/WavePlayer.h"
 #include "program/Platform.h"
 
+#include <QDateTime>
 #include <QKeySequence>
 #include <QWidget>
 
 #include <array>
-#include <optional>
 #include <memory>
+#include <optional>
 
 class LogbookWriter;
 class QLabel;
@@ -44,6 +45,14 @@ public:
     // The alarm the tag names; none for a check-in or an answered window.
     std::optional<int> RingingFor() const;
 
+    // The displayed minute in which the window began to ring; set by its opener.
+    QDateTime RingingSince;
+    // Unanswered too long: the heading says since when ("hh:mm"), the window
+    // takes the alarm colour and comes above the others without the keyboard,
+    // and the urgent sound plays from now on.
+    void ShowOverdue(const QString& since);
+    bool Overdue() const { return !overdueSince_.isEmpty(); }
+
     // How many alarms ring unanswered, this one among them.
     void ShowRingingCount(int count);
     // The key that brings the next unanswered ringing window to the keyboard.
@@ -75,6 +84,8 @@ private:
     void PlaySound();
     void cmdReset_Click();
     void cmdStop_Click();
+    // The answer's entry: tail, and that it came late when the alarm was overdue.
+    void LogAnswer(const QString& text1, const QString& message, bool safety, const QString& tail);
     void CloseAnswered();
     // The whole message shows: the window grows by what its lines need.
     void FitMessage();
@@ -87,7 +98,8 @@ private:
     bool alarmGone_ = false;
     bool answered_ = false;
     std::unique_ptr<WaveChannel> sound_;
-    int grown_ = 0; // pixels added for a long message
+    QString overdueSince_; // "hh:mm" once escalated
+    int grown_ = 0;        // pixels added for a long message
     SettledKeys* keys_ = nullptr;
 
     QLabel* lblCaption = nullptr;

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -171,7 +172,17 @@ QGroupBox* frmClockProps::BuildGeneral()
     chkJournal->setToolTip(QStringLiteral("Each logbook entry also goes to the computer's journal, where a centre can "
                                           "collect the safety events of every desk"));
     grid->addWidget(chkJournal, 6, 0, 1, 4);
-    grid->setRowStretch(7, 1);
+
+    spnEscalate = Named(new QSpinBox, "spnEscalate");
+    spnEscalate->setRange(0, MaxEscalateMinutes);
+    spnEscalate->setSuffix(QStringLiteral(" min"));
+    spnEscalate->setSpecialValueText(QStringLiteral("never"));
+    spnEscalate->setToolTip(
+        QStringLiteral("A safety check alarm still unanswered this many minutes after it began to "
+                       "ring is marked overdue, sounds more urgently and is logged again (0: never)"));
+    grid->addWidget(LabelFor(Caption("lblEscalate", "Overdue Safety Check after"), spnEscalate), 7, 0, 1, 3);
+    grid->addWidget(spnEscalate, 7, 3);
+    grid->setRowStretch(8, 1);
     return frame;
 }
 
@@ -271,6 +282,8 @@ void frmClockProps::Connect()
     });
     connect(chkUTCRule, &QCheckBox::toggled, this, [this](bool on) { settings_.UTCRule = on; });
     connect(chkJournal, &QCheckBox::toggled, this, [this](bool on) { settings_.LogToJournal = on; });
+    connect(spnEscalate, &QSpinBox::valueChanged, this,
+            [this](int minutes) { settings_.EscalateMinutes = static_cast<std::int16_t>(minutes); });
     connect(chkWinStart, &QCheckBox::toggled, this, [this](bool on) {
         settings_.StartWithWindows = on;
         ApplyStartWithWindows(settings_.StartWithWindows, platform_.startup, ShortcutTarget());
@@ -352,6 +365,7 @@ void frmClockProps::Form_Load()
     }
     chkWinStart->setChecked(settings_.StartWithWindows);
     chkJournal->setChecked(settings_.LogToJournal);
+    spnEscalate->setValue(settings_.EscalateMinutes);
     edtDefault->SetValue(settings_.DefaultInterval);
 
     (settings_.AutoSync ? optInternet : optPC)->setChecked(true);

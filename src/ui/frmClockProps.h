@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class TimeField;
 struct ProgramState;
 struct SettingsValues;
@@ -88,6 +89,7 @@ private:
     QCheckBox* Check1 = nullptr;
     QCheckBox* chkWinStart = nullptr;
     QCheckBox* chkJournal = nullptr;
+    QSpinBox* spnEscalate = nullptr;
     QLineEdit* Text1 = nullptr;
     QPushButton* cmdBrowse = nullptr;
     DigitsField* edtLat = nullptr;

@@ -111,6 +111,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(minute_, &MinuteWatch::AlarmsMissed, ringing_, &RingingWindows::RingMissed);
     connect(minute_, &MinuteWatch::DayChanged, picLog, &LogbookPanel::NewDay);
     connect(minute_, &MinuteWatch::MinuteExamined, this, [this](bool quarterHour) {
+        ringing_->EscalateOverdue();
         if (settings_.AutoSync)
             sync_->CheckSync(SyncCheckMode::StartWhenDue);
         if (quarterHour)

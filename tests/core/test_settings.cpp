@@ -43,7 +43,9 @@ const QStringList SavedOrder = {"Font/ForeColor",
                                 "General/Connection",
                                 "General/UTCRule",
                                 "General/LogToJournal",
-                                "General/AutoDayLight"};
+                                "General/AutoDayLight",
+                                "General/EscalateMinutes",
+                                "General/EscalateCommand"};
 
 // What saving writes after an empty store was read: every default in its stored form.
 const QStringList WrittenDefaults = {"Font/ForeColor=65535",
@@ -72,7 +74,9 @@ const QStringList WrittenDefaults = {"Font/ForeColor=65535",
                                      "General/Connection=0",
                                      "General/UTCRule=1",
                                      "General/LogToJournal=1",
-                                     "General/AutoDayLight=0"};
+                                     "General/AutoDayLight=0",
+                                     "General/EscalateMinutes=5",
+                                     "General/EscalateCommand="};
 
 } // namespace
 
@@ -146,6 +150,8 @@ private slots:
         QCOMPARE(values.LatMin, QStringLiteral("00"));
         QCOMPARE(values.LongDeg, QStringLiteral("000"));
         QCOMPARE(values.LongMin, QStringLiteral("00"));
+        QCOMPARE(values.EscalateMinutes, 5);
+        QCOMPARE(values.EscalateCommand, QString());
         QCOMPARE(values.StartWithWindows, false);
         QCOMPARE(values.DefaultInterval, QStringLiteral("00:15"));
         QCOMPARE(controls.logOn, 0);
@@ -298,6 +304,9 @@ private slots:
             {"General/Zone", "4", "4"},
             {"General/LogToJournal", "0", "0"},
             {"General/AutoDayLight", "1", "1"},
+            {"General/EscalateMinutes", "0", "0"},
+            {"General/EscalateMinutes", "1440", "1440"},
+            {"General/EscalateCommand", "/usr/local/bin/page-supervisor", "/usr/local/bin/page-supervisor"},
         };
         for (const auto& [key, stored, written] : rows)
             QTest::addRow("%s=%s", key, stored) << key << stored << written;
@@ -350,7 +359,8 @@ private slots:
                                  "General/LogSafetyOnly",
                                  "General/Connection",
                                  "General/Zone",
-                                 "General/LogToJournal"};
+                                 "General/LogToJournal",
+                                 "General/EscalateMinutes"};
         for (const QString& key : bad)
             store.Write(key.section('/', 0, 0), key.section('/', 1), "garbage!");
         Load();
@@ -366,6 +376,7 @@ private slots:
         QCOMPARE(values.ForeColor, QStringLiteral("65535"));
         QCOMPARE(values.BackColor, 1);
         QCOMPARE(values.AutoSyncHrs, 24);
+        QCOMPARE(values.EscalateMinutes, 5);
         QCOMPARE(values.UTCRule, true);
         QCOMPARE(values.InetMinOffset, QStringLiteral("0"));
         QCOMPARE(values.LastSync, QStringLiteral("12/18/2026 3:02:52 PM"));
@@ -420,6 +431,12 @@ private slots:
                                       << "2";
         QTest::newRow("daylight flag -1") << "General/DayLight"
                                           << "-1";
+        QTest::newRow("negative escalation wait") << "General/EscalateMinutes"
+                                                  << "-5";
+        QTest::newRow("escalation wait beyond a day") << "General/EscalateMinutes"
+                                                      << "1441";
+        QTest::newRow("escalation wait with a unit") << "General/EscalateMinutes"
+                                                     << "5 min";
     }
     void outOfRangeValuesAreUnreadable()
     {

@@ -29,6 +29,7 @@ expected() {
 -rwxr-xr-x ./usr/bin/veltrane
 -rwxr-xr-x ./usr/lib/veltrane/veltrane
 -rw-r--r-- ./usr/lib/veltrane/DefaultAlarm.Wav
+-rw-r--r-- ./usr/lib/veltrane/UrgentAlarm.Wav
 -rw-r--r-- ./usr/lib/veltrane/Veltrane.HLP
 -rw-r--r-- ./usr/share/applications/veltrane.desktop
 -rw-r--r-- ./usr/share/doc/veltrane/changelog.gz

@@ -18,7 +18,7 @@ entry="$prefix/share/applications/veltrane.desktop"
 metainfo="$prefix/share/metainfo/veltrane.metainfo.xml"
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-for f in veltrane Veltrane.HLP DefaultAlarm.Wav; do
+for f in veltrane Veltrane.HLP DefaultAlarm.Wav UrgentAlarm.Wav; do
   [ -f "$program/$f" ] || fail "$program/$f not installed"
 done
 [ -x "$program/veltrane" ] || fail "the installed program is not executable"

@@ -30,7 +30,7 @@ mkdir -p "$program_dir"
 cp -a "$(dirname "$exe_source")/." "$program_dir/"
 exe_name=$(basename "$exe_source")
 [ -x "$program_dir/$exe_name" ] || fail "copying the run folder did not yield $program_dir/$exe_name"
-for f in Veltrane.HLP DefaultAlarm.Wav; do
+for f in Veltrane.HLP DefaultAlarm.Wav UrgentAlarm.Wav; do
   [ -f "$program_dir/$f" ] || fail "run folder lacks $f"
 done
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -857,6 +858,29 @@ private slots:
         auto again = env.LoadMainWindow();
         QVERIFY(!Control<QCheckBox>(Props(again.get()), "chkJournal")->isChecked());
         QVERIFY(env.journal.entries.isEmpty());
+    }
+
+    // The minutes before a safety alarm escalates: shown as stored, typed in, kept at exit.
+    void theEscalationFieldSetsTheMinutes()
+    {
+        TestEnvironment env;
+        env.store.Write("General", "EscalateMinutes", "0");
+        {
+            auto window = env.LoadMainWindow();
+            frmClockProps* props = OpenProps(window.get());
+            auto* field = Control<QSpinBox>(props, "spnEscalate");
+            QCOMPARE(field->text(), QStringLiteral("never"));
+            QCOMPARE(field->accessibleName(), QStringLiteral("Overdue Safety Check after"));
+            QVERIFY(field->toolTip().contains("unanswered"));
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, "12");
+            QCOMPARE(env.state.settings.EscalateMinutes, 12);
+            QTest::keyClick(field, Qt::Key_Up);
+            QCOMPARE(env.state.settings.EscalateMinutes, 13);
+            window->close();
+        }
+        QCOMPARE(env.store.Read("General", "EscalateMinutes", ""), QStringLiteral("13"));
     }
 
     void entryIsMadeAgainAtEveryStart()

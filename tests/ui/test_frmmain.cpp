@@ -443,7 +443,7 @@ private slots:
         QCOMPARE(unloaded.count(), 1);
         QStringList settingsKeys = env.store.WriteOrder();
         settingsKeys.removeIf([](const QString& key) { return key.startsWith("Alarms/"); });
-        QCOMPARE(settingsKeys.size(), 27);
+        QCOMPARE(settingsKeys.size(), 29);
         QCOMPARE(env.store.Read("Alarms", "Count", ""), QStringLiteral("0"));
         QCOMPARE(env.store.Read("Font", "Size", ""), QStringLiteral("9.75"));
         QCOMPARE(env.store.Read("Font", "ForeColor", ""), QStringLiteral("16777215"));
