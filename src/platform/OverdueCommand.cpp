@@ -6,12 +6,11 @@
 namespace {
 
 constexpr int RunLimitMs = 30000;
-// Long enough for the system to load a program; a missing one fails at once.
-constexpr int StartWaitMs = 5000;
 
 } // namespace
 
-QString StartOverdueCommand(const QString& program, const QStringList& arguments, QObject* owner)
+void StartOverdueCommand(const QString& program, const QStringList& arguments, QObject* owner,
+                         const std::function<void(const QString& problem)>& started)
 {
     auto* process = new QProcess(owner);
     process->setStandardInputFile(QProcess::nullDevice());
@@ -19,15 +18,16 @@ QString StartOverdueCommand(const QString& program, const QStringList& arguments
     process->setStandardErrorFile(QProcess::nullDevice());
     process->setProgram(program);
     process->setArguments(arguments);
-    process->start(QIODevice::NotOpen);
-    if (!process->waitForStarted(StartWaitMs)) {
-        const QString why = process->errorString();
-        process->kill();
-        process->waitForFinished(StartWaitMs);
-        delete process;
-        return why;
-    }
+    QObject::connect(process, &QProcess::started, process, [process, started] {
+        QTimer::singleShot(RunLimitMs, process, &QProcess::kill);
+        started(QString());
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, started](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        started(process->errorString());
+        process->deleteLater();
+    });
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QTimer::singleShot(RunLimitMs, process, &QProcess::kill);
-    return QString();
+    process->start(QIODevice::NotOpen);
 }

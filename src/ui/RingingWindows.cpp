@@ -102,28 +102,41 @@ void RingingWindows::EscalateOverdue()
         return;
     const QList<frmAlarm*> windows = Unanswered();
     for (frmAlarm* window : windows) {
-        if (window->Overdue() || !window->RingingSince.isValid() || !state_.alarms.Alarm(*window->RingingFor()).Safety)
+        const std::optional<int> number = window->RingingFor();
+        if (!number || window->Overdue() || !window->RingingSince.isValid() || !state_.alarms.Alarm(*number).Safety)
             continue;
         const QDateTime since = window->RingingSince.addSecs(60LL * limit);
         if (*now >= since)
-            Escalate(*window, since, *now);
+            Escalate(*window, state_.alarms.Alarm(*number), since, *now);
     }
 }
 
-void RingingWindows::Escalate(frmAlarm& window, const QDateTime& since, const QDateTime& now)
+void RingingWindows::Escalate(frmAlarm& window, const AlarmRecord& a, const QDateTime& since, const QDateTime& now)
 {
-    const AlarmRecord& a = state_.alarms.Alarm(*window.RingingFor());
     const QString sinceText = since.toString(QStringLiteral("hh:mm"));
     window.ShowOverdue(sinceText);
-    QString tail = QStringLiteral(", overdue since ") + sinceText;
+    const QString message = a.Message;
+    const QString tail = QStringLiteral(", overdue since ") + sinceText;
     const QString program = state_.settings.EscalateCommand.trimmed();
-    if (!program.isEmpty()) {
-        const qint64 minutes = window.RingingSince.secsTo(now) / 60;
-        const QString problem = StartOverdueCommand(program, {a.Message, a.Expire, QString::number(minutes)}, this);
-        if (!problem.isEmpty())
-            tail += QStringLiteral(", EscalateCommand %1 did not start: %2").arg(program, problem);
+    if (program.isEmpty()) {
+        WriteOverdueEntry(message, tail);
+        return;
     }
-    writer_.WriteLogEntry(QStringLiteral("EA"), 1, QStringLiteral("Alarm Expired for "), a.Message, tail);
+    // The entry waits for the program's start, so that a failure to start is in it.
+    const qint64 minutes = window.RingingSince.secsTo(now) / 60;
+    StartOverdueCommand(program, {message, a.Expire, QString::number(minutes)}, this,
+                        [this, message, tail, program](const QString& problem) {
+                            WriteOverdueEntry(
+                                message,
+                                problem.isEmpty() ? tail
+                                                  : tail +
+                                        QStringLiteral(", EscalateCommand %1 did not start: %2").arg(program, problem));
+                        });
+}
+
+void RingingWindows::WriteOverdueEntry(const QString& message, const QString& tail)
+{
+    writer_.WriteLogEntry(QStringLiteral("EA"), 1, QStringLiteral("Alarm Expired for "), message, tail);
     emit LogbookChanged();
 }
 

@@ -86,7 +86,8 @@ private:
     void Rang();
     // The window's alarm is overdue since since: its window says so, the "EA"
     // entry records it, and EscalateCommand, if named, is started.
-    void Escalate(frmAlarm& window, const QDateTime& since, const QDateTime& now);
+    void Escalate(frmAlarm& window, const AlarmRecord& alarm, const QDateTime& since, const QDateTime& now);
+    void WriteOverdueEntry(const QString& message, const QString& tail);
     void FlashWindow();
     void SetFlash(bool on);
     // The unanswered set has changed: it is recorded, and the count told.

@@ -175,7 +175,7 @@ private slots:
         auto window = StartLoggedAt(env, QTime(9, 59, 30));
         TickAt(env, *window, QTime(10, 0, 0, 300));
         TickMinutes(env, *window, 1, 5);
-        QVERIFY(TodaysLog(env).endsWith("\",\", overdue since 10:05\"\r\n"));
+        QTRY_VERIFY(TodaysLog(env).endsWith("\",\", overdue since 10:05\"\r\n")); // once it has started
         QTRY_VERIFY(QFile::exists(record));
         QFile written(record);
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -193,10 +193,9 @@ private slots:
         env.store.Write("General", "EscalateCommand", missing);
         auto window = RingAtTen(env, 1, false, "5");
         TickMinutes(env, *window, 1, 5);
-        const QByteArray log = TodaysLog(env);
         const QByteArray expected =
             "\"Unit 7\",\", overdue since 10:05, EscalateCommand " + missing.toUtf8() + " did not start: ";
-        QVERIFY2(log.contains(expected), log.constData());
+        QTRY_VERIFY2(TodaysLog(env).contains(expected), TodaysLog(env).constData());
         QCOMPARE(Caption(RingingWindow(window.get())), QStringLiteral("OVERDUE since 10:05"));
     }
 };
