@@ -68,9 +68,10 @@ public:
         pa_context* context = player_.ReadyContext(why);
         if (!context)
             return why;
-        const pa_sample_spec spec{SampleFormat(sound.format.encoding), static_cast<uint32_t>(sound.format.sampleRate),
-                                  static_cast<uint8_t>(sound.format.channels)};
-        stream_ = pa_stream_new(context, "Alarm", &spec, nullptr);
+        const pa_sample_spec streamFormat{SampleFormat(sound.format.encoding),
+                                          static_cast<uint32_t>(sound.format.sampleRate),
+                                          static_cast<uint8_t>(sound.format.channels)};
+        stream_ = pa_stream_new(context, "Alarm", &streamFormat, nullptr);
         if (!stream_)
             return Refusal(context);
         samples_ = std::move(sound.samples);
@@ -78,7 +79,7 @@ public:
         pa_stream_set_write_callback(stream_, &PulseChannel::Writable, this);
         pa_stream_set_state_callback(stream_, &PulseChannel::StateChanged, this);
         // A short buffer, so that a stop is heard at once.
-        const auto target = static_cast<uint32_t>(pa_usec_to_bytes(100'000, &spec));
+        const auto target = static_cast<uint32_t>(pa_usec_to_bytes(100'000, &streamFormat));
         const pa_buffer_attr buffer{UINT32_MAX, target, UINT32_MAX, UINT32_MAX, UINT32_MAX};
         if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
             why = Refusal(context);

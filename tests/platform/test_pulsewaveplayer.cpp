@@ -10,7 +10,7 @@
 #include <cmath>
 #include <optional>
 
-Q_DECLARE_METATYPE(WaveSpec)
+Q_DECLARE_METATYPE(WaveLayout)
 
 namespace {
 
@@ -155,19 +155,19 @@ private slots:
     // Each kind is heard, and a stop silences it at once.
     void everyKindIsHeardAndStops_data()
     {
-        QTest::addColumn<WaveSpec>("spec");
-        QTest::newRow("8-bit mono 8 kHz") << WaveSpec{1, 1, 8000, 8};
-        QTest::newRow("16-bit stereo 44.1 kHz") << WaveSpec{1, 2, 44100, 16};
-        QTest::newRow("24-bit mono 48 kHz") << WaveSpec{1, 1, 48000, 24};
-        QTest::newRow("24-bit stereo 96 kHz, extensible") << WaveSpec{1, 2, 96000, 24, true};
-        QTest::newRow("32-bit stereo 48 kHz") << WaveSpec{1, 2, 48000, 32};
-        QTest::newRow("float mono 22 kHz") << WaveSpec{3, 1, 22050, 32};
-        QTest::newRow("float stereo 96 kHz, extensible") << WaveSpec{3, 2, 96000, 32, true};
+        QTest::addColumn<WaveLayout>("layout");
+        QTest::newRow("8-bit mono 8 kHz") << WaveLayout{1, 1, 8000, 8};
+        QTest::newRow("16-bit stereo 44.1 kHz") << WaveLayout{1, 2, 44100, 16};
+        QTest::newRow("24-bit mono 48 kHz") << WaveLayout{1, 1, 48000, 24};
+        QTest::newRow("24-bit stereo 96 kHz, extensible") << WaveLayout{1, 2, 96000, 24, true};
+        QTest::newRow("32-bit stereo 48 kHz") << WaveLayout{1, 2, 48000, 32};
+        QTest::newRow("float mono 22 kHz") << WaveLayout{3, 1, 22050, 32};
+        QTest::newRow("float stereo 96 kHz, extensible") << WaveLayout{3, 2, 96000, 32, true};
     }
     void everyKindIsHeardAndStops()
     {
-        QFETCH(WaveSpec, spec);
-        const QString path = Write(QStringLiteral("kind.wav"), WaveBytes(spec, spec.sampleRate * 10));
+        QFETCH(WaveLayout, layout);
+        const QString path = Write(QStringLiteral("kind.wav"), WaveBytes(layout, layout.sampleRate * 10));
         PulseWavePlayer player;
         const std::unique_ptr<WaveChannel> channel = player.OpenChannel();
         QTRY_COMPARE(channel->Play(path), QString()); // once connected

@@ -51,8 +51,8 @@ private slots:
         QFETCH(int, rate);
         QFETCH(bool, extensible);
         QFETCH(SampleEncoding, encoding);
-        const WaveSpec spec{tag, channels, rate, bits, extensible};
-        const QString path = Write(QStringLiteral("kind.wav"), WaveBytes(spec, rate / 2));
+        const WaveLayout layout{tag, channels, rate, bits, extensible};
+        const QString path = Write(QStringLiteral("kind.wav"), WaveBytes(layout, rate / 2));
         QCOMPARE(WaveFileProblem(path), QString());
         const WaveSound sound = ReadWaveFile(path);
         QCOMPARE(sound.problem, QString());
@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(sound.format.channels, channels);
         QCOMPARE(sound.format.sampleRate, rate);
         QCOMPARE(sound.format.BytesPerFrame(), channels * bits / 8);
-        QVERIFY(sound.samples == WaveSamples(spec, rate / 2));
+        QVERIFY(sound.samples == WaveSamples(layout, rate / 2));
     }
 
     // Chunks before and between are skipped, an odd one with its pad byte.
@@ -82,9 +82,9 @@ private slots:
     // A long sound is held only up to its first few megabytes.
     void aLongSoundIsCut()
     {
-        const WaveSpec spec{1, 2, 48000, 24, false};
+        const WaveLayout layout{1, 2, 48000, 24, false};
         const qint64 frames = 48000 * 60; // a minute: 17 MB
-        const WaveSound sound = ReadWaveFile(Write(QStringLiteral("long.wav"), WaveBytes(spec, frames)));
+        const WaveSound sound = ReadWaveFile(Write(QStringLiteral("long.wav"), WaveBytes(layout, frames)));
         QCOMPARE(sound.problem, QString());
         QVERIFY(sound.samples.size() <= MaxHeldSoundBytes);
         QVERIFY(sound.samples.size() > MaxHeldSoundBytes - 6);

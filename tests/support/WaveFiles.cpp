@@ -21,22 +21,22 @@ void Put32(QByteArray& out, qint64 v)
     out.append(bytes, 4);
 }
 
-// One sample at half of full scale, up or down, in the spec's layout.
-void PutSample(QByteArray& out, const WaveSpec& spec, bool up)
+// One sample at half of full scale, up or down, in its layout.
+void PutSample(QByteArray& out, const WaveLayout& layout, bool up)
 {
-    if (spec.tag == 3) {
+    if (layout.tag == 3) {
         const float value = up ? 0.5f : -0.5f;
         char bytes[4];
         std::memcpy(bytes, &value, 4);
         out.append(bytes, 4);
         return;
     }
-    if (spec.bits == 8) {
+    if (layout.bits == 8) {
         out.append(static_cast<char>(up ? 192 : 64));
         return;
     }
-    const int bytes = spec.bits / 8;
-    const qint64 half = qint64(1) << (spec.bits - 2);
+    const int bytes = layout.bits / 8;
+    const qint64 half = qint64(1) << (layout.bits - 2);
     const qint64 value = up ? half : -half;
     for (int i = 0; i < bytes; ++i)
         out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -44,33 +44,33 @@ void PutSample(QByteArray& out, const WaveSpec& spec, bool up)
 
 } // namespace
 
-QByteArray WaveSamples(const WaveSpec& spec, qint64 frames)
+QByteArray WaveSamples(const WaveLayout& layout, qint64 frames)
 {
     QByteArray samples;
     for (qint64 frame = 0; frame < frames; ++frame) {
         const bool up = (frame / 20) % 2 == 0;
-        for (int c = 0; c < spec.channels; ++c)
-            PutSample(samples, spec, up);
+        for (int c = 0; c < layout.channels; ++c)
+            PutSample(samples, layout, up);
     }
     return samples;
 }
 
-QByteArray WaveBytes(const WaveSpec& spec, qint64 frames)
+QByteArray WaveBytes(const WaveLayout& layout, qint64 frames)
 {
-    const QByteArray samples = WaveSamples(spec, frames);
-    const int blockAlign = spec.channels * spec.bits / 8;
+    const QByteArray samples = WaveSamples(layout, frames);
+    const int blockAlign = layout.channels * layout.bits / 8;
     QByteArray format;
-    Put16(format, spec.extensible ? 0xFFFE : spec.tag);
-    Put16(format, spec.channels);
-    Put32(format, spec.sampleRate);
-    Put32(format, qint64(spec.sampleRate) * blockAlign);
+    Put16(format, layout.extensible ? 0xFFFE : layout.tag);
+    Put16(format, layout.channels);
+    Put32(format, layout.sampleRate);
+    Put32(format, qint64(layout.sampleRate) * blockAlign);
     Put16(format, blockAlign);
-    Put16(format, spec.bits);
-    if (spec.extensible) {
+    Put16(format, layout.bits);
+    if (layout.extensible) {
         Put16(format, 22);
-        Put16(format, spec.bits);                  // valid bits
-        Put32(format, spec.channels == 2 ? 3 : 4); // front left and right, or front centre
-        Put16(format, spec.tag);
+        Put16(format, layout.bits);                  // valid bits
+        Put32(format, layout.channels == 2 ? 3 : 4); // front left and right, or front centre
+        Put16(format, layout.tag);
         format.append("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
     }
     QByteArray out("RIFF");

@@ -4,7 +4,7 @@
 #include <QString>
 
 // The layout of a wave file that a test writes.
-struct WaveSpec {
+struct WaveLayout {
     int tag = 1; // 1 PCM, 3 floating point, or a compressed kind
     int channels = 1;
     int sampleRate = 22050;
@@ -14,9 +14,9 @@ struct WaveSpec {
 
 // A whole wave file: the RIFF header, its format and `frames` frames of a loud
 // square wave (whatever the sample layout, never silence).
-QByteArray WaveBytes(const WaveSpec& spec, qint64 frames);
+QByteArray WaveBytes(const WaveLayout& layout, qint64 frames);
 // Only the sound's bytes of WaveBytes.
-QByteArray WaveSamples(const WaveSpec& spec, qint64 frames);
+QByteArray WaveSamples(const WaveLayout& layout, qint64 frames);
 
 // Writes the bytes to the file; the test ends when it cannot.
 void WriteTestFile(const QString& path, const QByteArray& bytes);
