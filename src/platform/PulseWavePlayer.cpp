@@ -3,11 +3,13 @@
 #include "platform/WaveFile.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -57,7 +59,7 @@ public:
 
     QString Play(const QString& file) override
     {
-        WaveSound sound = ReadWaveFile(file);
+        const WaveSound& sound = SoundOf(file);
         const LoopLock lock(player_.Loop());
         // Said at the next beat: the server turns a stream down only after it was asked for.
         const QString refused = std::exchange(refused_, QString());
@@ -74,7 +76,7 @@ public:
         stream_ = pa_stream_new(context, "Alarm", &streamFormat, nullptr);
         if (!stream_)
             return Refusal(context);
-        samples_ = std::move(sound.samples);
+        samples_ = sound.samples;
         written_ = 0;
         pa_stream_set_write_callback(stream_, &PulseChannel::Writable, this);
         pa_stream_set_state_callback(stream_, &PulseChannel::StateChanged, this);
@@ -96,6 +98,19 @@ public:
     }
 
 private:
+    // The beats of one ringing window play the same file: it is read again only
+    // when it has changed (or appeared, or gone) since it was read.
+    const WaveSound& SoundOf(const QString& file)
+    {
+        const QFileInfo info(file);
+        const std::tuple key{file, info.exists(), info.size(), info.lastModified(), info.metadataChangeTime()};
+        if (key != soundKey_) {
+            sound_ = ReadWaveFile(file);
+            soundKey_ = key;
+        }
+        return sound_;
+    }
+
     // On the sound server's thread, with the loop locked.
     static void Writable(pa_stream* stream, size_t bytes, void* data)
     {
@@ -138,6 +153,8 @@ private:
     QByteArray samples_;
     qsizetype written_ = 0;
     QString refused_; // why the server turned the last stream down
+    WaveSound sound_; // the file last read, and what tells whether it changed since
+    std::tuple<QString, bool, qint64, QDateTime, QDateTime> soundKey_;
 };
 
 } // namespace
