@@ -1,13 +1,13 @@
 #include "platform/WaveFile.h"
 
+#include "platform/Files.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,40 +20,11 @@ constexpr int MinRate = 8000;
 constexpr int MaxRate = 192000;
 constexpr int MaxChannels = 8;
 
-class FileHandle {
-public:
-    explicit FileHandle(const QString& path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
-    {
-    }
-    ~FileHandle()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int fd() const { return fd_; }
-
-    // Exactly `count` bytes at `offset`, or false.
-    bool ReadAt(qint64 offset, char* buffer, qint64 count) const
-    {
-        while (count > 0) {
-            const ssize_t got = ::pread(fd_, buffer, static_cast<size_t>(count), offset);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;
-            buffer += got;
-            offset += got;
-            count -= got;
-        }
-        return true;
-    }
-
-private:
-    int fd_;
-};
+// Exactly `count` bytes at `offset`, or false.
+bool ReadAt(QFile& file, qint64 offset, char* buffer, qint64 count)
+{
+    return file.seek(offset) && file.read(buffer, count) == count;
+}
 
 quint16 Le16(const char* p) { return qFromLittleEndian<quint16>(p); }
 quint32 Le32(const char* p) { return qFromLittleEndian<quint32>(p); }
@@ -137,17 +108,17 @@ Result Refused(const QString& problem)
 }
 
 // Walks the chunks up to the sound itself; nothing beyond the file is trusted.
-Layout ReadLayout(const FileHandle& file, qint64 fileSize)
+Layout ReadLayout(QFile& file, qint64 fileSize)
 {
     Layout layout;
     char riff[12];
-    if (!file.ReadAt(0, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
+    if (!ReadAt(file, 0, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
         std::memcmp(riff + 8, "WAVE", 4) != 0)
         return Refused<Layout>(QStringLiteral("not a wave file"));
     bool haveFormat = false;
     for (qint64 at = sizeof riff; at + 8 <= fileSize;) {
         char chunk[8];
-        if (!file.ReadAt(at, chunk, sizeof chunk))
+        if (!ReadAt(file, at, chunk, sizeof chunk))
             break;
         const qint64 size = Le32(chunk + 4);
         const qint64 body = at + 8;
@@ -155,7 +126,7 @@ Layout ReadLayout(const FileHandle& file, qint64 fileSize)
             if (size < 16 || size > 1024)
                 return Refused<Layout>(Damaged());
             QByteArray bytes(size, Qt::Uninitialized);
-            if (!file.ReadAt(body, bytes.data(), size))
+            if (!ReadAt(file, body, bytes.data(), size))
                 return Refused<Layout>(Damaged());
             if (QString problem = ParseFormat(bytes, layout.format); !problem.isEmpty())
                 return Refused<Layout>(problem);
@@ -180,27 +151,26 @@ Layout ReadLayout(const FileHandle& file, qint64 fileSize)
 
 WaveSound Read(const QString& path, bool withSamples)
 {
-    const FileHandle file(path);
-    if (file.fd() < 0) {
-        const int error = errno;
-        if (error == ENOENT)
+    QFile file;
+    if (const std::optional<FileFailure> failure = OpenForReading(file, path)) {
+        if (failure->number == ENOENT)
             return Refused<WaveSound>(QStringLiteral("no such file"));
-        return Refused<WaveSound>(QStringLiteral("cannot be opened: ") + QString::fromLocal8Bit(std::strerror(error)));
+        if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+            return Refused<WaveSound>(QStringLiteral("not a regular file"));
+        return Refused<WaveSound>(QStringLiteral("cannot be opened: ") + failure->description);
     }
-    struct stat status {};
-    if (::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode))
-        return Refused<WaveSound>(QStringLiteral("not a regular file"));
-    if (status.st_size > MaxSoundFileBytes)
+    const qint64 size = file.size();
+    if (size > MaxSoundFileBytes)
         return Refused<WaveSound>(QStringLiteral("the file is %1; an alarm sound may be %2 at most")
-                                      .arg(SizeText(status.st_size), SizeText(MaxSoundFileBytes)));
-    const Layout layout = ReadLayout(file, status.st_size);
+                                      .arg(SizeText(size), SizeText(MaxSoundFileBytes)));
+    const Layout layout = ReadLayout(file, size);
     if (!layout.problem.isEmpty() || !withSamples)
         return {layout.format, {}, layout.problem};
     const qint64 frame = layout.format.BytesPerFrame();
     const qint64 held = std::min(layout.dataBytes, MaxHeldSoundBytes - MaxHeldSoundBytes % frame);
     QByteArray samples(held, Qt::Uninitialized);
-    if (!file.ReadAt(layout.dataOffset, samples.data(), held))
-        return Refused<WaveSound>(QStringLiteral("cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    if (!ReadAt(file, layout.dataOffset, samples.data(), held))
+        return Refused<WaveSound>(QStringLiteral("cannot be read: ") + file.errorString());
     return {layout.format, samples, {}};
 }
 
