@@ -22,6 +22,14 @@ require_tools() {
 work_dir=$(mktemp -d "${TMPDIR:-/tmp}/veltrane-$smoke_slug.XXXXXX")
 xvfb_pid=""
 
+# A copy of the run folder that holds the executable $1, in $program_dir: the
+# program's folder is the executable's, with its help file and sound beside it.
+copy_program() {
+  program_dir="$work_dir/program"
+  mkdir -p "$program_dir"
+  cp -a "$(dirname "$1")/." "$program_dir/"
+}
+
 cleanup() {
   local status=$?
   if [ -n "$xvfb_pid" ]; then

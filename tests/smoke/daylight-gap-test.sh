@@ -29,9 +29,7 @@ fi
 export SMOKE_PRELOAD=$faketime_lib
 export SMOKE_FAKETIME_FILE="$work_dir/faketime"
 
-program_dir="$work_dir/program"
-mkdir -p "$program_dir"
-cp -a "$(dirname "$exe_source")/." "$program_dir/"
+copy_program "$exe_source"
 export QT_QPA_PLATFORM=xcb SMOKE_PROGRAM="$program_dir/$(basename "$exe_source")"
 
 mkdir -p "$XDG_CONFIG_HOME/Veltrane 2"

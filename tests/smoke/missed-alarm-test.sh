@@ -20,9 +20,7 @@ exe_source=$1
 [ -x "$exe_source" ] || fail "executable not found: $exe_source"
 require_tools xvfb-run xwininfo xauth setsid date
 
-program_dir="$work_dir/program"
-mkdir -p "$program_dir"
-cp -a "$(dirname "$exe_source")/." "$program_dir/"
+copy_program "$exe_source"
 export QT_QPA_PLATFORM=xcb SMOKE_PROGRAM="$program_dir/$(basename "$exe_source")"
 
 cat >"$work_dir/inner.sh" <<'INNER'

@@ -19,9 +19,8 @@ exe_source=$1
 [ -x "$exe_source" ] || fail "executable not found: $exe_source"
 require_tools xvfb-run xwininfo xauth setsid date
 
-program_dir="$work_dir/program"
-mkdir -p "$program_dir" "$XDG_CONFIG_HOME/Veltrane 2" "$XDG_STATE_HOME/Veltrane 2"
-cp -a "$(dirname "$exe_source")/." "$program_dir/"
+copy_program "$exe_source"
+mkdir -p "$XDG_CONFIG_HOME/Veltrane 2" "$XDG_STATE_HOME/Veltrane 2"
 export QT_QPA_PLATFORM=xcb SMOKE_PROGRAM="$program_dir/$(basename "$exe_source")"
 
 now=$(date +%s)

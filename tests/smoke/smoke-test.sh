@@ -23,11 +23,7 @@ if [ ! -f "$exe_source" ] || [ ! -x "$exe_source" ]; then
   fail "executable not found: $exe_source"
 fi
 require_tools xvfb-run xwininfo xauth awk setsid openbox xprop xlogo
-program_dir="$work_dir/program"
-mkdir -p "$program_dir"
-
-# The program's folder is the folder of the executable: copy all of it.
-cp -a "$(dirname "$exe_source")/." "$program_dir/"
+copy_program "$exe_source"
 exe_name=$(basename "$exe_source")
 [ -x "$program_dir/$exe_name" ] || fail "copying the run folder did not yield $program_dir/$exe_name"
 for f in Veltrane.HLP DefaultAlarm.Wav UrgentAlarm.Wav; do

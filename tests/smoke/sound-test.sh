@@ -22,9 +22,8 @@ exe_source=$1
 [ -x "$exe_source" ] || fail "executable not found: $exe_source"
 require_tools xvfb-run xwininfo xauth setsid date xdotool python3 pulseaudio parec pactl
 
-program_dir="$work_dir/program"
-mkdir -p "$program_dir" "$work_dir/home"
-cp -a "$(dirname "$exe_source")/." "$program_dir/"
+copy_program "$exe_source"
+mkdir -p "$work_dir/home"
 # The server keeps its state under HOME; the user's is not to be touched.
 export HOME="$work_dir/home" PULSE_RUNTIME_PATH="$work_dir/pulse" PULSE_STATE_PATH="$work_dir/pulse-state"
 export PULSE_SERVER="unix:$work_dir/pulse.sock" SOUND_WORK_DIR="$work_dir" SOUND_ANALYSE=$2
