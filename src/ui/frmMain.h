@@ -40,6 +40,10 @@ struct SyncButtonLook;
 class frmMain final : public QWidget {
     Q_OBJECT
 public:
+    // Twips: the client width, and the height of the clock panel at its top.
+    static constexpr int ClientWidth = 7395;
+    static constexpr int ClockPanelHeight = 885;
+
     frmMain(Platform platform, ProgramState& state, QWidget* parent = nullptr);
     ~frmMain() override;
 
