@@ -1,12 +1,12 @@
 // Alarm latency on the real timer path: an alarm is set for the next minute of
 // the computer clock, and the time from that minute's boundary to its ringing
 // window being shown is measured, minute after minute.
-#include "platform/IniSettingsStore.h"
-#include "platform/SystemClock.h"
+#include "platform/clock/SystemClock.h"
+#include "platform/settings/IniSettingsStore.h"
 #include "program/ProgramState.h"
 #include "support/TestEnvironment.h"
-#include "ui/frmAlarm.h"
-#include "ui/frmMain.h"
+#include "ui/alarms/frmAlarm.h"
+#include "ui/main/frmMain.h"
 
 #include <QApplication>
 #include <QDateTime>

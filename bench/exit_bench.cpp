@@ -4,7 +4,7 @@
 // Usage: bench_exit RUN_FOLDER [RUNS]
 #include "BenchLogbook.h"
 #include "alarms/AlarmTable.h"
-#include "platform/IniSettingsStore.h"
+#include "platform/settings/IniSettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

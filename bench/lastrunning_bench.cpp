@@ -4,7 +4,7 @@
 // Usage: bench_lastrunning [FOLDER]   (the record is written there; default a temporary folder)
 #include "alarms/AlarmRules.h"
 #include "alarms/MissedAlarms.h"
-#include "platform/LastRunningFile.h"
+#include "platform/files/LastRunningFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

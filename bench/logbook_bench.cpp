@@ -7,7 +7,7 @@
 #include "logbook/LogbookWriter.h"
 #include "program/ProgramState.h"
 #include "support/TestEnvironment.h"
-#include "ui/LogbookPanel.h"
+#include "ui/logbook/LogbookPanel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,13 +5,13 @@
 // Runs on whatever Qt platform it is given; run-benchmarks uses offscreen.
 // The settings live in a temporary folder, never in the user's own.
 
-#include "platform/IniSettingsStore.h"
-#include "platform/SystemClock.h"
+#include "platform/clock/SystemClock.h"
+#include "platform/settings/IniSettingsStore.h"
 #include "program/Platform.h"
 #include "program/ProgramState.h"
 #include "support/TestEnvironment.h"
-#include "ui/frmMain.h"
-#include "ui/frmSplash.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmSplash.h"
 
 #include <QApplication>
 #include <QDateTime>

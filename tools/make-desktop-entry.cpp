@@ -3,7 +3,7 @@
 // quoted the way the autostart entry quotes it.
 // Usage: make-desktop-entry SOURCE.desktop PROGRAM OUTPUT.desktop
 
-#include "platform/XdgAutostart.h"
+#include "platform/desktop/XdgAutostart.h"
 
 #include <QFile>
 #include <QFileInfo>

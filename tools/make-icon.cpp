@@ -3,7 +3,7 @@
 // draws the installed icons with it.
 // Usage: make-icon FOLDER
 
-#include "ui/Icons.h"
+#include "ui/widgets/Icons.h"
 
 #include <QDir>
 #include <QGuiApplication>

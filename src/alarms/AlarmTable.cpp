@@ -3,7 +3,7 @@
 #include "core/Conversions.h"
 #include "core/Settings.h"
 #include "core/ValueForms.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <array>
 

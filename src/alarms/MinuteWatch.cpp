@@ -3,8 +3,8 @@
 #include "alarms/AlarmRules.h"
 #include "alarms/AlarmTable.h"
 #include "core/ClockTime.h"
-#include "platform/ComputerClock.h"
-#include "platform/LastRunningRecord.h"
+#include "platform/clock/ComputerClock.h"
+#include "platform/files/LastRunningRecord.h"
 
 #include <algorithm>
 #include <utility>

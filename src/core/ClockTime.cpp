@@ -1,7 +1,7 @@
 #include "core/ClockTime.h"
 
 #include "core/Conversions.h"
-#include "platform/ComputerClock.h"
+#include "platform/clock/ComputerClock.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "core/ProgramFolders.h"
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,11 +7,11 @@
 #include "core/TimeServers.h"
 #include "core/ValueForms.h"
 #include "core/ZoneTable.h"
-#include "platform/ComputerClock.h"
-#include "platform/MessageBoxes.h"
-#include "platform/NoticeText.h"
-#include "platform/SettingsStore.h"
-#include "platform/WaveFile.h"
+#include "platform/clock/ComputerClock.h"
+#include "platform/dialogs/MessageBoxes.h"
+#include "platform/dialogs/NoticeText.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/sound/WaveFile.h"
 
 #include <QFileInfo>
 

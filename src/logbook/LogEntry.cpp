@@ -1,6 +1,6 @@
 #include "logbook/LogEntry.h"
 
-#include "platform/Windows1252.h"
+#include "platform/files/Windows1252.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Files.h" // FileFailure, the form of every logbook file message
+#include "platform/files/Files.h" // FileFailure, the form of every logbook file message
 
 #include <QDate>
 #include <QList>

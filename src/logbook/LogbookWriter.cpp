@@ -5,9 +5,9 @@
 #include "core/SettingsValues.h"
 #include "logbook/LogEntry.h"
 #include "logbook/LogFiles.h"
-#include "platform/ComputerClock.h"
-#include "platform/MessageBoxes.h"
-#include "platform/SystemJournal.h"
+#include "platform/clock/ComputerClock.h"
+#include "platform/dialogs/MessageBoxes.h"
+#include "platform/system/SystemJournal.h"
 
 #include <QDir>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "properties/StartWithWindows.h"
 
-#include "platform/StartupEntry.h"
+#include "platform/desktop/StartupEntry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/Conversions.h"
 #include "core/SettingsValues.h"
 #include "core/ZoneTable.h"
-#include "platform/NoticeText.h"
+#include "platform/dialogs/NoticeText.h"
 #include "sun/SunTimes.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TimeClient.h"
+#include "platform/network/TimeClient.h"
 #include "sync/SntpPacket.h"
 
 #include <QHash>

@@ -2,10 +2,10 @@
 
 #include "core/ClockTime.h"
 #include "core/DateTexts.h"
-#include "platform/ClockSetter.h"
-#include "platform/ComputerClock.h"
-#include "platform/MessageBoxes.h"
-#include "platform/TimeClient.h"
+#include "platform/clock/ClockSetter.h"
+#include "platform/clock/ComputerClock.h"
+#include "platform/dialogs/MessageBoxes.h"
+#include "platform/network/TimeClient.h"
 #include "program/ProgramState.h"
 #include "sync/SyncSchedule.h"
 

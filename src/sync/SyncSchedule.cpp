@@ -2,7 +2,7 @@
 
 #include "core/ClockTime.h"
 #include "core/DateTexts.h"
-#include "platform/ComputerClock.h"
+#include "platform/clock/ComputerClock.h"
 
 #include <QLocale>
 

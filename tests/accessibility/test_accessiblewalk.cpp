@@ -1,7 +1,7 @@
 #include "support/TestEnvironment.h"
-#include "ui/frmAlarm.h"
-#include "ui/frmMain.h"
-#include "ui/frmPrinterSetup.h"
+#include "ui/alarms/frmAlarm.h"
+#include "ui/logbook/frmPrinterSetup.h"
+#include "ui/main/frmMain.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "core/Settings.h"
 #include "core/TimeServers.h"
-#include "platform/IniSettingsStore.h"
+#include "platform/settings/IniSettingsStore.h"
 #include "support/FakeClock.h"
 #include "support/FakeSettingsControls.h"
 #include "support/MemorySettingsStore.h"

@@ -3,7 +3,7 @@
 // journal's own rules for its native protocol.
 #include "core/SettingsValues.h"
 #include "logbook/LogbookWriter.h"
-#include "platform/JournalSocket.h"
+#include "platform/system/JournalSocket.h"
 #include "support/FakeClock.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestEnvironment.h"

@@ -1,9 +1,9 @@
 #include "logbook/LogFiles.h"
-#include "platform/QtPrinter.h"
+#include "platform/print/QtPrinter.h"
 #include "support/PrintTesting.h"
 #include "support/TestEnvironment.h"
-#include "ui/LogbookPanel.h"
-#include "ui/frmMain.h"
+#include "ui/logbook/LogbookPanel.h"
+#include "ui/main/frmMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/IniSettingsStore.h"
+#include "platform/settings/IniSettingsStore.h"
 
 #include <QDir>
 #include <QFile>

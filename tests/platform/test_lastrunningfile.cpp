@@ -1,4 +1,4 @@
-#include "platform/LastRunningFile.h"
+#include "platform/files/LastRunningFile.h"
 #include "support/MemoryLastRunning.h"
 
 #include <QDir>

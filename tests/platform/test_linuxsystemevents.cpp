@@ -1,4 +1,4 @@
-#include "platform/LinuxSystemEvents.h"
+#include "platform/system/LinuxSystemEvents.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>

@@ -1,4 +1,4 @@
-#include "platform/PulseWavePlayer.h"
+#include "platform/sound/PulseWavePlayer.h"
 #include "support/WaveFiles.h"
 
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "platform/QtMessageBoxes.h"
+#include "platform/dialogs/QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

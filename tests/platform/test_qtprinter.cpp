@@ -1,4 +1,4 @@
-#include "platform/QtPrinter.h"
+#include "platform/print/QtPrinter.h"
 #include "support/PrintTesting.h"
 #include "support/ScriptedDialogs.h"
 

@@ -1,4 +1,4 @@
-#include "platform/RingingFile.h"
+#include "platform/files/RingingFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/RtfReader.h"
+#include "platform/dialogs/RtfReader.h"
 
 #include <QTest>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 // Which settings files the store reads and writes: the user's own regular
 // files of a sane size, made for the user alone.
-#include "platform/IniSettingsStore.h"
+#include "platform/settings/IniSettingsStore.h"
 #include "support/ScopedEnvironment.h"
 
 #include <QDir>

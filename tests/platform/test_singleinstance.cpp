@@ -1,4 +1,4 @@
-#include "platform/LocalSingleInstance.h"
+#include "platform/system/LocalSingleInstance.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "platform/SystemClockSetter.h"
+#include "platform/clock/SystemClockSetter.h"
 #include "support/MockTimedate.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "platform/TextHelpViewer.h"
+#include "platform/dialogs/TextHelpViewer.h"
 
 #include <QApplication>
 #include <QFile>

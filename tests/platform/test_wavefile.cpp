@@ -1,4 +1,4 @@
-#include "platform/WaveFile.h"
+#include "platform/sound/WaveFile.h"
 #include "support/WaveFiles.h"
 
 #include <QTemporaryDir>

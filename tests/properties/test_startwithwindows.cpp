@@ -1,4 +1,4 @@
-#include "platform/XdgAutostart.h"
+#include "platform/desktop/XdgAutostart.h"
 #include "properties/StartWithWindows.h"
 
 #include <QDir>

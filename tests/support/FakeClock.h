@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ComputerClock.h"
+#include "platform/clock/ComputerClock.h"
 
 // A computer clock that tests set and advance by hand. Setting it is a change
 // of the computer clock; advancing it is time passing, which the steady clock

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemEvents.h"
+#include "platform/system/SystemEvents.h"
 
 // Test double: tests raise the events themselves and read the lock.
 class FakeSystemEvents final : public SystemEvents {

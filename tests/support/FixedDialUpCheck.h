@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialUpCheck.h"
+#include "platform/network/DialUpCheck.h"
 
 // Test double: answers what the test set.
 class FixedDialUpCheck final : public DialUpCheck {

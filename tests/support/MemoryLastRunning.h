@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LastRunningRecord.h"
+#include "platform/files/LastRunningRecord.h"
 
 // Test double: the record held in memory, set and read by the test.
 class MemoryLastRunning final : public LastRunningRecord {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RingingRecord.h"
+#include "platform/files/RingingRecord.h"
 
 // Test double: the ringing set held in memory.
 class MemoryRingingRecord final : public RingingRecord {

@@ -1,7 +1,7 @@
 #include "support/PrintTesting.h"
 
 #include "support/TestEnvironment.h"
-#include "ui/frmPrinterSetup.h"
+#include "ui/logbook/frmPrinterSetup.h"
 
 #include <QApplication>
 #include <QComboBox>

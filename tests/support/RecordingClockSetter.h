@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ClockSetter.h"
+#include "platform/clock/ClockSetter.h"
 
 #include <QList>
 

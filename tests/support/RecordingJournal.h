@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemJournal.h"
+#include "platform/system/SystemJournal.h"
 
 // Keeps every entry handed to the journal.
 class RecordingJournal final : public SystemJournal {

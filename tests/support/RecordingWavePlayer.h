@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WavePlayer.h"
+#include "platform/sound/WavePlayer.h"
 
 #include <QHash>
 #include <QStringList>

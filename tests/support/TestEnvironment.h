@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/HelpViewer.h"
-#include "platform/XdgAutostart.h"
+#include "platform/desktop/XdgAutostart.h"
+#include "platform/dialogs/HelpViewer.h"
 #include "program/Platform.h"
 #include "program/ProgramState.h"
 #include "support/FakeClock.h"
@@ -62,7 +62,7 @@ public:
     XdgAutostart startup{autostartFolder.path()};
     MemoryLastRunning lastRunning; // nothing recorded: a first run
     RecordingJournal journal;
-    MemoryRingingRecord ringing;   // nothing ringing from an earlier run
+    MemoryRingingRecord ringing; // nothing ringing from an earlier run
     ProgramState state;
     QTemporaryDir folder;
     // Set before loading for a system install, whose logbook and scratch files live

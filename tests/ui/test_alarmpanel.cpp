@@ -1,7 +1,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WaveFiles.h"
-#include "ui/TimeField.h"
-#include "ui/frmMain.h"
+#include "ui/main/frmMain.h"
+#include "ui/widgets/TimeField.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "support/TestEnvironment.h"
-#include "ui/RingingWindows.h"
-#include "ui/TimeField.h"
-#include "ui/frmAlarm.h"
-#include "ui/frmMain.h"
+#include "ui/alarms/RingingWindows.h"
+#include "ui/alarms/frmAlarm.h"
+#include "ui/main/frmMain.h"
+#include "ui/widgets/TimeField.h"
 
 #include <QApplication>
 #include <QFile>

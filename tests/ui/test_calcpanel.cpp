@@ -1,10 +1,10 @@
 #include "sun/SunTimes.h"
 #include "support/TestEnvironment.h"
-#include "ui/CalcPanel.h"
-#include "ui/Painting.h"
-#include "ui/TimeField.h"
-#include "ui/frmClockProps.h"
-#include "ui/frmMain.h"
+#include "ui/calculator/CalcPanel.h"
+#include "ui/main/frmMain.h"
+#include "ui/properties/frmClockProps.h"
+#include "ui/widgets/Painting.h"
+#include "ui/widgets/TimeField.h"
 
 #include <QCheckBox>
 #include <QComboBox>

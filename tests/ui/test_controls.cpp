@@ -1,7 +1,7 @@
-#include "ui/Controls.h"
+#include "ui/widgets/Controls.h"
 
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WaveFiles.h"
-#include "ui/frmAlarm.h"
-#include "ui/frmMain.h"
+#include "ui/alarms/frmAlarm.h"
+#include "ui/main/frmMain.h"
 
 #include <QFile>
 #include <QLabel>

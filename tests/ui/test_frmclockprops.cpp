@@ -1,9 +1,9 @@
 #include "support/LocalZone.h"
 #include "support/TestEnvironment.h"
 #include "support/WaveFiles.h"
-#include "ui/Painting.h"
-#include "ui/frmClockProps.h"
-#include "ui/frmMain.h"
+#include "ui/main/frmMain.h"
+#include "ui/properties/frmClockProps.h"
+#include "ui/widgets/Painting.h"
 
 #include <QCheckBox>
 #include <QComboBox>

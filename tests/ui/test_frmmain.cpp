@@ -1,7 +1,7 @@
 #include "core/Colours.h"
 #include "support/TestEnvironment.h"
-#include "ui/Painting.h"
-#include "ui/frmMain.h"
+#include "ui/main/frmMain.h"
+#include "ui/widgets/Painting.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "ui/frmSplash.h"
+#include "ui/main/frmSplash.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -2,9 +2,9 @@
 // quarter-hour save leave the old file as it was, byte for byte, and say why.
 // The test mounts its own small file system, in a mount namespace of its own.
 #include "core/Settings.h"
-#include "platform/IniSettingsStore.h"
+#include "platform/settings/IniSettingsStore.h"
 #include "support/TestEnvironment.h"
-#include "ui/frmMain.h"
+#include "ui/main/frmMain.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "platform/IniSettingsStore.h"
-#include "platform/QtMessageBoxes.h"
+#include "platform/dialogs/QtMessageBoxes.h"
+#include "platform/settings/IniSettingsStore.h"
 #include "support/TestEnvironment.h"
-#include "ui/frmMain.h"
+#include "ui/main/frmMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>

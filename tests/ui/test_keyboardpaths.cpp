@@ -1,7 +1,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WaveFiles.h"
-#include "ui/FocusFrame.h"
-#include "ui/frmMain.h"
+#include "ui/main/frmMain.h"
+#include "ui/widgets/FocusFrame.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -167,8 +167,7 @@ private slots:
         } else if (effect == "named sound") {
             // The first choice is cancelled: the alarm keeps the default sound until a file is chosen.
             QCOMPARE(env.dialogs.asked.size(), keys.size());
-            QCOMPARE(env.state.alarms.Alarm(1).AudioPath,
-                     keys.size() == 1 ? QString() : bell);
+            QCOMPARE(env.state.alarms.Alarm(1).AudioPath, keys.size() == 1 ? QString() : bell);
             QCOMPARE(Control<QRadioButton>(window, "optNamed")->isChecked(), keys.size() == 2);
             QCOMPARE(window->focusWidget()->objectName(), QStringLiteral("optNamed"));
         } else if (effect == "day before")

@@ -1,9 +1,9 @@
 #include "logbook/LogFiles.h"
 #include "support/TestEnvironment.h"
-#include "ui/LogCalendar.h"
-#include "ui/LogbookPanel.h"
-#include "ui/Twips.h"
-#include "ui/frmMain.h"
+#include "ui/logbook/LogCalendar.h"
+#include "ui/logbook/LogbookPanel.h"
+#include "ui/main/frmMain.h"
+#include "ui/widgets/Twips.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

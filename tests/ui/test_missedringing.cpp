@@ -1,7 +1,7 @@
 #include "support/FakeSystemEvents.h"
 #include "support/TestEnvironment.h"
-#include "ui/frmAlarm.h"
-#include "ui/frmMain.h"
+#include "ui/alarms/frmAlarm.h"
+#include "ui/main/frmMain.h"
 
 #include <QLabel>
 #include <QLineEdit>

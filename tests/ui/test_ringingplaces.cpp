@@ -1,4 +1,4 @@
-#include "ui/RingingPlaces.h"
+#include "ui/alarms/RingingPlaces.h"
 
 #include <QSet>
 #include <QTest>

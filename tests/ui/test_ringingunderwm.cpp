@@ -1,7 +1,7 @@
 #include "support/TestEnvironment.h"
-#include "ui/RingingWindows.h"
-#include "ui/frmAlarm.h"
-#include "ui/frmMain.h"
+#include "ui/alarms/RingingWindows.h"
+#include "ui/alarms/frmAlarm.h"
+#include "ui/main/frmMain.h"
 
 #include <QApplication>
 #include <QLineEdit>

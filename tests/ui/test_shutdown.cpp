@@ -1,9 +1,9 @@
 #include "support/FakeSystemEvents.h"
 #include "support/TestEnvironment.h"
-#include "ui/RingingWindows.h"
-#include "ui/frmAlarm.h"
-#include "ui/frmClockProps.h"
-#include "ui/frmMain.h"
+#include "ui/alarms/RingingWindows.h"
+#include "ui/alarms/frmAlarm.h"
+#include "ui/main/frmMain.h"
+#include "ui/properties/frmClockProps.h"
 
 #include <QCheckBox>
 #include <QPointer>

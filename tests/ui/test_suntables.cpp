@@ -1,9 +1,9 @@
-#include "platform/QtPrinter.h"
+#include "platform/print/QtPrinter.h"
 #include "support/PrintTesting.h"
 #include "support/TestEnvironment.h"
-#include "ui/frmMain.h"
-#include "ui/frmSSTables.h"
-#include "ui/frmView.h"
+#include "ui/logbook/frmView.h"
+#include "ui/main/frmMain.h"
+#include "ui/tables/frmSSTables.h"
 
 #include <QCheckBox>
 #include <QComboBox>

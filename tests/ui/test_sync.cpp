@@ -1,5 +1,5 @@
 #include "core/DateTexts.h"
-#include "platform/SystemClockSetter.h"
+#include "platform/clock/SystemClockSetter.h"
 #include "support/ChronyServer.h"
 #include "support/FakeSystemEvents.h"
 #include "support/MockTimedate.h"
@@ -7,10 +7,10 @@
 #include "support/TestEnvironment.h"
 #include "sync/SntpClient.h"
 #include "sync/SyncAttempt.h"
-#include "ui/Painting.h"
-#include "ui/SyncController.h"
-#include "ui/frmAutoSync.h"
-#include "ui/frmMain.h"
+#include "ui/main/frmMain.h"
+#include "ui/sync/SyncController.h"
+#include "ui/sync/frmAutoSync.h"
+#include "ui/widgets/Painting.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 #include "support/TestEnvironment.h"
-#include "ui/frmMain.h"
+#include "ui/main/frmMain.h"
 
 #include <QScreen>
 #include <QTest>

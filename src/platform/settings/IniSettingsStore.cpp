@@ -1,0 +1,125 @@
+#include "platform/settings/IniSettingsStore.h"
+
+#include "platform/files/Files.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+// Far more than any settings file holds; a larger one is not ours to read.
+constexpr qint64 LargestSettingsFile = 1024 * 1024;
+
+// The file's bytes, empty for a file that does not exist; nothing, with the
+// reason in error, for one that exists but cannot be read or is another user's.
+std::optional<QByteArray> ReadBytes(const QString& path, QString& error)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (!info.isSymLink())
+            return QByteArray();
+        error = QStringLiteral("it is a link to %1, which does not exist").arg(info.symLinkTarget());
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    uint owner = 0;
+    if (const std::optional<FileFailure> failure = ReadWholeFile(path, LargestSettingsFile, bytes, &owner)) {
+        error = failure->number == EFBIG
+            ? QStringLiteral("it is larger than %1 MB").arg(LargestSettingsFile / (1024 * 1024))
+            : failure->description;
+        return std::nullopt;
+    }
+    // Run by another user (root through sudo, say): their file is neither shown nor written.
+    if (owner != ::geteuid()) {
+        error = QStringLiteral("it belongs to the user %1, not to %2").arg(UserName(owner), UserName(::geteuid()));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+IniSettingsStore::IniSettingsStore(const QString& filePath) : path_(filePath)
+{
+    if (const std::optional<QByteArray> bytes = ReadBytes(path_, readError_)) {
+        seen_ = *bytes;
+        file_ = IniFile::FromBytes(seen_);
+    }
+}
+
+QString IniSettingsStore::UserFilePath()
+{
+    return QDir(XdgBaseFolder("XDG_CONFIG_HOME", QStringLiteral(".config")))
+        .filePath(QStringLiteral("Veltrane 2/Veltrane 2.ini"));
+}
+
+bool IniSettingsStore::Contains(const QString& section, const QString& key) const
+{
+    return file_.Value(section, key).has_value();
+}
+
+QString IniSettingsStore::Read(const QString& section, const QString& key, const QString& defaultText) const
+{
+    return file_.Value(section, key).value_or(defaultText);
+}
+
+void IniSettingsStore::Write(const QString& section, const QString& key, const QString& text)
+{
+    file_.SetValue(section, key, text);
+    unsaved_.append({section, key, text});
+}
+
+QStringList IniSettingsStore::Problems() const
+{
+    if (!Readable())
+        return {QStringLiteral("The settings file %1 could not be read (%2): the defaults are used, and the "
+                               "file is not overwritten at exit.")
+                    .arg(QDir::toNativeSeparators(path_), readError_)};
+    return file_.Problems();
+}
+
+bool IniSettingsStore::Flush()
+{
+    flushError_.clear();
+    if (!Readable()) {
+        flushError_ = QStringLiteral("%1 could not be read at start-up (%2), so it is left as it is")
+                          .arg(QDir::toNativeSeparators(path_), readError_);
+        return false;
+    }
+    QString error;
+    const std::optional<QByteArray> onDisk = ReadBytes(path_, error);
+    if (!onDisk) {
+        flushError_ = QStringLiteral("%1 can no longer be read (%2)").arg(QDir::toNativeSeparators(path_), error);
+        return false;
+    }
+    // Edited by hand while the program ran: the person's lines stay, this run's writes go over them.
+    if (*onDisk != seen_) {
+        file_ = IniFile::FromBytes(*onDisk);
+        for (const PendingWrite& write : unsaved_)
+            file_.SetValue(write.section, write.key, write.text);
+    }
+    seen_ = *onDisk;
+    if (file_.Modified()) {
+        const QByteArray bytes = file_.ToBytes();
+        if (!Save(bytes))
+            return false;
+        file_.MarkSaved();
+        seen_ = bytes;
+    }
+    unsaved_.clear();
+    return true;
+}
+
+bool IniSettingsStore::Save(const QByteArray& bytes)
+{
+    // A settings file kept elsewhere and linked here is written where it is.
+    std::optional<FileFailure> failure = MakePrivateFolder(QFileInfo(path_).absolutePath());
+    if (!failure)
+        failure = WriteWholeFile(path_, bytes, LinkAtName::WriteTarget);
+    if (!failure)
+        return true;
+    flushError_ = QStringLiteral("%1 (%2)").arg(failure->description, QDir::toNativeSeparators(failure->path));
+    return false;
+}

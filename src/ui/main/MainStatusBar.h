@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/widgets/KeyedStatusBar.h"
+
+class QToolButton;
+
+// The main window's icon panels.
+enum class MainPanel { Calc, Alarm, Props, Log, Exit };
+
+// The main window's status bar: Calc, Alarm, Props and Log, the status text,
+// and Exit. It turns red while the main window flashes.
+class MainStatusBar final : public KeyedStatusBar {
+    Q_OBJECT
+public:
+    static constexpr int HeightTwips = 405;
+
+    explicit MainStatusBar(QWidget* parent);
+
+    // Missed alarms not answered yet come first, so that they are seen.
+    void ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount);
+    // The running minute could not be recorded: said first from now on, the reason in the tip.
+    void ShowRecordFailure(const QString& reason);
+    // One side of the flashing: red, or the normal look.
+    void SetFlash(bool on);
+    // The count of alarms ringing unanswered, hidden when none rings; nextKey
+    // and a click bring the next of them to the keyboard.
+    void ShowRinging(int count, const QKeySequence& nextKey);
+
+signals:
+    void PanelClick(MainPanel panel);
+    void RingingClick();
+
+private:
+    void AddMainPanel(MainPanel panel, const QString& key, const QString& icon, const QString& toolTip,
+                      const QKeySequence& shortcut, int width);
+
+    QToolButton* ringing_ = nullptr;
+    bool recordFailed_ = false;
+};
