@@ -49,8 +49,9 @@ public:
     {
         server_.setProcessEnvironment(environment_);
         server_.setProcessChannelMode(QProcess::MergedChannels);
-        server_.start(QStringLiteral("bash"), {QStringLiteral(VELTRANE_SOUND_SERVER), QStringLiteral(VELTRANE_DEPS),
-                                               dir_.filePath(QStringLiteral("server")), QStringLiteral("test")});
+        server_.start(QStringLiteral("bash"),
+                      {QStringLiteral(VELTRANE_SOUND_SERVER), QStringLiteral(VELTRANE_DEPS),
+                       dir_.filePath(QStringLiteral("server")), QStringLiteral("test")});
         if (!server_.waitForStarted(5000))
             return QStringLiteral("pulseaudio did not start: ") + server_.errorString();
         for (int attempt = 0; attempt < 100 && server_.state() == QProcess::Running; ++attempt) {
