@@ -1,5 +1,6 @@
 #include "logbook/LogFiles.h"
 #include "platform/print/QtPrinter.h"
+#include "support/ChildProcesses.h"
 #include "support/PrintTesting.h"
 #include "support/TestEnvironment.h"
 #include "ui/logbook/LogbookPanel.h"
@@ -11,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -101,8 +100,7 @@ public:
             return QStringLiteral("cannot write the configuration");
 
         cupsd_.setProcessChannelMode(QProcess::MergedChannels);
-        // A test run that is killed takes its server with it.
-        cupsd_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        EndWithThisTest(cupsd_);
         cupsd_.start(QStringLiteral("unshare"),
                      {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
                       QStringLiteral("sh"), QStringLiteral("-c"),

@@ -1,4 +1,5 @@
 #include "platform/system/LinuxSystemEvents.h"
+#include "support/ChildProcesses.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -44,6 +45,8 @@ private slots:
         config.write(QString::fromLatin1(Config).arg(folder_.path()).toUtf8());
         config.close();
 
+        EndWithThisTest(daemon_);
+        EndWithThisTest(mock_);
         daemon_.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--print-address=1"),
                        QStringLiteral("--nofork")});

@@ -1,6 +1,8 @@
 #include "platform/sound/PulseWavePlayer.h"
+#include "support/ChildProcesses.h"
 #include "support/WaveFiles.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,14 +19,18 @@ namespace {
 constexpr int RecordRate = 8000;
 constexpr qsizetype TenthBytes = RecordRate / 10 * 2; // 16-bit mono
 
-// A private PulseAudio server with a null sink, whose monitor is recorded.
+// A private PulseAudio server with a null sink, whose monitor is recorded: the
+// pulseaudio unpacked into the build folder, never a desktop session's server.
 class SoundServer {
 public:
     SoundServer()
     {
-        environment_.insert(QStringLiteral("HOME"), dir_.path()); // its state stays in the folder
+        // The clients' settings and cookie stay in the folder too.
+        environment_.insert(QStringLiteral("HOME"), dir_.path());
         environment_.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir_.filePath(QStringLiteral("runtime")));
         environment_.insert(QStringLiteral("PULSE_SERVER"), Address());
+        EndWithThisTest(server_);
+        EndWithThisTest(recorder_);
     }
     ~SoundServer()
     {
@@ -36,17 +42,16 @@ public:
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
 
-    QString Address() const { return QStringLiteral("unix:") + dir_.filePath(QStringLiteral("pulse.sock")); }
+    QString Address() const { return QStringLiteral("unix:") + dir_.filePath(QStringLiteral("server/pulse.sock")); }
 
     // Starts the server and its recording; the reason when it cannot.
     std::optional<QString> Start()
     {
         server_.setProcessEnvironment(environment_);
         server_.setProcessChannelMode(QProcess::MergedChannels);
-        server_.start(QStringLiteral("pulseaudio"),
-                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no", "-L",
-                       "module-null-sink sink_name=test", "-L",
-                       "module-native-protocol-unix auth-anonymous=1 socket=" + dir_.filePath("pulse.sock")});
+        server_.start(QStringLiteral("bash"),
+                      {QStringLiteral(VELTRANE_SOUND_SERVER), QStringLiteral(VELTRANE_DEPS),
+                       dir_.filePath(QStringLiteral("server")), QStringLiteral("test")});
         if (!server_.waitForStarted(5000))
             return QStringLiteral("pulseaudio did not start: ") + server_.errorString();
         for (int attempt = 0; attempt < 100 && server_.state() == QProcess::Running; ++attempt) {
@@ -142,9 +147,9 @@ class TestPulseWavePlayer : public QObject {
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
+        if (!QFile::exists(QStringLiteral(VELTRANE_DEPS "/pulseaudio/usr/bin/pulseaudio")) ||
             QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
-            QFAIL("pulseaudio and parec are needed: `scripts/install-deps test BUILD_DIR` installs them");
+            QFAIL("the unpacked pulseaudio and parec are needed: `scripts/install-deps test BUILD_DIR` brings them");
         server_ = std::make_unique<SoundServer>();
         if (const std::optional<QString> failure = server_->Start())
             QSKIP(qPrintable(QStringLiteral("no private sound server can run here: ") + *failure));

@@ -1,4 +1,5 @@
 #include "platform/system/LocalSingleInstance.h"
+#include "support/ChildProcesses.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -331,10 +332,12 @@ private slots:
         const sockaddr_un address = SocketAddress(second.ServerName());
         int ready[2];
         QVERIFY(::pipe(ready) == 0);
+        const pid_t test = ::getpid();
         const pid_t impostor = ::fork();
         if (impostor == 0) {
             if (::setresgid(OtherUser, OtherUser, OtherUser) != 0 || ::setresuid(OtherUser, OtherUser, OtherUser) != 0)
                 ::_exit(90);
+            EndWhenTestEnds(test);
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             ::unlink(address.sun_path);
             if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0)

@@ -14,7 +14,7 @@ smoke_name="alarm grid test" smoke_slug=grid
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 [ $# -eq 1 ] && [ -x "$1" ] || fail "usage: $0 /path/to/veltrane"
-require_tools xvfb-run xwininfo xprop openbox setsid
+require_tools Xvfb xauth xwininfo xprop openbox setsid
 
 export TZ=UTC
 mkdir -p "$XDG_CONFIG_HOME/Veltrane 2" "$work_dir/program"

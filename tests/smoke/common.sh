@@ -4,8 +4,10 @@
 # - work_dir, a folder of the test's own, with the XDG folders for settings,
 #   state and the runtime inside it, so nothing of the user's is touched;
 # - SMOKE_INNER_LIB, for the script run in the display (inner-lib.sh);
-# - xvfb_pid: set it to the leader of the xvfb-run process group once started;
-#   at the end that group is taken down and the folder removed.
+# - run_under_xvfb, which runs $work_dir/inner.sh in a virtual X display of its own.
+# What the test starts ends with it, and the folder goes (own-processes.sh).
+
+source "$(dirname "${BASH_SOURCE[0]}")/../support/own-processes.sh"
 
 fail() {
   echo "$smoke_name FAILED: $*" >&2
@@ -20,7 +22,7 @@ require_tools() {
 }
 
 work_dir=$(mktemp -d "${TMPDIR:-/tmp}/veltrane-$smoke_slug.XXXXXX")
-xvfb_pid=""
+remove_at_end "$work_dir"
 
 # A copy of the run folder that holds the executable $1, in $program_dir: the
 # program's folder is the executable's, with its help file and sound beside it.
@@ -32,16 +34,8 @@ copy_program() {
 
 cleanup() {
   local status=$?
-  if [ -n "$xvfb_pid" ]; then
-    # xvfb_pid leads its own process group: xvfb-run, Xvfb and the program.
-    kill -TERM -- "-$xvfb_pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do
-      kill -0 -- "-$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL -- "-$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work_dir"
+  end_own_processes
+  rm -rf "$work_dir" "$own_dir"
   exit "$status"
 }
 trap cleanup EXIT
@@ -54,15 +48,15 @@ export XDG_CONFIG_HOME="$work_dir/config" XDG_STATE_HOME="$work_dir/state" XDG_R
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
-# Runs $work_dir/inner.sh in a virtual X display, in a session of its own so
-# that the end can take down xvfb-run, Xvfb and the program together. $1 names
-# the run in a failure; the rest are VAR=value settings for the run.
+# Runs $work_dir/inner.sh in a virtual X display of its own, ended after the run.
+# $1 names the run in a failure; the rest are VAR=value settings for the run.
 run_under_xvfb() {
-  local label=$1 status=0
+  local label=$1 status=0 inner
   shift
-  env "$@" setsid xvfb-run -a -s "-screen 0 1024x768x24" bash "$work_dir/inner.sh" &
-  xvfb_pid=$!
-  wait "$xvfb_pid" || status=$?
-  xvfb_pid=""
-  [ "$status" -eq 0 ] || fail "the $label run under xvfb-run failed (status $status)"
+  start_xvfb 1024x768x24 || fail "the $label run: no virtual X display"
+  env "$@" bash "$work_dir/inner.sh" &
+  inner=$!
+  wait "$inner" || status=$?
+  stop_xvfb
+  [ "$status" -eq 0 ] || fail "the $label run in the virtual X display failed (status $status)"
 }

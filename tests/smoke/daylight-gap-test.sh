@@ -3,7 +3,7 @@
 #
 # Usage: daylight-gap-test.sh /path/to/run/veltrane
 #
-# Starts a copy of the run folder under xvfb-run with private XDG folders, in
+# Starts a copy of the run folder in a virtual X display with private XDG folders, in
 # America/Chicago, its clock moved by libfaketime to 8 March 2026, 01:50, and
 # once its window is up to five seconds before 02:00, when the clock goes on to
 # 03:00 (a start slower than that, as under the sanitizers, is no matter). An alarm for 02:30 (a time
@@ -17,7 +17,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 [ $# -eq 1 ] || fail "usage: $0 /path/to/veltrane"
 exe_source=$1
 [ -x "$exe_source" ] || fail "executable not found: $exe_source"
-require_tools xvfb-run xwininfo xauth setsid faketime ldd
+require_tools Xvfb xauth xwininfo setsid faketime ldd
 # The program itself is started with the library, so that the end's SIGTERM reaches it.
 faketime_lib=$(compgen -G "/usr/lib/*/faketime/libfaketimeMT.so.1" | head -n 1) ||
   fail "libfaketimeMT.so.1 of the faketime package not found"

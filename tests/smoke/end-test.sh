@@ -21,7 +21,7 @@ smoke_name="end test" smoke_slug=end
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 [ $# -eq 2 ] || fail "usage: $0 /path/to/veltrane /path/to/x-close-window"
-require_tools xvfb-run xwininfo xprop openbox setsid xlogo
+require_tools Xvfb xauth xwininfo xprop openbox setsid xlogo
 
 export END_EXE_SOURCE=$1 END_CLOSE_WINDOW=$2 END_WORK_DIR=$work_dir QT_QPA_PLATFORM=xcb
 

@@ -4,7 +4,7 @@
 #
 # Usage: missed-alarm-test.sh /path/to/run/veltrane
 #
-# Starts a copy of the run folder under xvfb-run with private XDG folders and
+# Starts a copy of the run folder in a virtual X display with private XDG folders and
 # ends it with SIGTERM: it leaves its settings file and its last running
 # minute. That minute is then put ten minutes back and an armed alarm for five
 # minutes ago is written into the settings file. On the second start the
@@ -18,7 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 [ $# -eq 1 ] || fail "usage: $0 /path/to/veltrane"
 exe_source=$1
 [ -x "$exe_source" ] || fail "executable not found: $exe_source"
-require_tools xvfb-run xwininfo xauth setsid date
+require_tools Xvfb xauth xwininfo setsid date
 
 copy_program "$exe_source"
 export QT_QPA_PLATFORM=xcb SMOKE_PROGRAM="$program_dir/$(basename "$exe_source")"

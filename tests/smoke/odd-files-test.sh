@@ -16,7 +16,7 @@ smoke_name="odd files test" smoke_slug=odd-files
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 [ $# -eq 1 ] || fail "usage: $0 /path/to/veltrane"
-require_tools xvfb-run xwininfo setsid mkfifo
+require_tools Xvfb xauth xwininfo setsid mkfifo
 
 export ODD_EXE_SOURCE=$1 QT_QPA_PLATFORM=xcb
 

@@ -17,7 +17,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 [ $# -eq 1 ] || fail "usage: $0 /path/to/veltrane"
 exe_source=$1
 [ -x "$exe_source" ] || fail "executable not found: $exe_source"
-require_tools xvfb-run xwininfo xauth setsid date
+require_tools Xvfb xauth xwininfo setsid date
 
 copy_program "$exe_source"
 mkdir -p "$XDG_CONFIG_HOME/Veltrane 2" "$XDG_STATE_HOME/Veltrane 2"

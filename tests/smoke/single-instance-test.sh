@@ -17,7 +17,7 @@ smoke_name="single instance test" smoke_slug=instance
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 [ $# -eq 2 ] || fail "usage: $0 /path/to/veltrane /path/to/x-close-window"
-require_tools xvfb-run xwininfo xprop openbox setsid xlogo
+require_tools Xvfb xauth xwininfo xprop openbox setsid xlogo
 
 program_dir="$work_dir/program"
 mkdir -p "$program_dir" "$XDG_CONFIG_HOME/Veltrane 2"

@@ -4,7 +4,7 @@
 # Usage: smoke-test.sh /path/to/run/veltrane
 #
 # Copies the executable's run folder into a temporary program folder, starts
-# the copy under xvfb-run with private XDG_CONFIG_HOME and XDG_STATE_HOME and without the right
+# the copy in a virtual X display with private XDG_CONFIG_HOME and XDG_STATE_HOME and without the right
 # to set the computer clock, waits for the splash window and then the main
 # window, ends the program with SIGTERM, and checks that it exited with 0 and
 # wrote its settings file with every expected key. A second run with logging
@@ -22,7 +22,7 @@ exe_source=$1
 if [ ! -f "$exe_source" ] || [ ! -x "$exe_source" ]; then
   fail "executable not found: $exe_source"
 fi
-require_tools xvfb-run xwininfo xauth awk setsid openbox xprop xlogo
+require_tools Xvfb xauth xwininfo awk setsid openbox xprop xlogo
 copy_program "$exe_source"
 exe_name=$(basename "$exe_source")
 [ -x "$program_dir/$exe_name" ] || fail "copying the run folder did not yield $program_dir/$exe_name"

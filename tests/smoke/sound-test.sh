@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The alarm is heard for as long as it rings: a private PulseAudio server with
-# a null sink whose monitor is recorded, and the real program under xvfb-run.
+# a null sink whose monitor is recorded (tests/support/private-pulseaudio.sh, never
+# a desktop session's server), and the real program in a virtual X display.
 #
-# Usage: sound-test.sh /path/to/run/veltrane /path/to/analyse-recording.py
+# Usage: sound-test.sh /path/to/run/veltrane /path/to/analyse-recording.py BUILD_DIR/deps
 #
 #  ringing  an alarm that rings at start-up with the default sound: the
 #           recording of at least 60 s of ringing has sound in every 2-second
@@ -17,16 +18,20 @@ set -euo pipefail
 smoke_name="sound smoke test" smoke_slug=sound
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-[ $# -eq 2 ] || fail "usage: $0 /path/to/veltrane /path/to/analyse-recording.py"
+[ $# -eq 3 ] || fail "usage: $0 /path/to/veltrane /path/to/analyse-recording.py BUILD_DIR/deps"
 exe_source=$1
 [ -x "$exe_source" ] || fail "executable not found: $exe_source"
-require_tools xvfb-run xwininfo xauth setsid date xdotool python3 pulseaudio parec pactl
+require_tools Xvfb xauth xwininfo setsid date xdotool python3 parec pactl
 
 copy_program "$exe_source"
+# The clients' settings and cookie, like the server's, are the test's own.
 mkdir -p "$work_dir/home"
-# The server keeps its state under HOME; the user's is not to be touched.
 export HOME="$work_dir/home" PULSE_RUNTIME_PATH="$work_dir/pulse" PULSE_STATE_PATH="$work_dir/pulse-state"
-export PULSE_SERVER="unix:$work_dir/pulse.sock" SOUND_WORK_DIR="$work_dir" SOUND_ANALYSE=$2
+export PULSE_SERVER="unix:$work_dir/server/pulse.sock" SOUND_WORK_DIR="$work_dir" SOUND_ANALYSE=$2
+SOUND_SERVER="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/private-pulseaudio.sh"
+export SOUND_SERVER SOUND_DEPS=$3
+[ -x "$SOUND_DEPS/pulseaudio/usr/bin/pulseaudio" ] ||
+  fail "no pulseaudio in $SOUND_DEPS: \`scripts/install-deps test BUILD_DIR\` (part of make test) unpacks it"
 export QT_QPA_PLATFORM=xcb SMOKE_PROGRAM="$program_dir/$(basename "$exe_source")"
 
 # A 30-second 440 Hz tone, 16-bit mono at 44.1 kHz.
@@ -59,10 +64,7 @@ pid="" pulse_pid="" record_pid=""
 trap 'for p in $record_pid $pid $pulse_pid; do kill -KILL "$p" 2>/dev/null || true; done' EXIT
 
 start_pulse() {
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
-    -L "module-null-sink sink_name=smoke" \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$w/pulse.sock" \
-    --log-target="file:$w/pulse.log" &
+  bash "$SOUND_SERVER" "$SOUND_DEPS" "$w/server" smoke 2>>"$w/pulse.log" &
   pulse_pid=$!
   local i
   for ((i = 0; i < 100; i++)); do

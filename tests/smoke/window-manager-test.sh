@@ -7,23 +7,23 @@
 set -euo pipefail
 
 [ $# -ge 1 ] || { echo "usage: $0 test-executable [arguments]" >&2; exit 2; }
-for tool in xvfb-run xauth openbox xprop; do
+for tool in Xvfb xauth openbox xprop; do
   command -v "$tool" >/dev/null 2>&1 || { echo "required tool '$tool' is not installed" >&2; exit 1; }
 done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/own-processes.sh"
+trap end_own_processes EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
-cat_inner=$(mktemp "${TMPDIR:-/tmp}/veltrane-wm.XXXXXX")
-trap 'rm -f "$cat_inner"' EXIT
-cat >"$cat_inner" <<'INNER'
-set -euo pipefail
-openbox &
-wm=$!
-trap 'kill "$wm" 2>/dev/null || true' EXIT
+# VELTRANE_TEST_SCREEN gives another screen size, for a run at another scale.
+start_xvfb "${VELTRANE_TEST_SCREEN:-1280x1024}x24"
+openbox </dev/null &
 for ((i = 0; i < 100; i++)); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
-QT_QPA_PLATFORM=xcb "$@"
-INNER
-# VELTRANE_TEST_SCREEN gives another screen size, for a run at another scale.
-exec xvfb-run -a -s "-screen 0 ${VELTRANE_TEST_SCREEN:-1280x1024}x24" bash "$cat_inner" "$@"
+status=0
+QT_QPA_PLATFORM=xcb "$@" &
+wait $! || status=$?
+exit "$status"

@@ -6,33 +6,41 @@
 # - Under an X window manager that offers no stay-on-top state (its
 #   _NET_SUPPORTED, cut down here by hand, lacks _NET_WM_STATE_ABOVE) one
 #   start-up notice opens.
-# - With no display, an X display that does not answer, or Wayland without
-#   Qt's Wayland platform, the program ends with status 1 and one line on
-#   standard error that names what is missing.
+# - With no display, an X display that does not answer, or a Wayland display
+#   that is not there, the program ends with status 1 and a line of its own on
+#   standard error that names what is missing: for Wayland that Qt's Wayland
+#   platform is not installed, or, where it is, that the display does not
+#   answer. Lines that Qt adds of its own are no fault. The X display is a
+#   number that no server serves and that none may take meanwhile.
 set -euo pipefail
 
 smoke_name="window system test" smoke_slug=winsys
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 [ $# -eq 1 ] && [ -x "$1" ] || fail "usage: $0 /path/to/veltrane"
-require_tools xvfb-run xprop xwininfo setsid openbox
-mkdir -p "$work_dir/program"
-cp -a "$(dirname "$1")/." "$work_dir/program/"
-program="$work_dir/program/$(basename "$1")"
+require_tools Xvfb xauth xprop xwininfo setsid openbox
+copy_program "$1"
+program="$program_dir/$(basename "$1")"
 
-# No usable display: one line, status 1.
+# No usable display: status 1 and the program's own line.
 no_display() {
   local expected=$1 status=0
   shift
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "$program" >"$work_dir/out" 2>"$work_dir/err" || status=$?
   [ "$status" -eq 1 ] || fail "$*: exit status $status (expected 1)"
-  [ "$(wc -l <"$work_dir/err")" -eq 1 ] || fail "$*: not one line on standard error: $(cat "$work_dir/err")"
-  grep -Fq -- "$expected" "$work_dir/err" || fail "$*: the line does not name $expected: $(cat "$work_dir/err")"
+  grep -Eq -- "^Veltrane: .*$expected" "$work_dir/err" ||
+    fail "$*: no line of the program's names $expected: $(cat "$work_dir/err")"
 }
 no_display "neither DISPLAY nor WAYLAND_DISPLAY is set"
-no_display '":97" does not answer' DISPLAY=:97
-no_display "qt6-wayland" WAYLAND_DISPLAY=wayland-97 XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
-echo "no usable display: one line and status 1"
+reserve_unused_display || fail "no display number is free"
+no_display "\"$unused_display\" does not answer" DISPLAY="$unused_display"
+# The runtime folder is the test's own: no Wayland display is there.
+if [ -e "$(qtpaths6 --query QT_INSTALL_PLUGINS)/platforms/libqwayland-generic.so" ]; then
+  no_display '"wayland-0" does not answer' WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
+else
+  no_display "qt6-wayland" WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
+fi
+echo "no usable display: the program's line and status 1"
 
 export QT_QPA_PLATFORM=xcb VELTRANE_PROGRAM=$program
 cat >"$work_dir/inner.sh" <<'INNER'

@@ -1,5 +1,7 @@
 #include "support/ChronyServer.h"
 
+#include "support/ChildProcesses.h"
+
 #include "sync/SntpClient.h"
 
 #include <QFile>
@@ -19,7 +21,9 @@ quint16 FreeUdpPort()
 
 } // namespace
 
-ChronyServer::~ChronyServer()
+ChronyServer::~ChronyServer() { Stop(); }
+
+void ChronyServer::Stop()
 {
     if (process_.state() != QProcess::NotRunning) {
         process_.terminate();
@@ -31,12 +35,24 @@ ChronyServer::~ChronyServer()
 
 std::optional<QString> ChronyServer::Start()
 {
-    const QString chronyd = QStringLiteral(VELTRANE_CHRONYD);
-    if (!QFile::exists(chronyd))
+    if (!QFile::exists(QStringLiteral(VELTRANE_CHRONYD)))
         return QStringLiteral("no chronyd at %1: `scripts/install-deps test BUILD_DIR` (part of make test) "
                               "unpacks it from the chrony package")
-            .arg(chronyd);
-    port_ = FreeUdpPort();
+            .arg(QStringLiteral(VELTRANE_CHRONYD));
+    // The port was free when asked for; another process may have taken it since.
+    std::optional<QString> failure;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        failure = StartAt(FreeUdpPort());
+        if (!failure)
+            return std::nullopt;
+        Stop();
+    }
+    return failure;
+}
+
+std::optional<QString> ChronyServer::StartAt(quint16 port)
+{
+    port_ = port;
     const QString config = dir_.filePath(QStringLiteral("chrony.conf"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
@@ -49,6 +65,7 @@ std::optional<QString> ChronyServer::Start()
                               "allow 127.0.0.1\n"
                               "allow ::1\n"
                               "cmdport 0\n"
+                              "bindcmdaddress /\n"
                               "pidfile %2\n"
                               "driftfile %3\n")
                    .arg(port_)
@@ -60,7 +77,8 @@ std::optional<QString> ChronyServer::Start()
     arguments << (geteuid() == 0 ? QStringList{QStringLiteral("-u"), QStringLiteral("root")}
                                  : QStringList{QStringLiteral("-U")});
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(chronyd, arguments);
+    EndWithThisTest(process_);
+    process_.start(QStringLiteral(VELTRANE_CHRONYD), arguments);
     if (!process_.waitForStarted(5000))
         return QStringLiteral("chronyd did not start: ") + process_.errorString();
 

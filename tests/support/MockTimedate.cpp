@@ -1,5 +1,7 @@
 #include "support/MockTimedate.h"
 
+#include "support/ChildProcesses.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -16,6 +18,8 @@ const QString TimedateName = QStringLiteral("org.freedesktop.timedate1");
 
 MockTimedate::MockTimedate(bool withTimedate) : withTimedate_(withTimedate)
 {
+    EndWithThisTest(bus_);
+    EndWithThisTest(mock_);
     bus_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address"});
     if (!bus_.waitForStarted() || !bus_.waitForReadyRead(5000))
         return;

@@ -6,7 +6,7 @@
 #include <QVariantList>
 
 // A private bus with dbusmock's timedated on it; the machine's own bus and
-// clock are never touched.
+// clock are never touched, and both processes end with the test.
 class MockTimedate {
 public:
     // withTimedate false: the bus alone, with no time service on it.
