@@ -86,20 +86,6 @@ QAccessibleInterface* NamedListFactory(const QString& className, QObject* object
     return new NamedList(list);
 }
 
-// The list's interface becomes a NamedList: the factory is asked before the
-// widgets' own only when installed after it, and an interface made before the
-// list had its name (the list's first events make one) is made again.
-void SayAsNamedList(QComboBox* list)
-{
-    QAccessible::removeFactory(NamedListFactory);
-    QAccessible::installFactory(NamedListFactory);
-    if (list->lineEdit()) // where the typing goes, read by the same name
-        list->lineEdit()->setAccessibleName(list->accessibleName());
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list);
-    if (made && !dynamic_cast<NamedList*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-}
-
 class NonDigitRefusal final : public QObject {
 public:
     using QObject::QObject;
@@ -159,8 +145,11 @@ QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QStr
 void SayAs(QWidget* control, const QString& name, const QString& description)
 {
     control->setAccessibleName(name);
-    if (auto* list = qobject_cast<QComboBox*>(control))
-        SayAsNamedList(list);
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+        ReadThrough<NamedList>(NamedListFactory, list);
+        if (list->lineEdit()) // where the typing goes, read by the same name
+            list->lineEdit()->setAccessibleName(name);
+    }
     if (!description.isEmpty())
         control->setAccessibleDescription(description);
 }
