@@ -39,7 +39,10 @@ std::unique_ptr<QWidget> OpenWindows(TestEnvironment& env, const QString& which,
         Click(main.get(), "cmdNote");
     else if (which == "sync")
         Click(main.get(), "cmdSync"); // the server does not answer: the attempt's window stays
-    else if (which == "calendar")
+    else if (which == "sync warning") {
+        env.timeClient.startError = QStringLiteral("Host not found");
+        Click(main.get(), "cmdSync");
+    } else if (which == "calendar")
         Click(main.get(), "cmdCalendar");
     else if (which == "check-in")
         Click(main.get(), "cmdCheckIn");
@@ -53,7 +56,8 @@ std::unique_ptr<QWidget> OpenWindows(TestEnvironment& env, const QString& which,
 } // namespace
 
 // The program's windows read by a real screen reader's library over the
-// accessibility bus: every control that takes the focus says what it is.
+// accessibility bus: every control that takes the focus says what it is, and
+// what the window shows reads as it shows.
 class TestAccessibleWalk : public QObject {
     Q_OBJECT
 private slots:
@@ -62,14 +66,35 @@ private slots:
     void everyControlHasANameOfItsOwn_data()
     {
         QTest::addColumn<QString>("which");
-        for (const char* which : {"main", "calculator", "alarms", "logbook", "calendar", "properties", "tables",
-                                  "table view", "note", "printer setup", "ringing", "check-in", "sync"})
-            QTest::newRow(which) << QString::fromLatin1(which);
+        // What walk.py is to read besides the names (see there).
+        QTest::addColumn<QStringList>("read");
+        QTest::newRow("main") << "main" << QStringList();
+        QTest::newRow("calculator") << "calculator"
+                                    << QStringList{"text:ETD local time=14:05", "text:ETA local time=00:00",
+                                                   "text:Elapsed time=09:55", "text:ETD in the converted zone=22:05"};
+        QTest::newRow("alarms") << "alarms" << QStringList{"text:Alarm time=00:15"};
+        QTest::newRow("logbook") << "logbook" << QStringList();
+        QTest::newRow("calendar") << "calendar" << QStringList();
+        QTest::newRow("properties") << "properties" << QStringList{"text:Default Safety Check Interval=00:15"};
+        QTest::newRow("tables") << "tables" << QStringList();
+        QTest::newRow("table view") << "table view" << QStringList();
+        QTest::newRow("note") << "note" << QStringList();
+        QTest::newRow("printer setup") << "printer setup" << QStringList();
+        QTest::newRow("ringing") << "ringing"
+                                 << QStringList{"role:Expired Alarm: Depot=alert",
+                                                "description:Expired Alarm: Depot=Expired on 14:06"};
+        QTest::newRow("check-in") << "check-in" << QStringList{"role:Safety Check In: Unit 7=alert"};
+        QTest::newRow("sync") << "sync"
+                              << QStringList{"role:Clock Sync=alert",
+                                             "description:Clock Sync=Veltrane - now synchronizing clock with: "
+                                             "time.nist.gov. Connecting ..."};
+        QTest::newRow("sync warning") << "sync warning" << QStringList{"role:Warning - Unable to Synchronize=alert"};
     }
 
     void everyControlHasANameOfItsOwn()
     {
         QFETCH(QString, which);
+        QFETCH(QStringList, read);
         TestEnvironment env;
         std::unique_ptr<frmMain> main;
         const std::unique_ptr<QWidget> dialog = OpenWindows(env, which, main);
@@ -80,8 +105,10 @@ private slots:
         QProcess walker;
         walker.setProcessChannelMode(QProcess::MergedChannels);
         QSignalSpy finished(&walker, &QProcess::finished);
-        walker.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(ACCESSIBILITY_WALKER), QString::number(QCoreApplication::applicationPid())});
+        walker.start(
+            QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(ACCESSIBILITY_WALKER), QString::number(QCoreApplication::applicationPid())} +
+                read);
         QVERIFY(finished.wait(60000));
         const QString report = QString::fromUtf8(walker.readAll());
         qInfo().noquote() << report;

@@ -91,6 +91,7 @@ MessageAnswer QtMessageBoxes::Show(const MessageBoxRequest& request)
     QMessageBox box(ToQt(request.icon), request.title, DisplayText(request.text), ButtonsOf(request.buttons),
                     OwnerWindow());
     box.setTextFormat(Qt::PlainText);
+    box.setAccessibleDescription(DisplayText(request.text)); // a screen reader says the text after the title
     box.setDefaultButton(ToQt(request.defaultButton));
     if (AnyWindowOnTop())
         box.setWindowFlag(Qt::WindowStaysOnTopHint);

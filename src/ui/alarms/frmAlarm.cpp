@@ -149,8 +149,7 @@ void frmAlarm::Form_Load()
         tmrFlash->start();
     }
     FitMessage();
-    // The title stays empty; a screen reader still says what rings.
-    setAccessibleName(lblCaption->text() + QStringLiteral(": ") + a.Message);
+    SayWhatRings();
     StayOnTop(this);
 }
 
@@ -181,6 +180,15 @@ void frmAlarm::ShowMissed(const QString& expiredText)
     lblExpired->setWordWrap(true);
     lblExpired->setText(expiredText);
     lblSound->setGeometry(8, 90, 314, 30); // the line under the message then
+    SayWhatRings();
+}
+
+void frmAlarm::SayWhatRings()
+{
+    // The title stays empty; a screen reader announces the window as an alert
+    // and says what rings, and since when.
+    SayAsAlert(this, lblCaption->text() + QStringLiteral(": ") + Alarm().Message,
+               QString(lblExpired->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 void frmAlarm::ShowOverdue(const QString& since)
@@ -197,7 +205,7 @@ void frmAlarm::ShowOverdue(const QString& since)
     SetBackColor(lblCaption, Red);
     SetForeColor(lblCaption, White);
     SetForeColor(lblSound, White);
-    setAccessibleName(lblCaption->text() + QStringLiteral(": ") + Alarm().Message);
+    SayWhatRings();
     raise(); // above the other ringing windows; the keyboard stays where it is
     PlaySound();
 }

@@ -89,6 +89,8 @@ private:
     void CloseAnswered();
     // The whole message shows: the window grows by what its lines need.
     void FitMessage();
+    // What a screen reader announces: the heading, the message and the expiry line.
+    void SayWhatRings();
     void MoveDown(int pixels, int from);
 
     const Platform& platform_;

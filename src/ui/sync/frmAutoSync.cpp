@@ -17,7 +17,6 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, QWidget*
 {
     setObjectName(QStringLiteral("frmAutoSync"));
     setWindowTitle(QStringLiteral(" "));
-    setAccessibleName(QStringLiteral("Clock Sync")); // what a screen reader calls the blank-titled window
 
     Image1 = Named(new QLabel(this), "Image1");
     Image1->setPixmap(ClockLogo(48));
@@ -38,7 +37,10 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, QWidget*
     connect(attempt_, &SyncAttempt::PostponeRequested, this, &frmAutoSync::PostponeRequested);
     connect(attempt_, &SyncAttempt::OffsetChanged, this, &frmAutoSync::OffsetChanged);
     connect(attempt_, &SyncAttempt::Failed, this, &frmAutoSync::Failed);
-    connect(attempt_, &SyncAttempt::TimeSet, this, [this] { lblStatus->setText(QStringLiteral("Time set")); });
+    connect(attempt_, &SyncAttempt::TimeSet, this, [this] {
+        lblStatus->setText(QStringLiteral("Time set"));
+        SayWhatRuns();
+    });
     connect(attempt_, &SyncAttempt::Ended, this, [this] {
         emit AttemptEnded();
         hide();
@@ -50,12 +52,20 @@ void frmAutoSync::StartAttempt()
 {
     lblMessage->setText(QStringLiteral("Veltrane - now synchronizing clock with: ") + state_.settings.SyncSite);
     lblStatus->setText(QStringLiteral("Connecting ..."));
+    SayWhatRuns();
     // Shown before the request, so that a request failing at once hides it again;
     // no events run in between, as SyncBusy is set only by the start.
     show();
     raise();
     activateWindow();
     attempt_->Start(AutoUpdate);
+}
+
+void frmAutoSync::SayWhatRuns()
+{
+    // The title is blank: a screen reader announces the window by the button's
+    // name that started it, with what it does now.
+    SayAsAlert(this, QStringLiteral("Clock Sync"), lblMessage->text() + QStringLiteral(". ") + lblStatus->text());
 }
 
 void frmAutoSync::cmdCancel_Click()

@@ -15,7 +15,7 @@ frmMessage::frmMessage(MessageBoxes& messages, QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(ProgramTitle());
 
-    auto* Label1 = Named(new QLabel(QStringLiteral("Warning - Unable to Synchronize"), this), "Label1");
+    Label1 = Named(new QLabel(QStringLiteral("Warning - Unable to Synchronize"), this), "Label1");
     QFont heading = Label1->font();
     heading.setBold(true);
     Label1->setFont(heading);
@@ -42,6 +42,8 @@ void frmMessage::ShowMessage(const QString& text)
 {
     QString shown = text;
     lblMessage->setText(shown.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    // Announced as a warning, with its text; the title is only the program's name.
+    SayAsAlert(this, Label1->text(), QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     if (!isVisible())
         CentreOnScreen(this);
     show();

@@ -86,6 +86,23 @@ QAccessibleInterface* NamedListFactory(const QString& className, QObject* object
     return new NamedList(list);
 }
 
+// A window that asks for an answer, read as an alert.
+class AlertWindow final : public QAccessibleWidget {
+public:
+    explicit AlertWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::AlertMessage) {}
+};
+
+const char* const AlertProperty = "SaidAsAlert";
+
+QAccessibleInterface* AlertFactory(const QString& className, QObject* object)
+{
+    auto* window = qobject_cast<QWidget*>(object);
+    if (!window || !window->isWindow() || !window->property(AlertProperty).toBool() ||
+        className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    return new AlertWindow(window);
+}
+
 class NonDigitRefusal final : public QObject {
 public:
     using QObject::QObject;
@@ -152,6 +169,14 @@ void SayAs(QWidget* control, const QString& name, const QString& description)
     }
     if (!description.isEmpty())
         control->setAccessibleDescription(description);
+}
+
+void SayAsAlert(QWidget* window, const QString& name, const QString& description)
+{
+    window->setProperty(AlertProperty, true);
+    ReadThrough<AlertWindow>(AlertFactory, window);
+    window->setAccessibleName(name);
+    window->setAccessibleDescription(description);
 }
 
 QLabel* LabelFor(QLabel* label, QWidget* control)

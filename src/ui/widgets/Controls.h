@@ -60,6 +60,10 @@ QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QStr
 // What a screen reader says for a control: its name, and how to use it where the
 // name alone does not say.
 void SayAs(QWidget* control, const QString& name, const QString& description = {});
+// A window that demands an answer: a screen reader announces it as an alert,
+// its name and then its description, such as the text of a warning.
+void SayAsAlert(QWidget* window, const QString& name, const QString& description = {});
+
 // What a screen reader reads for the objects factory answers: the factory is
 // asked before Qt's own, and an interface Qt made for object before it was
 // installed (a control's first events make one) is made again.
