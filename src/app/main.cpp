@@ -12,6 +12,7 @@
 #include "platform/files/LastRunningFile.h"
 #include "platform/files/RingingFile.h"
 #include "platform/network/NetworkDialUpCheck.h"
+#include "platform/notifications/FreedesktopNotifications.h"
 #include "platform/print/QtPrinter.h"
 #include "platform/settings/IniSettingsStore.h"
 #include "platform/sound/PulseWavePlayer.h"
@@ -131,10 +132,12 @@ int main(int argc, char* argv[])
     LastRunningFile lastRunning(LastRunningFile::UserFilePath());
     JournalSocket journal;
     RingingFile ringing(RingingFile::UserFilePath());
+    FreedesktopNotifications notifications(QDBusConnection::sessionBus());
     ProgramState state;
     const Platform platform{store,   clock,         messages,        dialogs,         help,     player,
                             startup, programFolder, folders.logbook, folders.scratch, launcher, clockSetter,
-                            dialUp,  timeClient,    printer,         lastRunning,     journal,  ringing};
+                            dialUp,  timeClient,    printer,         lastRunning,     journal,  ringing,
+                            notifications};
 
     LinuxSystemEvents systemEvents(QDBusConnection::systemBus());
     std::unique_ptr<frmMain> mainWindow;

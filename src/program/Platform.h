@@ -9,6 +9,7 @@ class Dialogs;
 class HelpViewer;
 class LastRunningRecord;
 class MessageBoxes;
+class Notifications;
 class Printer;
 class RingingRecord;
 class SettingsStore;
@@ -37,4 +38,5 @@ struct Platform {
     LastRunningRecord& lastRunning; // the last minute the program was seen running
     SystemJournal& journal;         // where each logbook entry is also sent
     RingingRecord& ringing;         // the alarms ringing unanswered
+    Notifications& notifications;   // the desktop's notices, which screen readers speak
 };

@@ -52,7 +52,8 @@ Platform TestEnvironment::MakePlatform(SettingsStore& otherStore, const Computer
     const QString logbook = logbookFolder.isEmpty() ? folder.path() : logbookFolder;
     return Platform{otherStore, otherClock,    messages, dialogs,       help,     player,
                     startup,    folder.path(), logbook,  scratchFolder, launcher, clockSetter,
-                    dialUp,     timeClient,    *printer, lastRunning,   journal,  ringing};
+                    dialUp,     timeClient,    *printer, lastRunning,   journal,  ringing,
+                    *notifications};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

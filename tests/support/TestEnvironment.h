@@ -11,6 +11,7 @@
 #include "support/MemorySettingsStore.h"
 #include "support/RecordingClockSetter.h"
 #include "support/RecordingJournal.h"
+#include "support/RecordingNotifications.h"
 #include "support/RecordingPrinter.h"
 #include "support/RecordingWavePlayer.h"
 #include "support/ScriptedDialogs.h"
@@ -63,6 +64,8 @@ public:
     MemoryLastRunning lastRunning; // nothing recorded: a first run
     RecordingJournal journal;
     MemoryRingingRecord ringing; // nothing ringing from an earlier run
+    RecordingNotifications recordingNotifications;
+    Notifications* notifications = &recordingNotifications; // point elsewhere before loading for the desktop's own
     ProgramState state;
     QTemporaryDir folder;
     // Set before loading for a system install, whose logbook and scratch files live

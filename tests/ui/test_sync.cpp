@@ -53,7 +53,8 @@ Platform WithAdapters(TestEnvironment& env, ClockSetter& clockSetter, TimeClient
     const Platform p = env.MakePlatform();
     return Platform{p.store,   p.clock,         p.messages,      p.dialogs,       p.help,     p.player,
                     p.startup, p.programFolder, p.logbookFolder, p.scratchFolder, p.launcher, clockSetter,
-                    p.dialUp,  timeClient,      p.printer,       p.lastRunning,   p.journal,  p.ringing};
+                    p.dialUp,  timeClient,      p.printer,       p.lastRunning,   p.journal,  p.ringing,
+                    p.notifications};
 }
 
 // The fake clock reads what the real one read a moment ago: the time client

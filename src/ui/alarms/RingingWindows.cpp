@@ -4,6 +4,7 @@
 #include "logbook/LogbookWriter.h"
 #include "platform/system/OverdueCommand.h"
 #include "program/ProgramState.h"
+#include "ui/alarms/RingingNotices.h"
 #include "ui/alarms/RingingPlaces.h"
 #include "ui/alarms/frmAlarm.h"
 #include "ui/widgets/WindowOps.h"
@@ -18,7 +19,8 @@
 
 RingingWindows::RingingWindows(const Platform& platform, ProgramState& state, LogbookWriter& writer,
                                QWidget& mainWindow)
-    : QObject(&mainWindow), platform_(platform), state_(state), writer_(writer), mainWindow_(mainWindow)
+    : QObject(&mainWindow), platform_(platform), state_(state), writer_(writer), mainWindow_(mainWindow),
+      notices_(new RingingNotices(platform.notifications, this))
 {
 }
 
@@ -242,6 +244,7 @@ frmAlarm* RingingWindows::OpenRingingWindow(int n)
     frmAlarm* window = OpenAlarmWindow(n, false);
     AlarmWindows[n] = window;
     window->TagRinging(n);
+    notices_->Announce(*window);
     // Counted in whole displayed minutes, as the alarms' times are.
     if (const std::optional<QDateTime> now = ClockNow(platform_.clock, state_.settings.InetMinOffset)) {
         const QTime t = now->time();

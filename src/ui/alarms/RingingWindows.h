@@ -15,6 +15,7 @@
 
 class LogbookWriter;
 class QWidget;
+class RingingNotices;
 class frmAlarm;
 struct ProgramState;
 
@@ -106,4 +107,5 @@ private:
     QList<RingingAlarm> recorded_;
     bool flashOn_ = false;
     QElapsedTimer lastFlash_;
+    RingingNotices* notices_ = nullptr;
 };

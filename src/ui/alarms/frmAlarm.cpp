@@ -206,9 +206,14 @@ void frmAlarm::ShowOverdue(const QString& since)
     SetForeColor(lblCaption, White);
     SetForeColor(lblSound, White);
     SayWhatRings();
+    emit HeadingChanged();
     raise(); // above the other ringing windows; the keyboard stays where it is
     PlaySound();
 }
+
+QString frmAlarm::Heading() const { return lblCaption->text(); }
+
+QString frmAlarm::Message() const { return lblMessage->text(); }
 
 void frmAlarm::Timer1_Timer()
 {

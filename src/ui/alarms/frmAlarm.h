@@ -52,6 +52,9 @@ public:
     // and the urgent sound plays from now on.
     void ShowOverdue(const QString& since);
     bool Overdue() const { return !overdueSince_.isEmpty(); }
+    // What the window says: its heading ("Expired Alarm", "OVERDUE since 10:05") and the alarm's message.
+    QString Heading() const;
+    QString Message() const;
 
     // How many alarms ring unanswered, this one among them.
     void ShowRingingCount(int count);
@@ -73,6 +76,8 @@ signals:
     void FlashRequested();
     // NextRingingKey pressed in this window.
     void NextRingingRequested();
+    // The heading says something new (overdue).
+    void HeadingChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
