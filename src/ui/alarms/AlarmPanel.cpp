@@ -35,6 +35,26 @@ constexpr int TagRole = Qt::UserRole + 1;
 const QString RingingTip = QStringLiteral("This Alarm is ringing, acknowledge first");
 const QString CheckingInTip = QStringLiteral("This Alarm's check-in window is open, answer it first");
 
+// A list whose current row the program moves at every ring and refresh: a screen
+// reader hears of the row only while the list has the keyboard, as Qt's own views
+// tell it of every move wherever the keyboard is.
+template <typename View>
+class KeyboardFocusView final : public View {
+public:
+    using View::View;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        if (this->hasFocus()) {
+            View::currentChanged(current, previous);
+            return;
+        }
+        QAbstractItemView::currentChanged(current, previous);
+        this->viewport()->update();
+    }
+};
+
 } // namespace
 
 AlarmPanel::AlarmPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent)
@@ -53,7 +73,7 @@ void AlarmPanel::BuildList()
                                       QStringLiteral("Status"), QStringLiteral("Last Safety Check")});
     lstAlarms = Named(new QStackedWidget(this), "lstAlarms", QRect(4, 4, width() - 8, 118));
 
-    reportView_ = Named(new QTreeView(lstAlarms), "lstAlarmsReport");
+    reportView_ = Named(new KeyboardFocusView<QTreeView>(lstAlarms), "lstAlarmsReport");
     reportView_->setModel(rows_);
     SayAs(reportView_, QStringLiteral("Alarms"), QStringLiteral("Choose an alarm with the arrow keys to edit it"));
     reportView_->setRootIsDecorated(false);
@@ -66,7 +86,7 @@ void AlarmPanel::BuildList()
     reportView_->setColumnWidth(StatusColumn, 50);
     connect(reportView_->header(), &QHeaderView::sectionClicked, this, &AlarmPanel::lstAlarms_ColumnClick);
 
-    iconView_ = Named(new QListView(lstAlarms), "lstAlarmsIcons");
+    iconView_ = Named(new KeyboardFocusView<QListView>(lstAlarms), "lstAlarmsIcons");
     iconView_->setModel(rows_);
     SayAs(iconView_, QStringLiteral("Alarms"), QStringLiteral("Choose an alarm with the arrow keys to edit it"));
     iconView_->setSelectionModel(reportView_->selectionModel());
