@@ -1,9 +1,12 @@
+#include "logbook/LogFiles.h"
 #include "support/TestEnvironment.h"
 #include "ui/alarms/frmAlarm.h"
 #include "ui/logbook/frmPrinterSetup.h"
 #include "ui/main/frmMain.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +27,13 @@ std::unique_ptr<QWidget> OpenWindows(TestEnvironment& env, const QString& which,
     env.store.Write("General", "AutoSync", "-1"); // the Clock Sync button shows
     WriteStored(env, {"Sun/LatDeg=45", "Sun/LatMin=30", "Sun/LongDeg=122", "Sun/LongMin=40"});
     env.clock.Set(QDateTime(QDate(2026, 2, 4), QTime(14, 5, 10)));
+    if (which == "calendar") { // a day with a logbook
+        QDir().mkpath(LogsFolder(env.folder.path()));
+        QFile day(LogFilePath(env.folder.path(), QDate(2026, 2, 18)));
+        if (!day.open(QIODevice::WriteOnly) ||
+            day.write("\"2/18/2026\",\"07:30\",\"NT\",0,\"Note: \",\"gate\",\"\"\r\n") < 0)
+            qFatal("cannot write the day's logbook");
+    }
     main = env.LoadMainWindow();
     main->show();
     const QMap<QString, QString> panelOf = {{"calculator", "Calc"}, {"tables", "Calc"},    {"alarms", "Alarm"},
@@ -73,8 +83,11 @@ private slots:
                                     << QStringList{"text:ETD local time=14:05", "text:ETA local time=00:00",
                                                    "text:Elapsed time=09:55", "text:ETD in the converted zone=22:05"};
         QTest::newRow("alarms") << "alarms" << QStringList{"text:Alarm time=00:15"};
-        QTest::newRow("logbook") << "logbook" << QStringList();
-        QTest::newRow("calendar") << "calendar" << QStringList();
+        const QString shownDay = QStringLiteral("Wednesday, February 4, 2026");
+        QTest::newRow("logbook") << "logbook"
+                                 << QStringList{"role:" + shownDay + "=spin button",
+                                                "text:" + shownDay + "=" + shownDay};
+        QTest::newRow("calendar") << "calendar" << QStringList{"named:18, logbook", "named:17"};
         QTest::newRow("properties") << "properties" << QStringList{"text:Default Safety Check Interval=00:15"};
         QTest::newRow("tables") << "tables" << QStringList();
         QTest::newRow("table view") << "table view" << QStringList();

@@ -11,6 +11,7 @@
 #include "platform/dialogs/RtfReader.h"
 #include "platform/print/Printer.h"
 #include "program/ProgramState.h"
+#include "ui/logbook/DayBar.h"
 #include "ui/logbook/LogCalendar.h"
 #include "ui/logbook/frmPrinterSetup.h"
 #include "ui/widgets/Controls.h"
@@ -94,7 +95,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintLogbook(panels_.LogBookDate); });
     connect(cmdCloseLog, &QPushButton::clicked, this, &LogbookPanel::CloseRequested);
 
-    hscDate = Named(new QScrollBar(Qt::Horizontal, this), "hscDate");
+    hscDate = Named(new DayBar(this), "hscDate");
     hscDate->setRange(-365, 365);
     hscDate->setValue(0);
     hscDate->setSingleStep(1);
@@ -104,7 +105,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     hscDate->setToolTip(QStringLiteral("Step through the days"));
     hscDate->setFocusPolicy(Qt::StrongFocus);
     hscDate->setInvertedControls(false); // Left steps back a day, as the left arrow of the bar does
-    SayAs(hscDate, QStringLiteral("Day"), QStringLiteral("Left and Right arrows step through the days"));
+    hscDate->setAccessibleDescription(QStringLiteral("Left and Right arrows step through the days"));
     connect(hscDate, &QScrollBar::valueChanged, this, &LogbookPanel::hscDate_Change);
     hscDate->installEventFilter(this);
 
@@ -148,7 +149,11 @@ LogbookPanel::~LogbookPanel()
 
 DotCalendar* LogbookPanel::Calendar() const { return calDate->calendar(); }
 
-void LogbookPanel::ShowLogBookDate() { txtDate->setText(QLocale().toString(panels_.LogBookDate, QLocale::LongFormat)); }
+void LogbookPanel::ShowLogBookDate()
+{
+    txtDate->setText(QLocale().toString(panels_.LogBookDate, QLocale::LongFormat));
+    hscDate->ShowDay(txtDate->text());
+}
 
 void LogbookPanel::EnableLoggingChoices()
 {

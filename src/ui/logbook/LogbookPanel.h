@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class DayBar;
 class DotCalendar;
 class LogCalendar;
 class LogbookWriter;
@@ -17,7 +18,6 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QScrollBar;
 class QThread;
 class QPlainTextEdit;
 struct PanelState;
@@ -86,7 +86,7 @@ private:
 
     QPlainTextEdit* txtLog = nullptr;
     QLabel* txtDate = nullptr;
-    QScrollBar* hscDate = nullptr;
+    DayBar* hscDate = nullptr;
     QPushButton* cmdCalendar = nullptr;
     LogCalendar* calDate = nullptr;
     QPushButton* cmdReset = nullptr;

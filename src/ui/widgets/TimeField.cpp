@@ -1,6 +1,7 @@
 #include "ui/widgets/TimeField.h"
 
 #include "ui/widgets/Controls.h"
+#include "ui/widgets/ShownText.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -10,7 +11,7 @@ namespace {
 // A screen reader reads the field as it is shown, "05:40": QLineEdit's own
 // interface reads text(), which has lost the zeros that are the mask's blanks,
 // and puts the caret beyond its end.
-class ShownTime final : public QAccessibleWidget, public QAccessibleTextInterface {
+class ShownTime final : public QAccessibleWidget, public ShownText {
 public:
     explicit ShownTime(TimeField* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
 
@@ -32,6 +33,7 @@ public:
         state.selectableText = true;
         return state;
     }
+    QString Shown() const override { return Field()->Value(); }
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override
     {
@@ -50,14 +52,6 @@ public:
     }
     int cursorPosition() const override { return Field()->cursorPosition(); }
     void setCursorPosition(int position) override { Field()->setCursorPosition(position); }
-    QString text(int startOffset, int endOffset) const override
-    {
-        const QString shown = Shown();
-        if (endOffset < 0 || endOffset > shown.size())
-            endOffset = static_cast<int>(shown.size());
-        return startOffset < 0 || startOffset > endOffset ? QString() : shown.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(Shown().size()); }
     QRect characterRect(int offset) const override
     {
         const QString shown = Shown();
@@ -73,16 +67,9 @@ public:
     {
         return Field()->cursorPositionAt(Field()->mapFromGlobal(point));
     }
-    void scrollToSubstring(int, int) override {} // five characters always show
-    QString attributes(int offset, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = *endOffset = offset;
-        return {};
-    }
 
 private:
     TimeField* Field() const { return static_cast<TimeField*>(widget()); }
-    QString Shown() const { return Field()->Value(); }
 };
 
 QAccessibleInterface* ShownTimeFactory(const QString& className, QObject* object)
