@@ -88,7 +88,10 @@ private slots:
                                  << QStringList{"role:" + shownDay + "=spin button",
                                                 "text:" + shownDay + "=" + shownDay};
         QTest::newRow("calendar") << "calendar" << QStringList{"named:18, logbook", "named:17"};
-        QTest::newRow("properties") << "properties" << QStringList{"text:Default Safety Check Interval=00:15"};
+        QTest::newRow("properties") << "properties"
+                                    << QStringList{"text:Default Safety Check Interval=00:15",
+                                                   "text:Background Color=close to black (red 1, green 0, blue 0)",
+                                                   "text:Font Color=yellow (red 255, green 255, blue 0)"};
         QTest::newRow("tables") << "tables" << QStringList();
         QTest::newRow("table view") << "table view" << QStringList();
         QTest::newRow("note") << "note" << QStringList();

@@ -13,6 +13,7 @@
 #include "properties/PropertiesRules.h"
 #include "properties/StartWithWindows.h"
 #include "sun/SunTimes.h"
+#include "ui/widgets/ColourSwatch.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/DigitsField.h"
 #include "ui/widgets/Painting.h"
@@ -45,10 +46,9 @@ QLabel* Caption(const char* name, const char* text) { return Named(new QLabel(QS
 
 // A text box that shows a colour and opens the colour dialog when clicked, or
 // when Space or Return is pressed in it.
-QLineEdit* Swatch(const char* name)
+ColourSwatch* Swatch(const char* name)
 {
-    auto* swatch = Named(new QLineEdit, name);
-    swatch->setReadOnly(true);
+    auto* swatch = Named(new ColourSwatch, name);
     swatch->setAccessibleDescription(QStringLiteral("Space opens the color dialog"));
     swatch->setCursor(Qt::PointingHandCursor);
     swatch->setToolTip(QStringLiteral("Click here to change color"));
@@ -348,8 +348,8 @@ void frmClockProps::Form_Load()
     const int foreColor = Conversions::ToInt32(settings_.ForeColor).value_or(White);
     SetBackColor(lblSet, settings_.BackColor);
     SetForeColor(lblSet, foreColor);
-    SetBackColor(txtBack, settings_.BackColor);
-    SetBackColor(txtFore, foreColor);
+    txtBack->SetColour(settings_.BackColor);
+    txtFore->SetColour(foreColor);
 
     Text1->setText(settings_.Sound);
     Check1->setChecked(settings_.Audible);
@@ -477,7 +477,7 @@ void frmClockProps::cmdBrowse_Click()
 void frmClockProps::txtBack_Click()
 {
     const int colour = platform_.dialogs.ChooseColour(settings_.BackColor);
-    SetBackColor(txtBack, colour);
+    txtBack->SetColour(colour);
     settings_.BackColor = colour;
     SetBackColor(lblSet, colour);
 }
@@ -485,7 +485,7 @@ void frmClockProps::txtBack_Click()
 void frmClockProps::txtFore_Click()
 {
     const int colour = platform_.dialogs.ChooseColour(Conversions::ToInt32(settings_.ForeColor).value_or(White));
-    SetBackColor(txtFore, colour);
+    txtFore->SetColour(colour);
     settings_.ForeColor = QString::number(colour);
     SetForeColor(lblSet, colour);
 }
