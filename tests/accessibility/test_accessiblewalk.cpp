@@ -1,15 +1,18 @@
 #include "logbook/LogFiles.h"
+#include "platform/dialogs/QtDialogs.h"
 #include "support/TestEnvironment.h"
 #include "ui/alarms/frmAlarm.h"
 #include "ui/logbook/frmPrinterSetup.h"
 #include "ui/main/frmMain.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -63,6 +66,41 @@ std::unique_ptr<QWidget> OpenWindows(TestEnvironment& env, const QString& which,
     return nullptr;
 }
 
+// Reads the windows over the accessibility bus; false with the walker's report when it found a fault.
+bool Walk(const QStringList& read, QString& report)
+{
+    // The walker asks this process, so the event loop must keep answering.
+    QProcess walker;
+    walker.setProcessChannelMode(QProcess::MergedChannels);
+    QSignalSpy finished(&walker, &QProcess::finished);
+    walker.start(
+        QStringLiteral("/usr/bin/python3"),
+        QStringList{QStringLiteral(ACCESSIBILITY_WALKER), QString::number(QCoreApplication::applicationPid())} + read);
+    const bool ended = finished.wait(60000);
+    report = QString::fromUtf8(walker.readAll());
+    return ended && walker.exitStatus() == QProcess::NormalExit && walker.exitCode() == 0;
+}
+
+// One of the common dialogs, walked while it is open, as the operator opens it from the program.
+bool WalkDialog(const QString& which, const QStringList& read, QString& report)
+{
+    bool walked = false;
+    QTimer::singleShot(0, [&] {
+        walked = Walk(read, report);
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    QtDialogs dialogs;
+    if (which == "font dialog")
+        dialogs.ChooseFont({QStringLiteral("DejaVu Sans"), 16, true, false});
+    else if (which == "colour dialog")
+        dialogs.ChooseColour(65535);
+    else
+        dialogs.SaveFile(QStringLiteral("Print to File"), QStringLiteral("PDF (*.pdf)|*.pdf"),
+                         QDir::temp().filePath(QStringLiteral("table.pdf")));
+    return walked;
+}
+
 } // namespace
 
 // The program's windows read by a real screen reader's library over the
@@ -105,6 +143,10 @@ private slots:
                                              "description:Clock Sync=Veltrane - now synchronizing clock with: "
                                              "time.nist.gov. Connecting ..."};
         QTest::newRow("sync warning") << "sync warning" << QStringList{"role:Warning - Unable to Synchronize=alert"};
+        QTest::newRow("font dialog") << "font dialog"
+                                     << QStringList{"text:Font=DejaVu Sans", "text:Size=16", "named:Font list"};
+        QTest::newRow("colour dialog") << "colour dialog" << QStringList{"named:Chosen color", "text:Red:=255"};
+        QTest::newRow("print to file") << "print to file" << QStringList{"text:File name:=table.pdf"};
     }
 
     void everyControlHasANameOfItsOwn()
@@ -117,18 +159,11 @@ private slots:
         if (which == "ringing" || which == "check-in")
             QTRY_VERIFY(!main->findChildren<frmAlarm*>().isEmpty());
 
-        // The walker asks this process, so the event loop must keep answering.
-        QProcess walker;
-        walker.setProcessChannelMode(QProcess::MergedChannels);
-        QSignalSpy finished(&walker, &QProcess::finished);
-        walker.start(
-            QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(ACCESSIBILITY_WALKER), QString::number(QCoreApplication::applicationPid())} +
-                read);
-        QVERIFY(finished.wait(60000));
-        const QString report = QString::fromUtf8(walker.readAll());
+        QString report;
+        const bool named =
+            which.endsWith("dialog") || which == "print to file" ? WalkDialog(which, read, report) : Walk(read, report);
         qInfo().noquote() << report;
-        QVERIFY2(walker.exitStatus() == QProcess::NormalExit && walker.exitCode() == 0, qPrintable(report));
+        QVERIFY2(named, qPrintable(report));
     }
 };
 
