@@ -78,7 +78,7 @@ void FreedesktopNotifications::Withdraw(Notice notice)
     const auto shown = shown_.find(notice);
     if (shown == shown_.end())
         return;
-    if (shown->sending || waiting_.contains(notice)) {
+    if (shown->sending || waiting_.count(notice) > 0) {
         shown->withdrawn = true; // closed as soon as the service has given its number
         return;
     }
@@ -93,7 +93,7 @@ void FreedesktopNotifications::Send(Notice notice, const QString& heading, const
         Notify(notice, heading, text);
         return;
     }
-    waiting_.insert(notice, {heading, text});
+    waiting_.insert_or_assign(notice, std::pair(heading, text));
     AskCapabilities();
 }
 
@@ -106,13 +106,13 @@ void FreedesktopNotifications::AskCapabilities()
             &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
                 asking_ = false;
                 const QDBusPendingReply<QStringList> reply = *call;
-                const QHash<Notice, std::pair<QString, QString>> waiting = std::exchange(waiting_, {});
+                const std::map<Notice, std::pair<QString, QString>> waiting = std::exchange(waiting_, {});
                 if (!reply.isError())
                     markup_ = reply.value().contains(QStringLiteral("body-markup"));
-                for (auto w = waiting.cbegin(); w != waiting.cend(); ++w) {
+                for (const auto& [notice, says] : waiting) {
                     if (markup_) {
-                        Notify(w.key(), w->first, w->second);
-                    } else if (const auto shown = shown_.find(w.key()); shown != shown_.end() && shown->withdrawn) {
+                        Notify(notice, says.first, says.second);
+                    } else if (const auto shown = shown_.find(notice); shown != shown_.end() && shown->withdrawn) {
                         shown_.erase(shown); // no service answers: the notice goes unseen
                     }
                 }

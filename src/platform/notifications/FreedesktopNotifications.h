@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -52,7 +53,7 @@ private:
     // Whether the service reads markup in the text; asked once before the first notice.
     std::optional<bool> markup_;
     bool asking_ = false;
-    // Notices held until the service has said what it reads: heading and text.
-    QHash<Notice, std::pair<QString, QString>> waiting_;
+    // Notices held until the service has said what it reads: heading and text, in the order shown.
+    std::map<Notice, std::pair<QString, QString>> waiting_;
     QList<QPointer<QDBusPendingCallWatcher>> closing_;
 };
