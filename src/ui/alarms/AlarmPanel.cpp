@@ -64,6 +64,7 @@ AlarmPanel::AlarmPanel(const Platform& platform, ProgramState& state, LogbookWri
     setFixedSize(Px(7305), Px(3825));
     BuildList();
     BuildEditor();
+    ScaleLayout(this);
 }
 
 void AlarmPanel::BuildList()
@@ -81,9 +82,9 @@ void AlarmPanel::BuildList()
     reportView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     reportView_->header()->setSectionsClickable(true);
     reportView_->header()->setStretchLastSection(true);
-    reportView_->setColumnWidth(MessageColumn, 190);
-    reportView_->setColumnWidth(ExpiresColumn, 60);
-    reportView_->setColumnWidth(StatusColumn, 50);
+    reportView_->setColumnWidth(MessageColumn, Scaled(190));
+    reportView_->setColumnWidth(ExpiresColumn, Scaled(60));
+    reportView_->setColumnWidth(StatusColumn, Scaled(50));
     connect(reportView_->header(), &QHeaderView::sectionClicked, this, &AlarmPanel::lstAlarms_ColumnClick);
 
     iconView_ = Named(new KeyboardFocusView<QListView>(lstAlarms), "lstAlarmsIcons");
@@ -95,7 +96,7 @@ void AlarmPanel::BuildList()
     iconView_->setFlow(QListView::LeftToRight);
     iconView_->setWrapping(true);
     iconView_->setResizeMode(QListView::Adjust);
-    iconView_->setGridSize(QSize(150, 22));
+    iconView_->setGridSize(QSize(Scaled(150), Scaled(22)));
     iconView_->setTextElideMode(Qt::ElideRight);
     iconView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstAlarms->addWidget(reportView_);

@@ -9,6 +9,7 @@
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/Painting.h"
+#include "ui/widgets/Twips.h"
 #include "ui/widgets/WindowOps.h"
 
 #include <QCloseEvent>
@@ -44,7 +45,7 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     lblCaption->setAlignment(Qt::AlignCenter);
     lblCaption->setAutoFillBackground(true);
     QFont heading = lblCaption->font();
-    heading.setPointSize(12);
+    heading.setPointSizeF(LayoutPoints(12));
     heading.setBold(true);
     lblCaption->setFont(heading);
 
@@ -57,13 +58,13 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     lblMessage = Named(new QLabel(this), "lblMessage", QRect(80, 42, 242, 44));
     lblMessage->setWordWrap(true);
     QFont message = lblMessage->font();
-    message.setPointSize(11);
+    message.setPointSizeF(LayoutPoints(11));
     lblMessage->setFont(message);
 
     lblExpired = Named(new QLabel(this), "lblExpired", QRect(2, 52, 70, 36));
     lblExpired->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont small = lblExpired->font();
-    small.setPointSize(8);
+    small.setPointSizeF(LayoutPoints(8));
     lblExpired->setFont(small);
 
     lblSound = Named(new QLabel(this), "lblSound", QRect(8, 142, 314, 26));
@@ -97,6 +98,7 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
 
     connect(new QShortcut(NextRingingKey(), this), &QShortcut::activated, this, &frmAlarm::NextRingingRequested);
     keys_ = new SettledKeys(*this);
+    ScaleLayout(this);
 }
 
 void frmAlarm::ShowRingingCount(int count)
@@ -175,11 +177,11 @@ void frmAlarm::MoveDown(int pixels, int from)
 void frmAlarm::ShowMissed(const QString& expiredText)
 {
     // Too long for the place under the pictures: a line of its own above the buttons.
-    lblExpired->setGeometry(8, 142 + grown_, 314, 26);
+    lblExpired->setGeometry(Scaled(QRect(8, 142, 314, 26)).translated(0, grown_));
     lblExpired->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblExpired->setWordWrap(true);
     lblExpired->setText(expiredText);
-    lblSound->setGeometry(8, 90, 314, 30); // the line under the message then
+    lblSound->setGeometry(Scaled(QRect(8, 90, 314, 30))); // the line under the message then
     SayWhatRings();
 }
 
@@ -196,9 +198,9 @@ void frmAlarm::ShowOverdue(const QString& since)
     overdueSince_ = since;
     lblCaption->setText(QStringLiteral("OVERDUE since ") + since);
     QFont heading = lblCaption->font();
-    heading.setPointSize(15);
+    heading.setPointSizeF(LayoutPoints(15));
     lblCaption->setFont(heading);
-    lblCaption->setGeometry(56, 4, 270, 36);
+    lblCaption->setGeometry(Scaled(QRect(56, 4, 270, 36)));
     // The whole window in the alarm colour, the heading white on it.
     SetBackColor(this, Red);
     SetForeColor(this, White);

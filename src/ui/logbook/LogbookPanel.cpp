@@ -124,6 +124,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
         emit LoggingSwitched();
         EnableLoggingChoices();
     });
+    ScaleLayout(this);
 }
 
 bool LogbookPanel::eventFilter(QObject* watched, QEvent* event)

@@ -11,7 +11,7 @@
 MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
 {
     setObjectName(QStringLiteral("stsBar"));
-    setFixedHeight(Px(HeightTwips));
+    setFixedHeight(Scaled(Px(HeightTwips)));
     setSizeGripEnabled(false);
     // Each icon has a key of its own, shown in its tip; no control of the main window uses these.
     AddMainPanel(MainPanel::Calc, QStringLiteral("Calc"), QStringLiteral(":/icons/calc.png"),
@@ -30,7 +30,7 @@ MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
     ringing_->hide();
     connect(ringing_, &QToolButton::clicked, this, &MainStatusBar::RingingClick);
     addPermanentWidget(ringing_);
-    AddTextPanel(QStringLiteral("Status"), 120);
+    AddTextPanel(QStringLiteral("Status"), Scaled(120));
     AddMainPanel(MainPanel::Exit, QStringLiteral("Exit"), QStringLiteral(":/icons/exit.png"), QStringLiteral("Exit "),
                  QKeySequence(Qt::ALT | Qt::Key_X), 33);
 }

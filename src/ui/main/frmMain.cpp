@@ -150,7 +150,9 @@ frmMain::~frmMain()
 
 void frmMain::SetOuterHeight(int twips)
 {
-    setFixedSize(Px(ClientWidth), Px(twips - FrameTwips));
+    // The height of each part at the font in use, as the parts take it.
+    setFixedSize(Scaled(Px(ClientWidth)), Scaled(Px(ClockPanelHeight)) + Scaled(Px(twips - ClosedHeight)) +
+                                              Scaled(Px(MainStatusBar::HeightTwips)));
     layout()->activate();
     KeepInView(this);
 }

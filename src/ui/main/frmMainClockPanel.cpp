@@ -72,4 +72,5 @@ void frmMain::BuildClockPanel()
     imgNotTop->hide();
     imgNotTop->setEnabled(false);
     connect(imgNotTop, &ImageButton::clicked, this, [this] { SetStayOnTop(false); });
+    ScaleLayout(picMain);
 }

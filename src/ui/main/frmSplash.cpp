@@ -53,6 +53,8 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     SetForeColor(lblRev, White);
     lblRev->setGeometry(140, 100, width() - 160, 30);
 
+    ScaleLayout(this);
+
     tmrSplash = Named(new QTimer(this), "tmrSplash");
     tmrSplash->setInterval(2000);
     tmrSplash->setSingleShot(true);

@@ -18,6 +18,7 @@
 #include "ui/widgets/DigitsField.h"
 #include "ui/widgets/Painting.h"
 #include "ui/widgets/TimeField.h"
+#include "ui/widgets/Twips.h"
 #include "ui/widgets/WindowOps.h"
 
 #include <QCheckBox>
@@ -52,7 +53,7 @@ ColourSwatch* Swatch(const char* name)
     swatch->setAccessibleDescription(QStringLiteral("Space opens the color dialog"));
     swatch->setCursor(Qt::PointingHandCursor);
     swatch->setToolTip(QStringLiteral("Click here to change color"));
-    swatch->setFixedSize(40, 22);
+    swatch->setFixedSize(Scaled(40), Scaled(22));
     return swatch;
 }
 
@@ -129,7 +130,7 @@ QGroupBox* frmClockProps::BuildGeneral()
 
     Text1 = Named(new QLineEdit, "Text1");
     Text1->setReadOnly(true);
-    Text1->setMinimumWidth(170);
+    Text1->setMinimumWidth(Scaled(170));
     cmdBrowse = Named(new QPushButton(QStringLiteral("Browse...")), "cmdBrowse");
     grid->addWidget(LabelFor(Caption("Label5", "Default Sound Clip"), Text1), 1, 0, 1, 4);
     SayAs(cmdBrowse, QStringLiteral("Browse..."), QStringLiteral("Choose the default sound clip"));
@@ -162,9 +163,9 @@ QGroupBox* frmClockProps::BuildGeneral()
 
     edtDefault = Named(new TimeField, "edtDefault");
     QFont twelve = edtDefault->font();
-    twelve.setPointSize(12);
+    twelve.setPointSizeF(LayoutPoints(12));
     edtDefault->setFont(twelve);
-    edtDefault->setFixedWidth(70);
+    edtDefault->setFixedWidth(Scaled(70));
     grid->addWidget(LabelFor(Caption("Label13", "Default Safety Check Interval"), edtDefault), 5, 0, 1, 3);
     grid->addWidget(edtDefault, 5, 3);
 
@@ -208,7 +209,7 @@ QGroupBox* frmClockProps::BuildClock()
 
     lblSet = Named(new QLabel, "lblSet");
     lblSet->setAlignment(Qt::AlignCenter);
-    lblSet->setMinimumSize(120, 44);
+    lblSet->setMinimumSize(Scaled(120), Scaled(44));
     lblSet->setFrameShape(QFrame::Panel);
     lblSet->setFrameShadow(QFrame::Sunken);
     grid->addWidget(Caption("Label1", "Current Local Time"), 2, 0);

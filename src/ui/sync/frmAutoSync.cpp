@@ -3,6 +3,7 @@
 #include "program/ProgramState.h"
 #include "sync/SyncAttempt.h"
 #include "ui/widgets/Controls.h"
+#include "ui/widgets/Twips.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/WindowOps.h"
 
@@ -22,7 +23,7 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, QWidget*
     Image1->setPixmap(ClockLogo(48));
     lblMessage = Named(new QLabel(this), "lblMessage");
     lblMessage->setWordWrap(true);
-    lblMessage->setMinimumWidth(300);
+    lblMessage->setMinimumWidth(Scaled(300));
     lblStatus = Named(new QLabel(this), "lblStatus");
     cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
     connect(cmdCancel, &QPushButton::clicked, this, &frmAutoSync::cmdCancel_Click);
@@ -45,7 +46,6 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, QWidget*
         emit AttemptEnded();
         hide();
     });
-    CentreOnScreen(this);
 }
 
 void frmAutoSync::StartAttempt()
@@ -53,6 +53,8 @@ void frmAutoSync::StartAttempt()
     lblMessage->setText(QStringLiteral("Veltrane - now synchronizing clock with: ") + state_.settings.SyncSite);
     lblStatus->setText(QStringLiteral("Connecting ..."));
     SayWhatRuns();
+    if (!isVisible())
+        CentreOnScreen(this); // as large as the server's name and the font make the message
     // Shown before the request, so that a request failing at once hides it again;
     // no events run in between, as SyncBusy is set only by the start.
     show();

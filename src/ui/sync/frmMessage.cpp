@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/MessageBoxes.h"
 #include "ui/widgets/Controls.h"
+#include "ui/widgets/Twips.h"
 #include "ui/widgets/WindowOps.h"
 
 #include <QEvent>
@@ -21,7 +22,7 @@ frmMessage::frmMessage(MessageBoxes& messages, QWidget* parent) : QWidget(parent
     Label1->setFont(heading);
     lblMessage = Named(new QLabel(this), "lblMessage");
     lblMessage->setWordWrap(true);
-    lblMessage->setMinimumWidth(320);
+    lblMessage->setMinimumWidth(Scaled(320));
     auto* cmdOk = Named(new QPushButton(QStringLiteral("Ok"), this), "cmdOk");
     cmdOk->setDefault(true);
     connect(cmdOk, &QPushButton::clicked, this, &QWidget::close);
