@@ -1,6 +1,8 @@
 #include "core/Colours.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -23,7 +25,42 @@ int Red(int colour) { return colour & 0xFF; }
 int Green(int colour) { return (colour >> 8) & 0xFF; }
 int Blue(int colour) { return (colour >> 16) & 0xFF; }
 
+// One channel as light, from its encoded value (sRGB).
+double Linear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(int colour)
+{
+    return 0.2126 * Linear(Red(colour)) + 0.7152 * Linear(Green(colour)) + 0.0722 * Linear(Blue(colour));
+}
+
 } // namespace
+
+double ContrastRatio(int one, int other)
+{
+    const double a = RelativeLuminance(one);
+    const double b = RelativeLuminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+int ReadableOn(int background, std::initializer_list<int> candidates, double least)
+{
+    for (const int candidate : candidates)
+        if (ContrastRatio(candidate, background) >= least)
+            return candidate;
+    return *std::max_element(candidates.begin(), candidates.end(), [background](int a, int b) {
+        return ContrastRatio(a, background) < ContrastRatio(b, background);
+    });
+}
+
+int FocusFrameOn(int background)
+{
+    const int plain = ContrastRatio(Black, background) >= ContrastRatio(White, background) ? Black : White;
+    return ReadableOn(background, {FocusOnLight, FocusOnDark, plain}, FrameContrast);
+}
 
 QString ColourWords(int colour)
 {

@@ -1,7 +1,9 @@
+#include "core/Colours.h"
 #include "support/TestEnvironment.h"
 #include "support/WaveFiles.h"
 #include "ui/alarms/frmAlarm.h"
 #include "ui/main/frmMain.h"
+#include "ui/widgets/Painting.h"
 
 #include <QFile>
 #include <QLabel>
@@ -105,7 +107,7 @@ private slots:
             QVERIFY(TodaysLog(env).endsWith(
                 "\"10:05\",\"EA\",1,\"Alarm Expired for \",\"Unit 7\",\", overdue since 10:05\"\r\n"));
             QVERIFY(Control<QLabel>(ringing, "lblCaption")->font().pointSize() > headingSize);
-            QCOMPARE(ringing->property("BackColor").toInt(), 255); // the alarm colour
+            QCOMPARE(BackColorOf(ringing), AlarmRed);
             QVERIFY(ringing->accessibleName().startsWith("OVERDUE since 10:05: Unit 7"));
             QCOMPARE(env.player.played.value(env.player.played.size() - 1), QStringLiteral("UrgentAlarm.Wav"));
             QCOMPARE(env.player.playing, 1);

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int Red = 255;
 // Beside DefaultAlarm.Wav in the program folder: the sound of an overdue safety alarm.
 const QString UrgentSound = QStringLiteral("UrgentAlarm.Wav");
 
@@ -70,7 +69,8 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     lblSound = Named(new QLabel(this), "lblSound", QRect(8, 142, 314, 26));
     lblSound->setWordWrap(true);
     lblSound->setFont(small);
-    SetForeColor(lblSound, Red);
+    SetForeColor(lblSound,
+                 ReadableOn(NumberFromColour(palette().color(QPalette::Window)), {AlarmTextOnLight, AlarmTextOnDark}));
     lblSound->hide();
 
     lblLocation =
@@ -201,10 +201,10 @@ void frmAlarm::ShowOverdue(const QString& since)
     heading.setPointSizeF(LayoutPoints(15));
     lblCaption->setFont(heading);
     lblCaption->setGeometry(Scaled(QRect(56, 4, 270, 36)));
-    // The whole window in the alarm colour, the heading white on it.
-    SetBackColor(this, Red);
-    SetForeColor(this, White);
-    SetBackColor(lblCaption, Red);
+    // The whole window in the alarm colour, its words white on it; the buttons and
+    // the location box stay as the desktop draws them.
+    SetWindowColours(this, White, AlarmRed);
+    SetBackColor(lblCaption, AlarmRed);
     SetForeColor(lblCaption, White);
     SetForeColor(lblSound, White);
     SayWhatRings();
@@ -224,7 +224,7 @@ void frmAlarm::Timer1_Timer()
     Image1[1]->setVisible(!blink_);
     if (safety && blink_) {
         SetForeColor(lblCaption, White);
-        SetBackColor(lblCaption, Red);
+        SetBackColor(lblCaption, AlarmRed);
     } else if (safety && !Overdue()) {
         SetForeColor(lblCaption, NumberFromColour(palette().color(QPalette::WindowText)));
         SetBackColor(lblCaption, NumberFromColour(palette().color(QPalette::Button)));

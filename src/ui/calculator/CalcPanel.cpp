@@ -135,6 +135,7 @@ void CalcPanel::InitBoxes()
     for (TimeField* field : {edtElapsed, edtETD, edtETA}) {
         const bool isResult = field == result;
         SetBackColor(field, isResult ? Yellow : White);
+        SetForeColor(field, Black); // on a dark desktop too
         field->setReadOnly(isResult);
         field->setFocusPolicy(isResult ? Qt::ClickFocus : Qt::StrongFocus);
         if (isResult) {

@@ -26,7 +26,11 @@ MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
     ringing_->setObjectName(QStringLiteral("Ringing"));
     ringing_->setAutoRaise(true);
     ringing_->setFocusPolicy(Qt::TabFocus);
-    ringing_->setStyleSheet(QStringLiteral("color: white; background: #c00000; font-weight: bold"));
+    SetForeColor(ringing_, White);
+    SetBackColor(ringing_, AlarmRed);
+    QFont bold = ringing_->font();
+    bold.setBold(true);
+    ringing_->setFont(bold);
     ringing_->hide();
     connect(ringing_, &QToolButton::clicked, this, &MainStatusBar::RingingClick);
     addPermanentWidget(ringing_);
@@ -73,10 +77,13 @@ void MainStatusBar::ShowRecordFailure(const QString& reason)
 
 void MainStatusBar::SetFlash(bool on)
 {
-    // A change that shows on any desktop, and the window manager's attention hint.
+    // A change that shows on any desktop, and the window manager's attention hint;
+    // the text on it white.
     QPalette bar = window()->palette();
-    if (on)
-        bar.setColor(QPalette::Window, ColourFromNumber(SyncRed));
+    if (on) {
+        bar.setColor(QPalette::Window, ColourFromNumber(AlarmRed));
+        bar.setColor(QPalette::WindowText, ColourFromNumber(White));
+    }
     setPalette(bar);
     setAutoFillBackground(on);
 }
