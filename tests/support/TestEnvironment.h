@@ -25,6 +25,7 @@
 
 #include <memory>
 
+class frmAlarm;
 class frmMain;
 
 class RecordingHelpViewer final : public HelpViewer {
@@ -97,6 +98,9 @@ void Click(QObject* window, const char* name);
 std::unique_ptr<frmMain> StartLoggedAt(TestEnvironment& env, QTime at);
 // One beat of the main window at this time of that day.
 void TickAt(TestEnvironment& env, frmMain& window, QTime at);
+
+// The ringing windows still open, in the order they opened.
+QList<frmAlarm*> OpenAlarmWindows(QWidget* main);
 
 // The window takes the keyboard and waits until keys answer it, as a person
 // who brings it forward and reads it before typing; false if it never does.

@@ -41,6 +41,16 @@ QByteArray Entry(const QString& date, const QString& time, const QString& text2)
 
 QString ViewText(QWidget* window) { return Control<QPlainTextEdit>(window, "txtLog")->toPlainText(); }
 
+// The main window on this day, its logbook panel open.
+std::unique_ptr<frmMain> LogbookOn(TestEnvironment& env, QDate day)
+{
+    env.clock.Set(QDateTime(day, QTime(9, 0)));
+    auto window = env.LoadMainWindow();
+    window->show();
+    ClickPanel(window.get(), "Log");
+    return window;
+}
+
 void LoggingOn(TestEnvironment& env)
 {
     env.store.Write("General", "LogOn", "1");
@@ -480,10 +490,7 @@ private slots:
     void arrowsStepOneDay()
     {
         TestEnvironment env;
-        env.clock.Set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
-        auto window = env.LoadMainWindow();
-        window->show();
-        ClickPanel(window.get(), "Log");
+        auto window = LogbookOn(env, QDate(2024, 3, 1));
         auto* bar = Control<QScrollBar>(window.get(), "hscDate");
         bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
         QCOMPARE(Control<QLabel>(window.get(), "txtDate")->text(), QStringLiteral("Thursday, February 29, 2024"));
@@ -497,10 +504,7 @@ private slots:
     void theDayBarSaysTheDayItShows()
     {
         TestEnvironment env;
-        env.clock.Set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
-        auto window = env.LoadMainWindow();
-        window->show();
-        ClickPanel(window.get(), "Log");
+        auto window = LogbookOn(env, QDate(2024, 3, 1));
         auto* bar = Control<QScrollBar>(window.get(), "hscDate");
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(bar);
         QCOMPARE(read->role(), QAccessible::SpinBox);

@@ -10,15 +10,6 @@
 
 namespace {
 
-QList<frmAlarm*> OpenAlarmWindows(QWidget* main)
-{
-    QList<frmAlarm*> open;
-    for (frmAlarm* window : main->findChildren<frmAlarm*>())
-        if (window->isVisible())
-            open << window;
-    return open;
-}
-
 // Unit 7's safety alarm and the depot's alarm, due at 10:00, ring; Unit 7's escalates after five minutes.
 std::unique_ptr<frmMain> RingAtTen(TestEnvironment& env)
 {
