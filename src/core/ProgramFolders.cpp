@@ -10,14 +10,14 @@ namespace {
 const QString FolderName = QStringLiteral("Veltrane 2");
 
 // An XDG base folder: the variable when it names an absolute path, otherwise the
-// default under the home folder (a relative value is to be ignored).
+// default under the home folder (a relative value is to be ignored), which the
+// user database gives when HOME is not set.
 QString BaseFolder(const QProcessEnvironment& environment, const QString& variable, const QString& underHome)
 {
     const QString value = environment.value(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return value;
-    const QString home = environment.value(QStringLiteral("HOME"), QDir::homePath());
-    return QDir(home).filePath(underHome);
+    return QDir(HomeFolder(environment.value(QStringLiteral("HOME")))).filePath(underHome);
 }
 
 } // namespace

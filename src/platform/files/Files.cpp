@@ -99,9 +99,10 @@ FileFailure FileFailure::FromErrno(int error, const QString& path)
     return {error, QString::fromLocal8Bit(std::strerror(error)), path};
 }
 
-QString HomeFolder()
+QString HomeFolder() { return HomeFolder(qEnvironmentVariable("HOME")); }
+
+QString HomeFolder(const QString& home)
 {
-    const QString home = qEnvironmentVariable("HOME");
     if (QDir::isAbsolutePath(home))
         return QDir::cleanPath(home);
     std::vector<char> buffer(16384);

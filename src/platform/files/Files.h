@@ -21,6 +21,8 @@ struct FileFailure {
 // The user's home folder: HOME when it holds an absolute path, else the one the
 // user database gives.
 QString HomeFolder();
+// The same for this value of HOME (empty when it is not set).
+QString HomeFolder(const QString& homeVariable);
 
 // A base folder by the XDG Base Directory rules: the variable when it holds an
 // absolute path (a relative one is ignored), else the default under the home folder.
