@@ -99,6 +99,46 @@ private slots:
         QCOMPARE(st.st_gid, gid_t(Nobody));
     }
 
+    void settingsOthersMayChangeAreRefused_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("anotherOwner");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder of another user")
+            << true << true
+            << "its folder %1 belongs to the user nobody (mode 0755), so others could change the settings";
+        QTest::newRow("a folder all may write") << true << false
+                                                << "its folder %1 can be written by other users (owner root, mode "
+                                                   "0777), so others could change the settings";
+        QTest::newRow("a file all may write")
+            << false << false
+            << "it can be written by other users (owner root, mode 0666), so others could change the "
+               "settings";
+    }
+    void settingsOthersMayChangeAreRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        QFETCH(bool, folder);
+        QFETCH(bool, anotherOwner);
+        QFETCH(QString, reason);
+        const QByteArray planted = "[Alarms]\nCount=0\n";
+        WriteFile(Path(), planted);
+        const QString changed = folder ? QFileInfo(Path()).absolutePath() : Path();
+        QCOMPARE(::chmod(QFile::encodeName(changed).constData(), anotherOwner ? 0755 : folder ? 0777 : 0666), 0);
+        if (anotherOwner)
+            QCOMPARE(::chown(QFile::encodeName(changed).constData(), Nobody, Nobody), 0);
+        IniSettingsStore store(Path());
+        QVERIFY(!store.Readable());
+        QVERIFY(!store.Contains("Alarms", "Count"));
+        const QString problems = store.Problems().join('\n');
+        QVERIFY2(problems.contains(reason.arg(changed)), qPrintable(problems));
+        store.Write("Alarms", "Count", "1");
+        QVERIFY(!store.Flush());
+        QCOMPARE(ReadFile(Path()), planted);
+        ::chown(QFile::encodeName(changed).constData(), 0, 0);
+    }
+
     void aFileOfAnotherKindOrSizeIsRefused_data()
     {
         QTest::addColumn<QString>("kind");

@@ -68,6 +68,16 @@ QString WrittenName(const QString& fileName, LinkAtName link)
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
+std::optional<QString> OthersMayChange(const struct stat& st)
+{
+    const QString mode = QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return QStringLiteral("belongs to the user %1 (mode %2)").arg(UserName(st.st_uid), mode);
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("can be written by other users (owner %1, mode %2)").arg(UserName(st.st_uid), mode);
+    return std::nullopt;
+}
+
 } // namespace
 
 bool WriteAll(int fd, const QByteArray& bytes)
@@ -254,4 +264,20 @@ QString UserName(uint userId)
     if (::getpwuid_r(uid_t(userId), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
         return QString::fromLocal8Bit(found->pw_name);
     return QString::number(userId);
+}
+
+std::optional<QString> OthersMayChange(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return OthersMayChange(st);
+}
+
+std::optional<QString> OthersMayChange(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return OthersMayChange(st);
 }

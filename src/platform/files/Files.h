@@ -67,3 +67,11 @@ bool WriteAll(int fd, const QByteArray& bytes);
 
 // The name of the user with that id, or the id as a number.
 QString UserName(uint userId);
+
+// Why a folder or file is not the user's own to keep records in, as a careful
+// remote shell judges a key folder: another user owns it, or others than its
+// owner may write it ("belongs to the user ann (mode 0755)"). Nothing when it is
+// the user's (or root's) and only its owner writes it, or when it does not exist.
+std::optional<QString> OthersMayChange(const QString& path);
+// The same for an open file.
+std::optional<QString> OthersMayChange(int fd);

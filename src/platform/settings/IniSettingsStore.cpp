@@ -16,6 +16,13 @@ constexpr qint64 LargestSettingsFile = 1024 * 1024;
 // reason in error, for one that exists but cannot be read or is another user's.
 std::optional<QByteArray> ReadBytes(const QString& path, QString& error)
 {
+    // Settings that others may change are not taken, nor written where they could be changed.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (const std::optional<QString> why = OthersMayChange(folder)) {
+        error = QStringLiteral("its folder %1 %2, so others could change the settings")
+                    .arg(QDir::toNativeSeparators(folder), *why);
+        return std::nullopt;
+    }
     const QFileInfo info(path);
     if (!info.exists()) {
         if (!info.isSymLink())
@@ -34,6 +41,10 @@ std::optional<QByteArray> ReadBytes(const QString& path, QString& error)
     // Run by another user (root through sudo, say): their file is neither shown nor written.
     if (owner != ::geteuid()) {
         error = QStringLiteral("it belongs to the user %1, not to %2").arg(UserName(owner), UserName(::geteuid()));
+        return std::nullopt;
+    }
+    if (const std::optional<QString> why = OthersMayChange(path)) {
+        error = QStringLiteral("it %1, so others could change the settings").arg(*why);
         return std::nullopt;
     }
     return bytes;
