@@ -27,9 +27,14 @@ ProgramFolders FoldersFor(const QString& programFolder, bool writable, const QPr
     if (writable)
         return {programFolder, QString()};
     return {
-        QDir(BaseFolder(environment, QStringLiteral("XDG_DATA_HOME"), QStringLiteral(".local/share")))
-            .filePath(FolderName),
+        UserDataFolder(environment),
         QDir(BaseFolder(environment, QStringLiteral("XDG_CACHE_HOME"), QStringLiteral(".cache"))).filePath(FolderName)};
+}
+
+QString UserDataFolder(const QProcessEnvironment& environment)
+{
+    return QDir(BaseFolder(environment, QStringLiteral("XDG_DATA_HOME"), QStringLiteral(".local/share")))
+        .filePath(FolderName);
 }
 
 QString PrepareScratchFile(const QString& scratchFolder, const QString& name)
