@@ -120,7 +120,7 @@ int main(int argc, char* argv[])
     });
 
     SystemClock clock;
-    IniSettingsStore store(IniSettingsStore::UserFilePath());
+    IniSettingsStore store(IniSettingsStore::UserFilePath(), IniSettingsStore::UserRescuePaths());
     QtDialogs dialogs;
     TextHelpViewer help;
     PulseWavePlayer player;

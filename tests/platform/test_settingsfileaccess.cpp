@@ -185,6 +185,62 @@ private slots:
         QFile::remove(settingsFolder);
     }
 
+    void aCopyIsKeptWhereNoEarlierCopyWaits()
+    {
+        const QString settingsFolder = QFileInfo(Path()).absolutePath();
+        WriteFile(folder.filePath(QStringLiteral("plain")), "");
+        QVERIFY(QFile::rename(folder.filePath(QStringLiteral("plain")), settingsFolder));
+        QTemporaryDir elsewhere;
+        const QStringList rescue{elsewhere.filePath(QStringLiteral("state/Rescued settings.ini")),
+                                 elsewhere.filePath(QStringLiteral("runtime/Rescued settings.ini"))};
+        QString error;
+        {
+            IniSettingsStore store(Path(), rescue);
+            QCOMPARE(store.WriteProblem(), QStringLiteral("Not a directory (%1)").arg(settingsFolder));
+            store.Write("General", "Zone", "4");
+            QVERIFY(!store.Flush());
+            QCOMPARE(store.KeepRescueCopy(), rescue.first());
+            QCOMPARE(Mode(rescue.first()), mode_t(0600));
+            QCOMPARE(Mode(QFileInfo(rescue.first()).absolutePath()), mode_t(0700));
+        }
+        {
+            // The next run cannot write the settings either: the copy stays, and its own goes beside it.
+            IniSettingsStore store(Path(), rescue);
+            QVERIFY(store.RescuedCopy());
+            QCOMPARE(store.RescuedCopy()->path, rescue.first());
+            QVERIFY(!store.TakeBackRescuedCopy(error));
+            QCOMPARE(error, QStringLiteral("Not a directory (%1)").arg(settingsFolder));
+            store.Write("General", "Zone", "5");
+            QVERIFY(!store.Flush());
+            QCOMPARE(store.KeepRescueCopy(), rescue.last());
+            QVERIFY(store.KeepRescueCopy().isEmpty()); // no third place
+        }
+        QCOMPARE(ReadFile(rescue.first()), QByteArray("[General]\nZone=4\n"));
+        QCOMPARE(ReadFile(rescue.last()), QByteArray("[General]\nZone=5\n"));
+
+        // Room again: the older copy comes back first, then the newer one.
+        QVERIFY(QFile::remove(settingsFolder));
+        for (const char* zone : {"4", "5"}) {
+            IniSettingsStore store(Path(), rescue);
+            QVERIFY(store.TakeBackRescuedCopy(error));
+            QCOMPARE(store.Read("General", "Zone", ""), QLatin1String(zone));
+            QCOMPARE(IniSettingsStore(Path()).Read("General", "Zone", ""), QLatin1String(zone));
+        }
+        QVERIFY(!IniSettingsStore(Path(), rescue).RescuedCopy());
+    }
+
+    void settingsNotToBeWrittenKeepNoCopy()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(Path()).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(Path()).constData(), 0600), 0);
+        QTemporaryDir elsewhere;
+        IniSettingsStore store(Path(), {elsewhere.filePath(QStringLiteral("Rescued settings.ini"))});
+        QVERIFY(!store.Readable());
+        QVERIFY(store.WriteProblem().isEmpty()); // its start-up notice says so already
+        QVERIFY(!store.Flush());
+        QVERIFY(store.KeepRescueCopy().isEmpty());
+    }
+
     void thePlaceFollowsTheXdgRules_data()
     {
         QTest::addColumn<QByteArray>("home");

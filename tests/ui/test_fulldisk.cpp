@@ -3,6 +3,7 @@
 // and say why; no logbook entry is lost or left in part. The test mounts its own
 // small file system, in a mount namespace of its own.
 #include "core/Settings.h"
+#include "core/SettingsRescue.h"
 #include "logbook/LogEntry.h"
 #include "platform/settings/IniSettingsStore.h"
 #include "support/TestEnvironment.h"
@@ -166,6 +167,122 @@ private slots:
             QCOMPARE(env.messages.Shown().size(), 1);
             QVERIFY(ReadFile(SettingsPath()).contains("Message 18=Changed in this run\n"));
         }
+    }
+
+    void aSaveThatFailsAtTheEndIsKeptAndOfferedAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("stateFolderWritable");
+        QTest::addColumn<bool>("takenBack");
+        QTest::newRow("kept in the state folder, taken back") << true << true;
+        QTest::newRow("kept in the runtime folder, taken back") << false << true;
+        QTest::newRow("kept, then put aside") << true << false;
+    }
+    void aSaveThatFailsAtTheEndIsKeptAndOfferedAtTheNextStart()
+    {
+        QFETCH(bool, stateFolderWritable);
+        QFETCH(bool, takenBack);
+        QTemporaryDir elsewhere; // on a disk with room
+        const QStringList rescue{elsewhere.filePath(QStringLiteral("state/Veltrane 2/Rescued settings.ini")),
+                                 elsewhere.filePath(QStringLiteral("runtime/Veltrane 2/Rescued settings.ini"))};
+        if (!stateFolderWritable) { // a plain file where the folder would be
+            QVERIFY(QDir().mkpath(elsewhere.filePath(QStringLiteral("state"))));
+            QFile blocker(QFileInfo(rescue.first()).absolutePath());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        const QString kept = rescue.at(stateFolderWritable ? 0 : 1);
+        const auto start = [&](TestEnvironment& env, IniSettingsStore& store) {
+            env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(17, 2, 0, 300)));
+            auto window = std::make_unique<frmMain>(env.MakePlatform(store, env.clock), env.state);
+            window->Form_Load();
+            window->findChild<QTimer*>(QStringLiteral("tmrMain"))->stop();
+            return window;
+        };
+        {
+            TestEnvironment env;
+            IniSettingsStore store(SettingsPath(), rescue);
+            auto window = start(env, store);
+            env.messages.Clear();
+            env.state.alarms.Alarm(18).Message = QStringLiteral("Changed in this run");
+            Fill(0);
+            window->close(); // SIGTERM at log-off ends this way too
+            QCOMPARE(env.messages.Shown().size(), 1);
+            QCOMPARE(env.messages.Shown().first().text,
+                     SettingsRescuedMessage(QStringLiteral("No space left on device (%1)").arg(SettingsPath()), kept));
+            QCOMPARE(ReadFile(SettingsPath()), SettingsText());
+            QVERIFY(ReadFile(kept).contains("Message 18=Changed in this run\n"));
+        }
+        QFile::remove(FillerPath());
+
+        TestEnvironment env;
+        IniSettingsStore store(SettingsPath(), rescue);
+        env.messages.QueueAnswer(takenBack ? MessageAnswer::Yes : MessageAnswer::No);
+        auto window = start(env, store);
+        QVERIFY(!env.messages.Shown().isEmpty());
+        const MessageBoxRequest question = env.messages.Shown().first();
+        QCOMPARE(question.buttons, MessageButtons::YesNo);
+        QVERIFY2(question.text.startsWith(QStringLiteral("The settings could not be saved when Veltrane last ended, "
+                                                         "and were kept in %1 (")
+                                              .arg(kept)),
+                 qPrintable(question.text));
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(!QFileInfo::exists(kept));
+        if (takenBack) {
+            QCOMPARE(env.state.alarms.Alarm(18).Message, QStringLiteral("Changed in this run"));
+            QVERIFY(ReadFile(SettingsPath()).contains("Message 18=Changed in this run\n"));
+        } else {
+            QVERIFY(env.state.alarms.Alarm(18).Message.startsWith(QStringLiteral("Unit 18 check")));
+            QCOMPARE(ReadFile(SettingsPath()), SettingsText());
+            QVERIFY(ReadFile(QFileInfo(kept).dir().filePath(QStringLiteral("Rescued settings, not taken back.ini")))
+                        .contains("Message 18=Changed in this run\n"));
+        }
+        window.reset();
+        // Offered once: the start after that asks nothing.
+        TestEnvironment later;
+        IniSettingsStore again(SettingsPath(), rescue);
+        auto third = start(later, again);
+        QVERIFY(later.messages.Shown().isEmpty());
+    }
+
+    void settingsThatCannotBeSavedAreSaidAtStartUpOnce_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("disk full") << false << "No space left on device";
+        QTest::newRow("read-only") << true << "Read-only file system";
+    }
+    void settingsThatCannotBeSavedAreSaidAtStartUpOnce()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        const QByteArray point = QFile::encodeName(mountPoint.path());
+        if (readOnly)
+            QCOMPARE(::mount(nullptr, point.constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k,mode=0700"), 0);
+        else
+            Fill(0);
+        TestEnvironment env;
+        IniSettingsStore store(SettingsPath());
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 14, 0, 300)));
+        auto window = std::make_unique<frmMain>(env.MakePlatform(store, env.clock), env.state);
+        window->Form_Load();
+        window->findChild<QTimer*>(QStringLiteral("tmrMain"))->stop();
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(
+            env.messages.Shown().first().text,
+            SettingsUnwritableNotice(QStringLiteral("%1 (%2)").arg(reason, QFileInfo(SettingsPath()).absolutePath())));
+        // The quarter hour's save fails too, and is not said again.
+        env.state.alarms.Alarm(18).Message = QStringLiteral("Changed in this run");
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 15, 0, 300)));
+        window->Tick();
+        QCOMPARE(env.messages.Shown().size(), 1);
+
+        if (readOnly)
+            QCOMPARE(::mount(nullptr, point.constData(), nullptr, MS_REMOUNT, "size=64k,mode=0700"), 0);
+        else
+            QFile::remove(FillerPath());
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 30, 0, 300)));
+        window->Tick();
+        QVERIFY(ReadFile(SettingsPath()).contains("Message 18=Changed in this run\n"));
+        QCOMPARE(env.messages.Shown().size(), 1);
     }
 
     void noLogbookEntryIsLostWhileTheDiskIsFull()

@@ -247,6 +247,22 @@ int OpenForAppending(const QString& path, std::optional<FileFailure>& failure)
     return OpenRegular(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, failure);
 }
 
+std::optional<FileFailure> ProbeWritableFolder(const QString& folder, qint64 bytes)
+{
+    QByteArray probe = QFile::encodeName(folder) + "/.probe.XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return Failure(errno, folder);
+    int error = 0;
+    if (!WriteAll(fd, QByteArray(qMax<qint64>(bytes, 1), '\0')) || ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    if (error != 0)
+        return Failure(error, folder);
+    return std::nullopt;
+}
+
 std::optional<FileFailure> CheckWritableFile(const QString& path)
 {
     std::optional<FileFailure> failure;

@@ -58,6 +58,10 @@ std::optional<FileFailure> ReadWholeFile(const QString& path, qint64 limit, QByt
 // The descriptor, or -1 with failure set.
 int OpenForAppending(const QString& path, std::optional<FileFailure>& failure);
 
+// Whether a file of that many bytes could be written in the folder now: one is
+// written, synced and removed again. The failure (a full or read-only disk), if any.
+std::optional<FileFailure> ProbeWritableFolder(const QString& folder, qint64 bytes);
+
 // Whether a file that something else is to write may be written: a regular file, made
 // for the user alone when new; a named pipe or device is refused, never waited on.
 std::optional<FileFailure> CheckWritableFile(const QString& path);

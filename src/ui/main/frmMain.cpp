@@ -6,6 +6,7 @@
 #include "core/Colours.h"
 #include "core/Conversions.h"
 #include "core/Settings.h"
+#include "core/SettingsRescue.h"
 #include "logbook/LogbookWaiting.h"
 #include "platform/clock/ComputerClock.h"
 #include "platform/dialogs/HelpViewer.h"
@@ -180,6 +181,7 @@ void frmMain::Form_Load()
     setWindowTitle(QStringLiteral("Veltrane"));
     SetOuterHeight(ClosedHeight);
 
+    OfferRescuedSettings(platform_.store, platform_.messages);
     SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, panelSettings_);
     loader.LoadSettings(settings_);
     FollowComputerDaylight(settings_.AutoDayLight, settings_.DayLight, platform_.clock.Now());
