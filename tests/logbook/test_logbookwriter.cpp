@@ -47,6 +47,13 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 
 constexpr uid_t Nobody = 65534;
 
+// The start entry, written while the disk has no room: it waits.
+void StartWhileTheDiskIsFull(LogbookWriter& writer)
+{
+    const FileSizeLimit full(0);
+    writer.WriteLogEntry("ST", 0, "Start program", "", "");
+}
+
 const QByteArray StartLine = "\"2/4/2004\",\"14:05\",\"ST\",0,\"Start program\",\"\",\"\"\r\n";
 const QByteArray NoteLine = "\"2/4/2004\",\"14:05\",\"NT\",1,\"Unit 7: \",\"at the gate\",\" (14:04)\"\r\n";
 
@@ -351,10 +358,7 @@ private slots:
     {
         LogbookWriter writer(folder.path(), clock, settings, switches, messages);
         writer.OpenTodayLog();
-        {
-            const FileSizeLimit full(0);
-            writer.WriteLogEntry("ST", 0, "Start program", "", "");
-        }
+        StartWhileTheDiskIsFull(writer);
         QCOMPARE(writer.WriteLogEntry("NT", 1, "Unit 7: ", "at the gate", " (14:04)"), LogbookWriter::Outcome::Written);
         QCOMPARE(ReadFile(TodayPath()), StartLine + NoteLine);
     }
@@ -364,10 +368,7 @@ private slots:
         LogbookWriter writer(folder.path(), clock, settings, switches, messages);
         writer.OpenTodayLog();
         for (int i = 0; i < 2; ++i) {
-            {
-                const FileSizeLimit full(0);
-                writer.WriteLogEntry("ST", 0, "Start program", "", "");
-            }
+            StartWhileTheDiskIsFull(writer);
             QVERIFY(writer.WriteWaiting());
         }
         QCOMPARE(messages.Shown().size(), 2);
@@ -377,10 +378,7 @@ private slots:
     {
         LogbookWriter writer(folder.path(), clock, settings, switches, messages);
         writer.OpenTodayLog();
-        {
-            const FileSizeLimit full(0);
-            writer.WriteLogEntry("ST", 0, "Start program", "", "");
-        }
+        StartWhileTheDiskIsFull(writer);
         writer.CloseTodayLog();
         QCOMPARE(ReadFile(TodayPath()), StartLine);
     }

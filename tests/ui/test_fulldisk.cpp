@@ -52,6 +52,16 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// The main window on these adapters at that time, its beat left to the test.
+std::unique_ptr<frmMain> StartAt(TestEnvironment& env, SettingsStore& store, QTime at)
+{
+    env.clock.Set(QDateTime(QDate(2026, 1, 6), at));
+    auto window = std::make_unique<frmMain>(env.MakePlatform(store, env.clock), env.state);
+    window->Form_Load();
+    window->findChild<QTimer*>(QStringLiteral("tmrMain"))->stop();
+    return window;
+}
+
 // Entries of earlier in the day that end 20 bytes short of a page.
 QByteArray DayEndingShortOfAPage()
 {
@@ -132,10 +142,7 @@ private slots:
         QFETCH(qint64, leftFree);
         TestEnvironment env;
         IniSettingsStore store(SettingsPath());
-        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 14, 0, 300)));
-        auto window = std::make_unique<frmMain>(env.MakePlatform(store, env.clock), env.state);
-        window->Form_Load();
-        window->findChild<QTimer*>(QStringLiteral("tmrMain"))->stop();
+        auto window = StartAt(env, store, QTime(9, 14, 0, 300));
         env.messages.Clear();
         env.state.alarms.Alarm(18).Message = QStringLiteral("Changed in this run");
         Fill(leftFree);
@@ -190,17 +197,11 @@ private slots:
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
         const QString kept = rescue.at(stateFolderWritable ? 0 : 1);
-        const auto start = [&](TestEnvironment& env, IniSettingsStore& store) {
-            env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(17, 2, 0, 300)));
-            auto window = std::make_unique<frmMain>(env.MakePlatform(store, env.clock), env.state);
-            window->Form_Load();
-            window->findChild<QTimer*>(QStringLiteral("tmrMain"))->stop();
-            return window;
-        };
+        const QTime evening(17, 2, 0, 300);
         {
             TestEnvironment env;
             IniSettingsStore store(SettingsPath(), rescue);
-            auto window = start(env, store);
+            auto window = StartAt(env, store, evening);
             env.messages.Clear();
             env.state.alarms.Alarm(18).Message = QStringLiteral("Changed in this run");
             Fill(0);
@@ -216,7 +217,7 @@ private slots:
         TestEnvironment env;
         IniSettingsStore store(SettingsPath(), rescue);
         env.messages.QueueAnswer(takenBack ? MessageAnswer::Yes : MessageAnswer::No);
-        auto window = start(env, store);
+        auto window = StartAt(env, store, evening);
         QVERIFY(!env.messages.Shown().isEmpty());
         const MessageBoxRequest question = env.messages.Shown().first();
         QCOMPARE(question.buttons, MessageButtons::YesNo);
@@ -239,7 +240,7 @@ private slots:
         // Offered once: the start after that asks nothing.
         TestEnvironment later;
         IniSettingsStore again(SettingsPath(), rescue);
-        auto third = start(later, again);
+        auto third = StartAt(later, again, evening);
         QVERIFY(later.messages.Shown().isEmpty());
     }
 
@@ -261,10 +262,7 @@ private slots:
             Fill(0);
         TestEnvironment env;
         IniSettingsStore store(SettingsPath());
-        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 14, 0, 300)));
-        auto window = std::make_unique<frmMain>(env.MakePlatform(store, env.clock), env.state);
-        window->Form_Load();
-        window->findChild<QTimer*>(QStringLiteral("tmrMain"))->stop();
+        auto window = StartAt(env, store, QTime(9, 14, 0, 300));
         QCOMPARE(env.messages.Shown().size(), 1);
         QCOMPARE(
             env.messages.Shown().first().text,
