@@ -15,7 +15,8 @@ trace=$(mktemp "${TMPDIR:-/tmp}/veltrane-sync.XXXXXX")
 trap 'rm -f "$trace"' EXIT
 
 # Cases whose day files only the writer writes, the last one also to another day's file.
-strace -f -y -s 4096 -e trace=write,fdatasync,fsync,ftruncate -o "$trace" "$1" \
+# LeakSanitizer cannot work under ptrace; the test's own run looks for leaks.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -y -s 4096 -e trace=write,fdatasync,fsync,ftruncate -o "$trace" "$1" \
   entryReachesTheFileAtOnce aNewEntryWritesThoseWaitingBeforeIt closingWritesWhatWaits \
   whatWaitsAtTheEndIsWrittenAtTheNextStart \
   >/dev/null || fail "the writer's tests failed under strace"

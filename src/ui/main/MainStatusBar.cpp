@@ -80,11 +80,13 @@ void MainStatusBar::ShowLogbookWaiting(const QString& status, const QString& tip
 {
     logbookWaiting_ = status;
     logbookTip_ = status.isEmpty() ? QString() : tip;
-    // Red while the record is not on the disk; the usual colours once it is.
+    // Red while the record is not on the disk; the bar's own colours once it is.
     QLabel* panel = TextPanel(QStringLiteral("Status"));
-    QPalette colours = palette();
-    if (!status.isEmpty())
+    QPalette colours;
+    if (!status.isEmpty()) {
+        colours = panel->palette();
         colours.setColor(QPalette::WindowText, ColourFromNumber(SyncRed));
+    }
     panel->setPalette(colours);
     ShowNotes();
 }
