@@ -129,7 +129,8 @@ int LogbookWriter::OpenDayFile(QDate day, std::optional<FileFailure>& failure)
         failure = RefusedFile(logs, *why);
         return -1;
     }
-    if ((failure = MakePrivateFolder(logs)))
+    failure = MakePrivateFolder(logs);
+    if (failure)
         return -1;
     // A link or a pipe left in the file's place fails like any file that cannot be opened.
     const QString path = LogFilePath(logbookFolder_, day);
