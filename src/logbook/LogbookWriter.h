@@ -35,8 +35,6 @@ public:
                   const LoggingSwitches& switches, MessageBoxes& messages, SystemJournal* journal = nullptr,
                   WaitingEntriesRecord* record = nullptr);
     ~LogbookWriter() override;
-    LogbookWriter(const LogbookWriter&) = delete;
-    LogbookWriter& operator=(const LogbookWriter&) = delete;
 
     void OpenTodayLog();
     // Writes what waits first, if it can.
@@ -55,7 +53,7 @@ public:
     int WaitingCount() const { return int(waiting_.size()); }
     // Why the first waiting entry could not be written.
     const FileFailure& WaitingReason() const { return reason_; }
-    // Where the waiting entries could not be kept for the next start; empty when they are.
+    // Why the waiting entries could not be kept for the next start; empty when they are.
     QString NotKeptReason() const { return notKept_; }
 
 signals:

@@ -229,6 +229,16 @@ private slots:
         QVERIFY(!IniSettingsStore(Path(), rescue).RescuedCopy());
     }
 
+    void aCopyOthersCouldHavePutThereIsNotOffered()
+    {
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(QStringLiteral("state/Rescued settings.ini"));
+        WriteFile(copy, "[General]\nZone=4\n");
+        QVERIFY(IniSettingsStore(Path(), {copy}).RescuedCopy());
+        QCOMPARE(::chmod(QFile::encodeName(QFileInfo(copy).absolutePath()).constData(), 0777), 0);
+        QVERIFY(!IniSettingsStore(Path(), {copy}).RescuedCopy());
+    }
+
     void settingsNotToBeWrittenKeepNoCopy()
     {
         QVERIFY(QDir().mkpath(QFileInfo(Path()).absolutePath()));

@@ -81,6 +81,21 @@ private slots:
         QVERIFY(QFileInfo::exists(InRuntime()));
     }
 
+    void entriesOthersCouldHavePutThereAreNotRead_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("a folder all may write") << true;
+        QTest::newRow("a file all may write") << false;
+    }
+    void entriesOthersCouldHavePutThereAreNotRead()
+    {
+        QFETCH(bool, folder);
+        QVERIFY(WaitingEntriesFile(Beside(), InRuntime()).Write(Lines));
+        const QString opened = folder ? QFileInfo(Beside()).absolutePath() : Beside();
+        QCOMPARE(::chmod(QFile::encodeName(opened).constData(), folder ? 0777 : 0666), 0);
+        QVERIFY(WaitingEntriesFile(Beside(), InRuntime()).Read().isEmpty());
+    }
+
     void neitherPlaceSaysWhy()
     {
         for (const QString& path : {Beside(), InRuntime()}) {

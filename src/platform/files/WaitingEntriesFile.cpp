@@ -15,8 +15,10 @@ constexpr qint64 LargestRecord = 64 * 1024 * 1024;
 
 QList<WaitingLine> ReadLines(const QString& path)
 {
+    // Entries that someone else could have put there are not written into the logbook.
     QByteArray bytes;
-    if (QFileInfo(path).isSymLink() || ReadWholeFile(path, LargestRecord, bytes))
+    if (QFileInfo(path).isSymLink() || OthersMayChange(QFileInfo(path).absolutePath()) || OthersMayChange(path) ||
+        ReadWholeFile(path, LargestRecord, bytes))
         return {};
     QList<WaitingLine> lines;
     for (const QByteArray& line : bytes.split('\n')) {

@@ -178,8 +178,9 @@ QString IniSettingsStore::KeepRescueCopy()
 std::optional<RescuedSettings> IniSettingsStore::RescuedCopy() const
 {
     for (const QString& path : rescuePaths_) {
+        // A copy that someone else could have put there is not offered.
         const QFileInfo copy(path);
-        if (copy.isFile() && !copy.isSymLink())
+        if (copy.isFile() && !copy.isSymLink() && !OthersMayChange(copy.absolutePath()) && !OthersMayChange(path))
             return RescuedSettings{path, copy.lastModified()};
     }
     return std::nullopt;
