@@ -3,6 +3,7 @@
 #include "core/Conversions.h"
 #include "core/Settings.h"
 #include "core/ValueForms.h"
+#include "platform/dialogs/NoticeText.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <array>
@@ -36,6 +37,20 @@ std::array<AlarmField, 9> AlarmFields(AlarmRecord& a)
     }};
 }
 
+// The alarms the section holds, up to the highest number that has a key of its
+// own: with a count that cannot be read, a new alarm must not take a stored one's keys.
+std::int16_t StoredAlarmCount(const SettingsStore& store)
+{
+    AlarmRecord probe;
+    for (int n = MaxAlarms; n >= 1; --n) {
+        for (const AlarmField& field : AlarmFields(probe)) {
+            if (store.Contains(Section, Key(field.name, n)))
+                return std::int16_t(n);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 QStringList LoadAlarms(const SettingsStore& store, AlarmTableState& alarms)
@@ -45,8 +60,11 @@ QStringList LoadAlarms(const SettingsStore& store, AlarmTableState& alarms)
     const QString countText = store.Read(Section, countKey, QStringLiteral("0"));
     std::optional<std::int16_t> count = Conversions::ToInt16(countText);
     if (!count || *count < 0) {
-        unreadable.append(UnreadableSetting(Section, countKey, countText, QStringLiteral("0")));
-        count = 0;
+        count = StoredAlarmCount(store);
+        unreadable.append(*count == 0 ? UnreadableSetting(Section, countKey, countText, QStringLiteral("0"))
+                                      : QStringLiteral("[%1] Count = %2 (the %3 alarms the file holds are loaded)")
+                                            .arg(Section, NoticeQuoted(countText))
+                                            .arg(*count));
     } else if (*count > MaxAlarms) {
         unreadable.append(
             QStringLiteral("[%1] Count = \"%2\" (Veltrane keeps at most %3 alarms; the first %3 are loaded)")

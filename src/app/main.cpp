@@ -11,6 +11,7 @@
 #include "platform/dialogs/TextHelpViewer.h"
 #include "platform/files/LastRunningFile.h"
 #include "platform/files/RingingFile.h"
+#include "platform/files/WaitingEntriesFile.h"
 #include "platform/network/NetworkDialUpCheck.h"
 #include "platform/print/QtPrinter.h"
 #include "platform/settings/IniSettingsStore.h"
@@ -119,7 +120,7 @@ int main(int argc, char* argv[])
     });
 
     SystemClock clock;
-    IniSettingsStore store(IniSettingsStore::UserFilePath());
+    IniSettingsStore store(IniSettingsStore::UserFilePath(), IniSettingsStore::UserRescuePaths());
     QtDialogs dialogs;
     TextHelpViewer help;
     PulseWavePlayer player;
@@ -131,10 +132,12 @@ int main(int argc, char* argv[])
     LastRunningFile lastRunning(LastRunningFile::UserFilePath());
     JournalSocket journal;
     RingingFile ringing(RingingFile::UserFilePath());
+    WaitingEntriesFile waitingEntries = WaitingEntriesFile::ForSettingsFile(IniSettingsStore::UserFilePath());
     ProgramState state;
-    const Platform platform{store,   clock,         messages,        dialogs,         help,     player,
-                            startup, programFolder, folders.logbook, folders.scratch, launcher, clockSetter,
-                            dialUp,  timeClient,    printer,         lastRunning,     journal,  ringing};
+    const Platform platform{store,       clock,       messages,      dialogs,         help,
+                            player,      startup,     programFolder, folders.logbook, folders.scratch,
+                            launcher,    clockSetter, dialUp,        timeClient,      printer,
+                            lastRunning, journal,     ringing,       waitingEntries};
 
     LinuxSystemEvents systemEvents(QDBusConnection::systemBus());
     std::unique_ptr<frmMain> mainWindow;

@@ -10,14 +10,14 @@ namespace {
 const QString FolderName = QStringLiteral("Veltrane 2");
 
 // An XDG base folder: the variable when it names an absolute path, otherwise the
-// default under the home folder (a relative value is to be ignored).
+// default under the home folder (a relative value is to be ignored), which the
+// user database gives when HOME is not set.
 QString BaseFolder(const QProcessEnvironment& environment, const QString& variable, const QString& underHome)
 {
     const QString value = environment.value(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return value;
-    const QString home = environment.value(QStringLiteral("HOME"), QDir::homePath());
-    return QDir(home).filePath(underHome);
+    return QDir(HomeFolder(environment.value(QStringLiteral("HOME")))).filePath(underHome);
 }
 
 } // namespace
@@ -27,9 +27,14 @@ ProgramFolders FoldersFor(const QString& programFolder, bool writable, const QPr
     if (writable)
         return {programFolder, QString()};
     return {
-        QDir(BaseFolder(environment, QStringLiteral("XDG_DATA_HOME"), QStringLiteral(".local/share")))
-            .filePath(FolderName),
+        UserDataFolder(environment),
         QDir(BaseFolder(environment, QStringLiteral("XDG_CACHE_HOME"), QStringLiteral(".cache"))).filePath(FolderName)};
+}
+
+QString UserDataFolder(const QProcessEnvironment& environment)
+{
+    return QDir(BaseFolder(environment, QStringLiteral("XDG_DATA_HOME"), QStringLiteral(".local/share")))
+        .filePath(FolderName);
 }
 
 QString PrepareScratchFile(const QString& scratchFolder, const QString& name)

@@ -16,6 +16,10 @@ struct ProgramFolders {
 // The folders for a program folder that the user can or cannot write.
 ProgramFolders FoldersFor(const QString& programFolder, bool writable, const QProcessEnvironment& environment);
 
+// The user's own data folder, where the logbook goes when the program folder cannot
+// be written or holds a logbook that others may change.
+QString UserDataFolder(const QProcessEnvironment& environment);
+
 // The path of a scratch file in its folder, the folder made first when it is missing.
 QString PrepareScratchFile(const QString& scratchFolder, const QString& name);
 

@@ -13,6 +13,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/sound/WaveFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <array>
@@ -213,6 +214,13 @@ QString NotWritten(const QString& reason)
 QString SettingsNotSavedMessage(const QString& reason)
 {
     return NotWritten(reason) + QStringLiteral("Changes made in this run are lost.");
+}
+
+QString SettingsRescuedMessage(const QString& reason, const QString& where)
+{
+    return NotWritten(reason) +
+        QStringLiteral("The changes of this run are kept in %1 and offered at the next start.")
+            .arg(QDir::toNativeSeparators(where));
 }
 
 QString AlarmsNotSavedMessage(const QString& reason)

@@ -44,6 +44,8 @@ bool SoundPlays(MessageBoxes& messages, const QString& path);
 
 // The message at exit when the store was not written, for the store's reason.
 QString SettingsNotSavedMessage(const QString& reason);
+// The same when they could be kept elsewhere for the next start.
+QString SettingsRescuedMessage(const QString& reason, const QString& where);
 // The message when a save during the run failed, for the store's reason.
 QString AlarmsNotSavedMessage(const QString& reason);
 

@@ -13,6 +13,7 @@ class Printer;
 class RingingRecord;
 class SettingsStore;
 class TimeClient;
+class WaitingEntriesRecord;
 class StartupEntry;
 class SystemJournal;
 class WavePlayer;
@@ -34,7 +35,8 @@ struct Platform {
     const DialUpCheck& dialUp;
     TimeClient& timeClient; // the one request of the sync window
     Printer& printer;
-    LastRunningRecord& lastRunning; // the last minute the program was seen running
-    SystemJournal& journal;         // where each logbook entry is also sent
-    RingingRecord& ringing;         // the alarms ringing unanswered
+    LastRunningRecord& lastRunning;       // the last minute the program was seen running
+    SystemJournal& journal;               // where each logbook entry is also sent
+    RingingRecord& ringing;               // the alarms ringing unanswered
+    WaitingEntriesRecord& waitingEntries; // logbook entries kept for their file across runs
 };

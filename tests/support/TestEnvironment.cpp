@@ -50,9 +50,9 @@ Platform TestEnvironment::MakePlatform() { return MakePlatform(store, clock); }
 Platform TestEnvironment::MakePlatform(SettingsStore& otherStore, const ComputerClock& otherClock)
 {
     const QString logbook = logbookFolder.isEmpty() ? folder.path() : logbookFolder;
-    return Platform{otherStore, otherClock,    messages, dialogs,       help,     player,
-                    startup,    folder.path(), logbook,  scratchFolder, launcher, clockSetter,
-                    dialUp,     timeClient,    *printer, lastRunning,   journal,  ringing};
+    return Platform{otherStore,    otherClock,  messages,      dialogs,  help,          player, startup,
+                    folder.path(), logbook,     scratchFolder, launcher, clockSetter,   dialUp, timeClient,
+                    *printer,      lastRunning, journal,       ringing,  waitingEntries};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

@@ -9,6 +9,7 @@
 #include "support/MemoryLastRunning.h"
 #include "support/MemoryRingingRecord.h"
 #include "support/MemorySettingsStore.h"
+#include "support/MemoryWaitingEntries.h"
 #include "support/RecordingClockSetter.h"
 #include "support/RecordingJournal.h"
 #include "support/RecordingPrinter.h"
@@ -62,7 +63,8 @@ public:
     XdgAutostart startup{autostartFolder.path()};
     MemoryLastRunning lastRunning; // nothing recorded: a first run
     RecordingJournal journal;
-    MemoryRingingRecord ringing; // nothing ringing from an earlier run
+    MemoryRingingRecord ringing;         // nothing ringing from an earlier run
+    MemoryWaitingEntries waitingEntries; // no logbook entry waiting from an earlier run
     ProgramState state;
     QTemporaryDir folder;
     // Set before loading for a system install, whose logbook and scratch files live

@@ -51,9 +51,10 @@ bool OnScreen(QWidget* window)
 Platform WithAdapters(TestEnvironment& env, ClockSetter& clockSetter, TimeClient& timeClient)
 {
     const Platform p = env.MakePlatform();
-    return Platform{p.store,   p.clock,         p.messages,      p.dialogs,       p.help,     p.player,
-                    p.startup, p.programFolder, p.logbookFolder, p.scratchFolder, p.launcher, clockSetter,
-                    p.dialUp,  timeClient,      p.printer,       p.lastRunning,   p.journal,  p.ringing};
+    return Platform{p.store,       p.clock,     p.messages,      p.dialogs,       p.help,
+                    p.player,      p.startup,   p.programFolder, p.logbookFolder, p.scratchFolder,
+                    p.launcher,    clockSetter, p.dialUp,        timeClient,      p.printer,
+                    p.lastRunning, p.journal,   p.ringing,       p.waitingEntries};
 }
 
 // The fake clock reads what the real one read a moment ago: the time client

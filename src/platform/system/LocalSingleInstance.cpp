@@ -1,5 +1,7 @@
 #include "platform/system/LocalSingleInstance.h"
 
+#include "platform/files/Files.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -93,7 +95,10 @@ LocalSingleInstance::~LocalSingleInstance()
 std::optional<QString> LocalSingleInstance::MakeFolderPrivate()
 {
     const QByteArray path = QFile::encodeName(folder_);
-    if (!QDir().mkpath(QFileInfo(folder_).absolutePath()) || (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST))
+    // The settings folder too is made for the user alone, whatever the umask.
+    if (const std::optional<FileFailure> failure = MakePrivateFolder(QFileInfo(folder_).absolutePath()))
+        return QStringLiteral("%1: %2").arg(failure->path, failure->description);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return QStringLiteral("%1: %2").arg(folder_, SystemError());
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)

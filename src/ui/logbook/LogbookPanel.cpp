@@ -168,8 +168,8 @@ void LogbookPanel::SetSafetyEventsOnly(bool safetyOnly)
 
 bool LogbookPanel::OpenLogForReading(QDate date)
 {
-    MakePrivateFolder(LogsFolder(platform_.logbookFolder));
-    const QString path = LogFilePath(platform_.logbookFolder, date);
+    MakePrivateFolder(LogsFolder(writer_.LogbookFolder()));
+    const QString path = LogFilePath(writer_.LogbookFolder(), date);
     if (!QFileInfo::exists(path)) {
         txtLog->setPlainText(NotAvailable);
         cmdPrint->setEnabled(false);
@@ -287,7 +287,7 @@ void LogbookPanel::ReportRefreshFailure(const FileFailure& failure)
 
 void LogbookPanel::MarkAvailableLogs()
 {
-    for (const QDate day : DaysWithLogFiles(platform_.logbookFolder))
+    for (const QDate day : DaysWithLogFiles(writer_.LogbookFolder()))
         Calendar()->MarkLogDate(day);
 }
 

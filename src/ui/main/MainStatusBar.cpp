@@ -44,12 +44,16 @@ void MainStatusBar::AddMainPanel(MainPanel panel, const QString& key, const QStr
 
 void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount)
 {
-    QString first = MissedStatusText(missedCount);
+    QStringList first;
+    if (!logbookWaiting_.isEmpty())
+        first << logbookWaiting_;
     if (recordFailed_)
-        first = first.isEmpty() ? RecordFailedStatus() : RecordFailedStatus() + QStringLiteral(", ") + first;
+        first << RecordFailedStatus();
+    if (const QString missed = MissedStatusText(missedCount); !missed.isEmpty())
+        first << missed;
     SetPanelText(QStringLiteral("Status"),
-                 (first.isEmpty() ? QString() : first + QStringLiteral(", ")) + QString::number(alarmCount) +
-                     QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
+                 (first.isEmpty() ? QString() : first.join(QStringLiteral(", ")) + QStringLiteral(", ")) +
+                     QString::number(alarmCount) + QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
                      (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
                      (internetClock ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
 }
@@ -68,7 +72,33 @@ void MainStatusBar::ShowRinging(int count, const QKeySequence& nextKey)
 void MainStatusBar::ShowRecordFailure(const QString& reason)
 {
     recordFailed_ = true;
-    SetPanelNote(QStringLiteral("Status"), RecordFailedTip(reason));
+    recordTip_ = RecordFailedTip(reason);
+    ShowNotes();
+}
+
+void MainStatusBar::ShowLogbookWaiting(const QString& status, const QString& tip)
+{
+    logbookWaiting_ = status;
+    logbookTip_ = status.isEmpty() ? QString() : tip;
+    // Red while the record is not on the disk; the bar's own colours once it is.
+    QLabel* panel = TextPanel(QStringLiteral("Status"));
+    QPalette colours;
+    if (!status.isEmpty()) {
+        colours = panel->palette();
+        colours.setColor(QPalette::WindowText, ColourFromNumber(SyncRed));
+    }
+    panel->setPalette(colours);
+    ShowNotes();
+}
+
+void MainStatusBar::ShowNotes()
+{
+    QStringList notes;
+    for (const QString& note : {logbookTip_, recordTip_}) {
+        if (!note.isEmpty())
+            notes << note;
+    }
+    SetPanelNote(QStringLiteral("Status"), notes.join(QLatin1Char('\n')));
 }
 
 void MainStatusBar::SetFlash(bool on)

@@ -20,6 +20,8 @@ public:
     void ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount);
     // The running minute could not be recorded: said first from now on, the reason in the tip.
     void ShowRecordFailure(const QString& reason);
+    // Logbook entries wait for their file: said first, in red, with the tip; none when status is empty.
+    void ShowLogbookWaiting(const QString& status, const QString& tip);
     // One side of the flashing: red, or the normal look.
     void SetFlash(bool on);
     // The count of alarms ringing unanswered, hidden when none rings; nextKey
@@ -34,6 +36,11 @@ private:
     void AddMainPanel(MainPanel panel, const QString& key, const QString& icon, const QString& toolTip,
                       const QKeySequence& shortcut, int width);
 
+    void ShowNotes();
+
     QToolButton* ringing_ = nullptr;
     bool recordFailed_ = false;
+    QString recordTip_;
+    QString logbookWaiting_; // the status bar's words while entries wait; empty while none does
+    QString logbookTip_;
 };

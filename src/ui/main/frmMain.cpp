@@ -6,6 +6,8 @@
 #include "core/Colours.h"
 #include "core/Conversions.h"
 #include "core/Settings.h"
+#include "core/SettingsRescue.h"
+#include "logbook/LogbookWaiting.h"
 #include "platform/clock/ComputerClock.h"
 #include "platform/dialogs/HelpViewer.h"
 #include "platform/dialogs/MessageBoxes.h"
@@ -53,7 +55,7 @@ constexpr int ClosedHeight = frmMain::ClockPanelHeight + MainStatusBar::HeightTw
 frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     : QWidget(parent), platform_(std::move(platform)), state_(state), settings_(state.settings),
       writer_(platform_.logbookFolder, platform_.clock, settings_, panelSettings_, platform_.messages,
-              &platform_.journal)
+              &platform_.journal, &platform_.waitingEntries)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(ClockLogo(64)));
@@ -87,6 +89,12 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     stsBar = new MainStatusBar(this);
     connect(stsBar, &MainStatusBar::PanelClick, this, &frmMain::stsBar_PanelClick);
     layout->addWidget(stsBar);
+    connect(&writer_, &LogbookWriter::WaitingChanged, this, [this] {
+        const int waiting = writer_.WaitingCount();
+        stsBar->ShowLogbookWaiting(waiting > 0 ? WaitingStatus(waiting, writer_.WaitingReason()) : QString(),
+                                   WaitingTip(writer_.WaitingReason(), writer_.NotKeptReason()));
+        ShowStatus();
+    });
 
     ringing_ = new RingingWindows(platform_, state_, writer_, *this);
     connect(ringing_, &RingingWindows::SelectionToShow, picAlarm, &AlarmPanel::ShowSelectedAlarmAgain);
@@ -109,6 +117,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(minute_, &MinuteWatch::AlarmsMissed, ringing_, &RingingWindows::RingMissed);
     connect(minute_, &MinuteWatch::DayChanged, picLog, &LogbookPanel::NewDay);
     connect(minute_, &MinuteWatch::MinuteExamined, this, [this](bool quarterHour) {
+        writer_.WriteWaiting();
         ringing_->EscalateOverdue();
         if (settings_.AutoSync)
             sync_->CheckSync(SyncCheckMode::StartWhenDue);
@@ -172,6 +181,7 @@ void frmMain::Form_Load()
     setWindowTitle(QStringLiteral("Veltrane"));
     SetOuterHeight(ClosedHeight);
 
+    OfferRescuedSettings(platform_.store, platform_.messages);
     SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, panelSettings_);
     loader.LoadSettings(settings_);
     FollowComputerDaylight(settings_.AutoDayLight, settings_.DayLight, platform_.clock.Now());
