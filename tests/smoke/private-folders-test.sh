@@ -16,7 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 [ $# -eq 1 ] || fail "usage: $0 /path/to/veltrane"
 exe_source=$1
 [ -x "$exe_source" ] || fail "executable not found: $exe_source"
-require_tools xvfb-run xwininfo xauth setsid stat find
+require_tools Xvfb xwininfo xauth setsid stat find
 
 export QT_QPA_PLATFORM=xcb
 
