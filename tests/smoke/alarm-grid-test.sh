@@ -17,8 +17,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 require_tools Xvfb xauth xwininfo xprop openbox setsid
 
 export TZ=UTC
-mkdir -p "$XDG_CONFIG_HOME/Veltrane 2" "$work_dir/program"
-cp -a "$(dirname "$1")/." "$work_dir/program/"
+mkdir -p "$XDG_CONFIG_HOME/Veltrane 2"
+copy_run_folder "$1" "$work_dir/program"
 
 # The alarms' minute must come after the minute in which start-up runs
 # (that minute counts as seen): the whole minute after ten seconds from now.

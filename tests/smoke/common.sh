@@ -28,8 +28,7 @@ remove_at_end "$work_dir"
 # program's folder is the executable's, with its help file and sound beside it.
 copy_program() {
   program_dir="$work_dir/program"
-  mkdir -p "$program_dir"
-  cp -a "$(dirname "$1")/." "$program_dir/"
+  copy_run_folder "$1" "$program_dir"
 }
 
 cleanup() {
@@ -44,6 +43,7 @@ trap 'exit 143' TERM
 
 SMOKE_INNER_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/inner-lib.sh"
 export SMOKE_INNER_LIB
+source "$SMOKE_INNER_LIB"
 export XDG_CONFIG_HOME="$work_dir/config" XDG_STATE_HOME="$work_dir/state" XDG_RUNTIME_DIR="$work_dir/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"

@@ -1,6 +1,15 @@
 # What the scripts run inside the virtual display share, sourced there as
 # "$SMOKE_INNER_LIB" once the program's process id is in `pid`.
 
+# Copies the run folder of the executable $1 into the folder $2: the program with its
+# help file and sounds, without what a run of the program there left behind (its
+# logbook, its scratch files), so a test starts from the folder as the build made it.
+copy_run_folder() {
+  mkdir -p "$2"
+  cp -a "$(dirname "$1")/." "$2/"
+  rm -rf "$2/Logs" "$2/LogBook.rtf" "$2/VeltraneTable.rtf"
+}
+
 # Polls up to $1 tenths of a second for a window line of xwininfo matching $2;
 # status 2 when the program ended meanwhile.
 wait_for_window() {

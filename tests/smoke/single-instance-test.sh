@@ -20,8 +20,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 require_tools Xvfb xauth xwininfo xprop openbox setsid xlogo
 
 program_dir="$work_dir/program"
-mkdir -p "$program_dir" "$XDG_CONFIG_HOME/Veltrane 2"
-cp -a "$(dirname "$1")/." "$program_dir/"
+mkdir -p "$XDG_CONFIG_HOME/Veltrane 2"
+copy_run_folder "$1" "$program_dir"
 printf '%s\n' '[General]' 'LogOn=1' 'LogSafetyOnly=False' >"$XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini"
 # A runtime folder the program cannot write: as root, without the right to override file modes.
 mkdir -m 0500 "$work_dir/read-only-runtime"
