@@ -58,6 +58,15 @@ grep -qx 'Exec="/usr/lib/veltrane/veltrane"' "$entry" || fail "the menu entry do
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/veltrane.metainfo.xml" >"$work/appstream.txt" 2>&1 ||
   fail "the metainfo does not validate: $(cat "$work/appstream.txt")"
 
+# The licence, in the machine-readable copyright format and in the software centres' description.
+copyright=$work/root/usr/share/doc/veltrane/copyright
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "the copyright file is not in the machine-readable format: $(head -n 1 "$copyright")"
+grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file does not name the GPL version 3 or later"
+grep -qF '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point at the licence's text"
+grep -qx '  <project_license>GPL-3.0-or-later</project_license>' "$work/root/usr/share/metainfo/veltrane.metainfo.xml" ||
+  fail "the metainfo names no project licence"
+
 # Lintian: no error; a warning only where the README names it with its reason.
 lintian "$deb" >"$work/lintian.txt" 2>/dev/null || true
 if grep '^E: ' "$work/lintian.txt"; then fail "lintian reports the errors above"; fi
