@@ -55,6 +55,7 @@ sh -n "$launcher" || fail "the launcher is not a valid shell script"
 entry=$work/root/usr/share/applications/veltrane.desktop
 desktop-file-validate "$entry" || fail "the menu entry does not validate"
 grep -qx 'Exec="/usr/lib/veltrane/veltrane"' "$entry" || fail "the menu entry does not start the installed program: $(grep ^Exec= "$entry")"
+grep -qx 'TryExec=/usr/lib/veltrane/veltrane' "$entry" || fail "the menu entry's TryExec is not the installed program: $(grep ^TryExec= "$entry")"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/veltrane.metainfo.xml" >"$work/appstream.txt" 2>&1 ||
   fail "the metainfo does not validate: $(cat "$work/appstream.txt")"
 

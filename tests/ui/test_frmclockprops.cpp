@@ -833,6 +833,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY2(text.contains("\nExec=\"/usr/bin/veltrane\"\n"), qPrintable(text));
+        // Removing the package removes the launcher: the session then passes the entry over.
+        QVERIFY2(text.contains("\nTryExec=/usr/bin/veltrane\n"), qPrintable(text));
     }
 
     // The box is ticked by default; unticked, it is stored, and the next run's entries stay on the desk.
