@@ -35,7 +35,9 @@ private:
 // The one notice that names what of the settings could not be read or used:
 // the store's own problems (a file, its lines), then each key made by UnreadableSetting.
 QString UnreadableSettingsMessage(const QStringList& lines);
-QString UnreadableSetting(const QString& section, const QString& key, const QString& text, const QString& defaultText);
+// why, when given, says what is wrong with the text.
+QString UnreadableSetting(const QString& section, const QString& key, const QString& text, const QString& defaultText,
+                          const QString& why = QString());
 
 // A sound file that was chosen or is named in the settings and cannot be played, and why.
 QString UnplayableSoundMessage(const QString& path, const QString& problem);

@@ -6,7 +6,9 @@
 #include "ui/widgets/Twips.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QToolButton>
+#include <QVariant>
 
 MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
 {
@@ -44,12 +46,16 @@ void MainStatusBar::AddMainPanel(MainPanel panel, const QString& key, const QStr
 
 void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount)
 {
-    QString first = MissedStatusText(missedCount);
+    QStringList first;
+    if (!gatewayFailure_.isEmpty())
+        first << gatewayFailure_;
     if (recordFailed_)
-        first = first.isEmpty() ? RecordFailedStatus() : RecordFailedStatus() + QStringLiteral(", ") + first;
+        first << RecordFailedStatus();
+    if (const QString missed = MissedStatusText(missedCount); !missed.isEmpty())
+        first << missed;
     SetPanelText(QStringLiteral("Status"),
-                 (first.isEmpty() ? QString() : first + QStringLiteral(", ")) + QString::number(alarmCount) +
-                     QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
+                 (first.isEmpty() ? QString() : first.join(QStringLiteral(", ")) + QStringLiteral(", ")) +
+                     QString::number(alarmCount) + QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
                      (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
                      (internetClock ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
 }
@@ -68,7 +74,41 @@ void MainStatusBar::ShowRinging(int count, const QKeySequence& nextKey)
 void MainStatusBar::ShowRecordFailure(const QString& reason)
 {
     recordFailed_ = true;
-    SetPanelNote(QStringLiteral("Status"), RecordFailedTip(reason));
+    recordTip_ = RecordFailedTip(reason);
+    ShowNotes();
+}
+
+void MainStatusBar::ShowGatewayFailure(const QString& status, const QString& detail)
+{
+    gatewayFailure_ = status;
+    gatewayTip_ = detail + QStringLiteral(". This stays until an overdue alarm's gateway ends with status 0.");
+    ShowNotes();
+    QLabel* panel = TextPanel(QStringLiteral("Status"));
+    SetBackColor(panel, SyncRed);
+    SetForeColor(panel, White);
+}
+
+void MainStatusBar::ClearGatewayFailure()
+{
+    if (gatewayFailure_.isEmpty())
+        return;
+    gatewayFailure_.clear();
+    gatewayTip_.clear();
+    ShowNotes();
+    QLabel* panel = TextPanel(QStringLiteral("Status"));
+    panel->setProperty("BackColor", QVariant());
+    panel->setProperty("ForeColor", QVariant());
+    panel->setAutoFillBackground(false);
+    panel->setPalette(QPalette()); // the bar's own again
+}
+
+void MainStatusBar::ShowNotes()
+{
+    QStringList notes;
+    for (const QString& note : {gatewayTip_, recordTip_})
+        if (!note.isEmpty())
+            notes << note;
+    SetPanelNote(QStringLiteral("Status"), notes.join(QLatin1Char('\n')));
 }
 
 void MainStatusBar::SetFlash(bool on)

@@ -20,6 +20,10 @@ public:
     void ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount);
     // The running minute could not be recorded: said first from now on, the reason in the tip.
     void ShowRecordFailure(const QString& reason);
+    // An overdue alarm's gateway failed: said first, with the detail in the tip, and
+    // the status panel red, until ClearGatewayFailure.
+    void ShowGatewayFailure(const QString& status, const QString& detail);
+    void ClearGatewayFailure();
     // One side of the flashing: red, or the normal look.
     void SetFlash(bool on);
     // The count of alarms ringing unanswered, hidden when none rings; nextKey
@@ -34,6 +38,11 @@ private:
     void AddMainPanel(MainPanel panel, const QString& key, const QString& icon, const QString& toolTip,
                       const QKeySequence& shortcut, int width);
 
+    void ShowNotes();
+
     QToolButton* ringing_ = nullptr;
     bool recordFailed_ = false;
+    QString recordTip_;
+    QString gatewayFailure_; // what the status says first; empty while none stands
+    QString gatewayTip_;
 };

@@ -98,6 +98,14 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(ringing_, &RingingWindows::RingingCountChanged, stsBar,
             [this](int count) { stsBar->ShowRinging(count, frmAlarm::NextRingingKey()); });
     connect(stsBar, &MainStatusBar::RingingClick, ringing_, &RingingWindows::ActivateNextRinging);
+    connect(ringing_, &RingingWindows::GatewayFailed, this, [this](const QString& status, const QString& detail) {
+        stsBar->ShowGatewayFailure(status, detail);
+        ShowStatus();
+    });
+    connect(ringing_, &RingingWindows::GatewaySucceeded, this, [this] {
+        stsBar->ClearGatewayFailure();
+        ShowStatus();
+    });
 
     minute_ = new MinuteWatch(platform_.clock, platform_.lastRunning, state_.alarms, settings_.InetMinOffset, this);
     connect(minute_, &MinuteWatch::NewMinuteShown, this, [this] {
