@@ -14,6 +14,7 @@
 #include "platform/network/NetworkDialUpCheck.h"
 #include "platform/print/QtPrinter.h"
 #include "platform/settings/IniSettingsStore.h"
+#include "platform/settings/LayeredSettingsStore.h"
 #include "platform/sound/PulseWavePlayer.h"
 #include "platform/system/JournalSocket.h"
 #include "platform/system/LinuxSystemEvents.h"
@@ -122,7 +123,8 @@ int main(int argc, char* argv[])
     });
 
     SystemClock clock;
-    IniSettingsStore store(IniSettingsStore::UserFilePath());
+    IniSettingsStore userStore(IniSettingsStore::UserFilePath());
+    LayeredSettingsStore store(userStore, LayeredSettingsStore::SystemFilePath());
     QtDialogs dialogs;
     TextHelpViewer help;
     PulseWavePlayer player;

@@ -23,9 +23,11 @@ deb=$work/out/veltrane_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "its version '$(dpkg-deb -f "$deb" Version)' is not $version"
 
 # Every file of the package, with its mode: "mode path".
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $6 }' | sort -k2 >"$work/files"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { path = $6; for (i = 7; i <= NF; i++) path = path " " $i; print $1, path }' |
+  sort -k2 >"$work/files"
 expected() {
   cat <<'FILES'
+-rw-r--r-- ./etc/xdg/Veltrane 2/Veltrane 2.ini
 -rwxr-xr-x ./usr/bin/veltrane
 -rwxr-xr-x ./usr/lib/veltrane/veltrane
 -rw-r--r-- ./usr/lib/veltrane/DefaultAlarm.Wav
@@ -58,6 +60,17 @@ grep -qx 'Exec="/usr/lib/veltrane/veltrane"' "$entry" || fail "the menu entry do
 grep -qx 'TryExec=/usr/lib/veltrane/veltrane' "$entry" || fail "the menu entry's TryExec is not the installed program: $(grep ^TryExec= "$entry")"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/veltrane.metainfo.xml" >"$work/appstream.txt" 2>&1 ||
   fail "the metainfo does not validate: $(cat "$work/appstream.txt")"
+
+# The system-wide settings: a conffile, so an upgrade keeps the centre's edits, and every key
+# commented out, so that as installed it changes nothing.
+dpkg-deb -e "$deb" "$work/control"
+grep -qx '/etc/xdg/Veltrane 2/Veltrane 2.ini' "$work/control/conffiles" ||
+  fail "the system-wide settings are not a conffile: $(cat "$work/control/conffiles" 2>/dev/null)"
+system_settings="$work/root/etc/xdg/Veltrane 2/Veltrane 2.ini"
+if grep -Env '^[[:space:]]*([;#].*|\[[A-Za-z]+\])?[[:space:]]*$' "$system_settings"; then
+  fail "the lines above of the system-wide settings are not comments"
+fi
+grep -q '^\[Locked\]$' "$system_settings" || fail "the system-wide settings show no [Locked] section"
 
 # The licence, in the machine-readable copyright format and in the software centres' description.
 copyright=$work/root/usr/share/doc/veltrane/copyright

@@ -17,4 +17,7 @@ public:
     virtual QString FlushError() const { return {}; }
     // One sentence for each thing of the store that could not be read.
     virtual QStringList Problems() const { return {}; }
+    // Whether the key's value is fixed for this desk (by the system-wide settings):
+    // it is not to be changed, and writing it changes nothing.
+    virtual bool Locked(const QString& /*section*/, const QString& /*key*/) const { return false; }
 };
