@@ -51,6 +51,9 @@ trap 'exit 143' TERM
 SMOKE_INNER_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/inner-lib.sh"
 export SMOKE_INNER_LIB
 export XDG_CONFIG_HOME="$work_dir/config" XDG_STATE_HOME="$work_dir/state" XDG_RUNTIME_DIR="$work_dir/runtime"
+# No system-wide settings but a test's own, and a computer on the default zone's time (Pacific),
+# as a desk's is, unless a test says otherwise.
+export XDG_CONFIG_DIRS="$work_dir/config-dirs" TZ=America/Los_Angeles
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 

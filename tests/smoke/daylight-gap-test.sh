@@ -37,6 +37,7 @@ cat >"$XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini" <<'INI'
 [General]
 LogOn=1
 LogSafetyOnly=False
+Zone=3
 [Alarms]
 Count=2
 Message 1=Skipped round

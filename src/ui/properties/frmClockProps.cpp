@@ -278,7 +278,7 @@ void frmClockProps::Connect()
         SetEnabled(chkDayLight, !on);
         // Followed at once; the box's own handler redraws what depends on it.
         bool dayLight = settings_.DayLight;
-        if (FollowComputerDaylight(on, dayLight, platform_.clock.Now()))
+        if (FollowComputerDaylight(on, settings_.Zone, dayLight, platform_.clock))
             chkDayLight->setChecked(dayLight);
     });
     connect(chkUTCRule, &QCheckBox::toggled, this, [this](bool on) { settings_.UTCRule = on; });
