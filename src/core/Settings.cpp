@@ -274,6 +274,16 @@ void SettingsLoader::ReportUnreadable()
         messages_.Notice(UnreadableSettingsMessage(lines));
 }
 
+QList<std::pair<QString, QString>> SettingsKeys()
+{
+    SettingsValues values;
+    HeldValues held{values};
+    QList<std::pair<QString, QString>> keys;
+    for (const Setting& s : SettingsTable(held, QString()))
+        keys.append({UnreadName(s), s.defaultText});
+    return keys;
+}
+
 bool SaveSettings(const SettingsValues& values, const SettingsControls& controls, SettingsStore& store)
 {
     SettingsValues written = values; // the table points at values it could fill

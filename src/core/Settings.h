@@ -2,7 +2,10 @@
 
 #include "core/SettingsValues.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 class ComputerClock;
 class MessageBoxes;
@@ -48,6 +51,10 @@ bool SoundPlays(MessageBoxes& messages, const QString& path);
 QString SettingsNotSavedMessage(const QString& reason);
 // The message when a save during the run failed, for the store's reason.
 QString AlarmsNotSavedMessage(const QString& reason);
+
+// Every key of the sections "Font", "General" and "Sun" as "Section/Key", with its
+// default text, in the order they are read; that of LastSync, the moment of reading, empty.
+QList<std::pair<QString, QString>> SettingsKeys();
 
 // Writes every key at exit. False when the store could not be written.
 bool SaveSettings(const SettingsValues& values, const SettingsControls& controls, SettingsStore& store);
