@@ -1,6 +1,7 @@
 #include "platform/settings/IniSettingsStore.h"
 #include "platform/settings/LayeredSettingsStore.h"
 #include "support/ScopedEnvironment.h"
+#include "support/WaveFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,19 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QByteArray CentreFile = "[General]\n"
                               "EscalateMinutes=10\n"
@@ -77,8 +65,8 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, read);
         QFETCH(bool, locked);
-        QVERIFY(WriteFile(systemPath_, CentreFile));
-        QVERIFY(WriteFile(userPath_, "[General]\nEscalateMinutes=2\nAutoSyncHrs=48\nLogToJournal=1\nZone=4\n"));
+        WriteTestFile(systemPath_, CentreFile);
+        WriteTestFile(userPath_, "[General]\nEscalateMinutes=2\nAutoSyncHrs=48\nLogToJournal=1\nZone=4\n");
         IniSettingsStore user(userPath_);
         LayeredSettingsStore store(user, systemPath_);
         QCOMPARE(store.Read("General", key, "default"), read);
@@ -91,9 +79,9 @@ private slots:
     // is not copied into it: a later change of the system file reaches the desk.
     void writingLeavesLockedKeysAndTheCentresDefaults()
     {
-        QVERIFY(WriteFile(systemPath_, CentreFile));
+        WriteTestFile(systemPath_, CentreFile);
         const QByteArray userFile = "[General]\r\nEscalateMinutes=2\r\nZone=4\r\n";
-        QVERIFY(WriteFile(userPath_, userFile));
+        WriteTestFile(userPath_, userFile);
         {
             IniSettingsStore user(userPath_);
             LayeredSettingsStore store(user, systemPath_);
@@ -102,12 +90,12 @@ private slots:
             store.Write("General", "LogOn", "1");                // the centre's default, missing from the user's file
             store.Write("General", "Zone", "4");                 // as it was
             QVERIFY(store.Flush());
-            QCOMPARE(ReadFile(userPath_), userFile);
+            QCOMPARE(ReadTestFile(userPath_), userFile);
 
             store.Write("General", "LogOn", "0"); // the operator's own choice
             store.Write("General", "Zone", "3");
             QVERIFY(store.Flush());
-            QCOMPARE(ReadFile(userPath_), QByteArray("[General]\r\nEscalateMinutes=2\r\nZone=3\r\nLogOn=0\r\n"));
+            QCOMPARE(ReadTestFile(userPath_), QByteArray("[General]\r\nEscalateMinutes=2\r\nZone=3\r\nLogOn=0\r\n"));
             QCOMPARE(store.Read("General", "LogOn", "0"), QStringLiteral("0"));
         }
         // Once the user's file holds the key, the user's value stands, even the centre's.
@@ -115,12 +103,12 @@ private slots:
         LayeredSettingsStore store(user, systemPath_);
         store.Write("General", "LogOn", "1");
         QVERIFY(store.Flush());
-        QVERIFY(ReadFile(userPath_).contains("LogOn=1\r\n"));
+        QVERIFY(ReadTestFile(userPath_).contains("LogOn=1\r\n"));
     }
 
     void withoutASystemFileTheUsersStoreAlone()
     {
-        QVERIFY(WriteFile(userPath_, "[General]\nZone=4\n"));
+        WriteTestFile(userPath_, "[General]\nZone=4\n");
         IniSettingsStore user(userPath_);
         LayeredSettingsStore store(user, QString());
         QCOMPARE(store.Read("General", "Zone", "1"), QStringLiteral("4"));
@@ -128,7 +116,7 @@ private slots:
         QVERIFY(!store.Locked("General", "Zone"));
         store.Write("General", "LogOn", "1");
         QVERIFY(store.Flush());
-        QCOMPARE(ReadFile(userPath_), QByteArray("[General]\nZone=4\nLogOn=1\n"));
+        QCOMPARE(ReadTestFile(userPath_), QByteArray("[General]\nZone=4\nLogOn=1\n"));
     }
 
     // What the centre wrote that cannot be used is named, with the system file's path.
@@ -162,12 +150,12 @@ private slots:
         QFETCH(int, folderMode);
         QFETCH(QString, problem);
         QFETCH(bool, used);
-        QVERIFY(WriteFile(systemPath_, file));
+        WriteTestFile(systemPath_, file);
         if (mode != 0)
             QVERIFY(::chmod(QFile::encodeName(systemPath_).constData(), mode) == 0);
         if (folderMode != 0)
             QVERIFY(::chmod(QFile::encodeName(QFileInfo(systemPath_).absolutePath()).constData(), folderMode) == 0);
-        QVERIFY(WriteFile(userPath_, "[General]\nZone=4\n"));
+        WriteTestFile(userPath_, "[General]\nZone=4\n");
         IniSettingsStore user(userPath_);
         LayeredSettingsStore store(user, systemPath_);
         QCOMPARE(store.Problems().size(), 1);
@@ -194,14 +182,14 @@ private slots:
         const QString first = folder_->filePath("first");
         const QString second = folder_->filePath("second");
         const QString name = "Veltrane 2/Veltrane 2.ini";
-        QVERIFY(WriteFile(QDir(second).filePath(name), "[General]\n"));
+        WriteTestFile(QDir(second).filePath(name), "[General]\n");
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder_->path()));
-        QVERIFY(WriteFile(folder_->filePath("relative/" + name), "[General]\n"));
+        WriteTestFile(folder_->filePath("relative/" + name), "[General]\n");
         {
             ScopedEnvironment dirs("XDG_CONFIG_DIRS", ("relative:" + first + "::" + second).toUtf8());
             QCOMPARE(LayeredSettingsStore::SystemFilePath(), QDir(second).filePath(name));
-            QVERIFY(WriteFile(QDir(first).filePath(name), "[General]\n"));
+            WriteTestFile(QDir(first).filePath(name), "[General]\n");
             QCOMPARE(LayeredSettingsStore::SystemFilePath(), QDir(first).filePath(name));
         }
         ScopedEnvironment none("XDG_CONFIG_DIRS", folder_->filePath("empty").toUtf8());

@@ -100,36 +100,31 @@ private slots:
         QCOMPARE(told.ends.size(), 1);
     }
 
-    // The gateway waits on a child of its own: at the limit both are ended.
-    void aLongRunningChildIsEndedWithItsGateway()
+    // A child the gateway started is ended with it at the limit, whether the
+    // gateway waits for it or has ended, and been told, long before.
+    void aChildIsEndedWithItsGatewaysGroup_data()
     {
+        QTest::addColumn<QByteArray>("then");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("waited for: both at the limit") << QByteArray("wait\n") << "did not end in 2 s";
+        QTest::newRow("left running: the gateway's end told at once")
+            << QByteArray("exit 0\n") << "ended with status 0";
+    }
+    void aChildIsEndedWithItsGatewaysGroup()
+    {
+        QFETCH(QByteArray, then);
+        QFETCH(QString, text);
         QTemporaryDir folder;
         const QString child = folder.filePath(QStringLiteral("child"));
         QObject owner;
         Told told;
-        Run(Script(folder, "sleep 120 &\necho $! > '" + child.toUtf8() + "'\nwait\n"), &owner, told);
+        Run(Script(folder, "sleep 120 &\necho $! > '" + child.toUtf8() + "'\n" + then), &owner, told);
         QTRY_VERIFY(WrittenPid(child));
         const qint64 pid = *WrittenPid(child);
-        QVERIFY(Runs(pid));
         QTRY_COMPARE_WITH_TIMEOUT(told.ends.size(), 1, LimitMs + 5000);
-        QCOMPARE(told.ends.first().text, QStringLiteral("did not end in 2 s"));
-        QTRY_VERIFY(!Runs(pid));
-    }
-
-    // The gateway hands the message to a child and ends at once: its end is told
-    // then, and the child has until the limit.
-    void aChildLeftRunningIsEndedAtTheLimit()
-    {
-        QTemporaryDir folder;
-        const QString child = folder.filePath(QStringLiteral("child"));
-        QObject owner;
-        Told told;
-        Run(Script(folder, "sleep 120 &\necho $! > '" + child.toUtf8() + "'\nexit 0\n"), &owner, told);
-        QTRY_COMPARE(told.ends.size(), 1);
-        QVERIFY(told.ends.first().succeeded);
-        QVERIFY(WrittenPid(child));
-        const qint64 pid = *WrittenPid(child);
-        QVERIFY(Runs(pid));
+        QCOMPARE(told.ends.first().text, text);
+        if (told.ends.first().succeeded)
+            QVERIFY(Runs(pid)); // the limit is still to come
         QTRY_VERIFY_WITH_TIMEOUT(!Runs(pid), LimitMs + 5000);
         QCOMPARE(told.ends.size(), 1);
     }

@@ -57,6 +57,20 @@ export XDG_CONFIG_DIRS="$work_dir/config-dirs" TZ=America/Los_Angeles
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
+# libfaketime for the program $1, in SMOKE_PRELOAD. A program built with the address
+# sanitizer skips the test (status 77): the two wait on each other for ever when
+# preloaded together.
+preload_faketime() {
+  require_tools faketime ldd
+  SMOKE_PRELOAD=$(compgen -G "/usr/lib/*/faketime/libfaketimeMT.so.1" | head -n 1) ||
+    fail "libfaketimeMT.so.1 of the faketime package not found"
+  if ldd "$1" | grep -q libasan; then
+    echo "$smoke_name skipped: libfaketime does not run beside the address sanitizer"
+    exit 77
+  fi
+  export SMOKE_PRELOAD
+}
+
 # Runs $work_dir/inner.sh in a virtual X display, in a session of its own so
 # that the end can take down xvfb-run, Xvfb and the program together. $1 names
 # the run in a failure; the rest are VAR=value settings for the run.

@@ -18,15 +18,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 [ $# -eq 1 ] || fail "usage: $0 /path/to/veltrane"
 exe_source=$1
 [ -x "$exe_source" ] || fail "executable not found: $exe_source"
-require_tools xvfb-run xwininfo xprop xdotool openbox setsid faketime ldd
-faketime_lib=$(compgen -G "/usr/lib/*/faketime/libfaketimeMT.so.1" | head -n 1) ||
-  fail "libfaketimeMT.so.1 of the faketime package not found"
-# libfaketime and the address sanitizer's runtime wait on each other for ever when preloaded together.
-if ldd "$exe_source" | grep -q libasan; then
-  echo "$smoke_name skipped: libfaketime does not run beside the address sanitizer"
-  exit 77
-fi
-export SMOKE_PRELOAD=$faketime_lib
+require_tools xvfb-run xwininfo xprop xdotool openbox setsid
+preload_faketime "$exe_source"
 
 copy_program "$exe_source"
 export QT_QPA_PLATFORM=xcb SMOKE_PROGRAM="$program_dir/$(basename "$exe_source")"
@@ -43,15 +36,9 @@ cat >"$work_dir/inner.sh" <<'INNER'
 set -euo pipefail
 fail() { echo "zone smoke test FAILED: $*" >&2; exit 1; }
 cd "$(dirname "$SMOKE_PROGRAM")"
-
-openbox &
-for ((i = 0; i < 100; i++)); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
-
 pid=""
+source "$SMOKE_INNER_LIB"
+start_openbox
 trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true' EXIT
 
 # The titles of every window; read whole, so that no early end of a reader cuts it short.

@@ -2,6 +2,7 @@
 #include "platform/settings/LayeredSettingsStore.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestEnvironment.h"
+#include "support/WaveFiles.h"
 #include "ui/main/frmMain.h"
 
 #include <QCheckBox>
@@ -16,19 +17,6 @@
 #include <QTimer>
 
 namespace {
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QString SetByCentre = QStringLiteral("Set by your centre");
 
@@ -45,21 +33,21 @@ private slots:
     {
         TestEnvironment env;
         const QString folders = env.folder.filePath("xdg");
-        QVERIFY(WriteFile(folders + "/Veltrane 2/Veltrane 2.ini",
-                          "[General]\n"
-                          "EscalateMinutes=10\n"
-                          "LogOn=1\n"
-                          "LogSafetyOnly=False\n"
-                          "AutoSyncHrs=12\n"
-                          "[Locked]\n"
-                          "General/EscalateMinutes=1\n"
-                          "General/LogOn=1\n"
-                          "General/AutoSyncHrs=1\n"
-                          "Font/BackColor=1\n"));
+        WriteTestFile(folders + "/Veltrane 2/Veltrane 2.ini",
+                      "[General]\n"
+                      "EscalateMinutes=10\n"
+                      "LogOn=1\n"
+                      "LogSafetyOnly=False\n"
+                      "AutoSyncHrs=12\n"
+                      "[Locked]\n"
+                      "General/EscalateMinutes=1\n"
+                      "General/LogOn=1\n"
+                      "General/AutoSyncHrs=1\n"
+                      "Font/BackColor=1\n");
         ScopedEnvironment dirs("XDG_CONFIG_DIRS", ("/nonexistent:" + folders).toUtf8());
         const QString userPath = env.folder.filePath("Veltrane 2.ini");
         const QByteArray userFile = "[General]\nEscalateMinutes=2\nAutoSync=-1\nLastSync=1/6/2026 8:00:00 AM\n";
-        QVERIFY(WriteFile(userPath, userFile));
+        WriteTestFile(userPath, userFile);
         IniSettingsStore user(userPath);
         LayeredSettingsStore store(user, LayeredSettingsStore::SystemFilePath());
         env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 0)));
@@ -112,7 +100,7 @@ private slots:
         window->EndSession();
         QTRY_COMPARE(unloaded.count(), 1);
         // Neither the locked keys nor the centre's defaults went into the user's file.
-        const QByteArray written = ReadFile(userPath);
+        const QByteArray written = ReadTestFile(userPath);
         QVERIFY2(written.startsWith("[General]\nEscalateMinutes=2\n"), written.constData());
         for (const char* key : {"LogOn=", "LogSafetyOnly=", "AutoSyncHrs="})
             QVERIFY2(!written.contains(key), written.constData());
