@@ -36,6 +36,7 @@ expected() {
 -rw-r--r-- ./usr/share/applications/veltrane.desktop
 -rw-r--r-- ./usr/share/doc/veltrane/changelog.gz
 -rw-r--r-- ./usr/share/doc/veltrane/copyright
+-rw-r--r-- ./usr/share/lintian/overrides/veltrane
 -rw-r--r-- ./usr/share/man/man1/veltrane.1.gz
 -rw-r--r-- ./usr/share/metainfo/veltrane.metainfo.xml
 FILES
