@@ -15,6 +15,7 @@
 #include "platform/network/NetworkDialUpCheck.h"
 #include "platform/print/QtPrinter.h"
 #include "platform/settings/IniSettingsStore.h"
+#include "platform/settings/LayeredSettingsStore.h"
 #include "platform/sound/PulseWavePlayer.h"
 #include "platform/system/JournalSocket.h"
 #include "platform/system/LinuxSystemEvents.h"
@@ -83,14 +84,17 @@ int main(int argc, char* argv[])
     FocusFrame focusFrame;
 
     const QString programFolder = QCoreApplication::applicationDirPath();
-    const ProgramFolders folders =
-        FoldersFor(programFolder, QFileInfo(programFolder).isWritable(), QProcessEnvironment::systemEnvironment());
 #ifdef VELTRANE_LAUNCHER
     const QString launcher = LauncherOf(QCoreApplication::applicationFilePath(),
                                         QStringLiteral(VELTRANE_INSTALLED_PROGRAM), QStringLiteral(VELTRANE_LAUNCHER));
+    const bool systemInstall =
+        IsSystemInstall(QCoreApplication::applicationFilePath(), QStringLiteral(VELTRANE_INSTALLED_PROGRAM));
 #else
     const QString launcher; // an install without a launcher: the entry starts the executable
+    const bool systemInstall = false;
 #endif
+    const ProgramFolders folders = FoldersFor(programFolder, !systemInstall && QFileInfo(programFolder).isWritable(),
+                                              QProcessEnvironment::systemEnvironment());
 
     // One copy per settings file and logbook: a second start brings the running
     // window forward and ends before it has shown or logged anything.
@@ -120,7 +124,8 @@ int main(int argc, char* argv[])
     });
 
     SystemClock clock;
-    IniSettingsStore store(IniSettingsStore::UserFilePath(), IniSettingsStore::UserRescuePaths());
+    IniSettingsStore userStore(IniSettingsStore::UserFilePath(), IniSettingsStore::UserRescuePaths());
+    LayeredSettingsStore store(userStore, LayeredSettingsStore::SystemFilePath());
     QtDialogs dialogs;
     TextHelpViewer help;
     PulseWavePlayer player;

@@ -45,6 +45,13 @@ QString PrepareScratchFile(const QString& scratchFolder, const QString& name)
     return QDir(scratchFolder).filePath(name);
 }
 
+bool IsSystemInstall(const QString& executable, const QString& installedExecutable)
+{
+    const QString running = QFileInfo(executable).canonicalFilePath();
+    return !installedExecutable.isEmpty() && !running.isEmpty() &&
+        running == QFileInfo(installedExecutable).canonicalFilePath();
+}
+
 QString LauncherOf(const QString& executable, const QString& installedExecutable, const QString& launcher)
 {
     const QString running = QFileInfo(executable).canonicalFilePath();

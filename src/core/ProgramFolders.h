@@ -23,6 +23,11 @@ QString UserDataFolder(const QProcessEnvironment& environment);
 // The path of a scratch file in its folder, the folder made first when it is missing.
 QString PrepareScratchFile(const QString& scratchFolder, const QString& name);
 
+// Whether executable is a system install's program (installedExecutable; empty for an
+// install of another kind). Its folder is never written then, not even by root, who can
+// write every folder: the logbook and scratch files go to the user's folders.
+bool IsSystemInstall(const QString& executable, const QString& installedExecutable);
+
 // A system install's launcher (/usr/bin/veltrane) when this executable is the one it
 // starts, so that the start-up entry names the launcher; empty otherwise.
 QString LauncherOf(const QString& executable, const QString& installedExecutable, const QString& launcher);

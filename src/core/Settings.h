@@ -2,7 +2,10 @@
 
 #include "core/SettingsValues.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 class ComputerClock;
 class MessageBoxes;
@@ -35,7 +38,9 @@ private:
 // The one notice that names what of the settings could not be read or used:
 // the store's own problems (a file, its lines), then each key made by UnreadableSetting.
 QString UnreadableSettingsMessage(const QStringList& lines);
-QString UnreadableSetting(const QString& section, const QString& key, const QString& text, const QString& defaultText);
+// why, when given, says what is wrong with the text.
+QString UnreadableSetting(const QString& section, const QString& key, const QString& text, const QString& defaultText,
+                          const QString& why = QString());
 
 // A sound file that was chosen or is named in the settings and cannot be played, and why.
 QString UnplayableSoundMessage(const QString& path, const QString& problem);
@@ -48,6 +53,10 @@ QString SettingsNotSavedMessage(const QString& reason);
 QString SettingsRescuedMessage(const QString& reason, const QString& where);
 // The message when a save during the run failed, for the store's reason.
 QString AlarmsNotSavedMessage(const QString& reason);
+
+// Every key of the sections "Font", "General" and "Sun" as "Section/Key", with its
+// default text, in the order they are read; that of LastSync, the moment of reading, empty.
+QList<std::pair<QString, QString>> SettingsKeys();
 
 // Writes every key at exit. False when the store could not be written.
 bool SaveSettings(const SettingsValues& values, const SettingsControls& controls, SettingsStore& store);

@@ -86,6 +86,27 @@ private slots:
         QVERIFY(QFileInfo(folder).isDir());
     }
 
+    // A system install's folder is written by nobody, root included; any other copy
+    // of the program keeps its files beside it where it can.
+    void aSystemInstallIsTheInstalledProgramOnly()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("lib/veltrane")));
+        const QString installed = root.filePath(QStringLiteral("lib/veltrane/veltrane"));
+        const QString other = root.filePath(QStringLiteral("veltrane"));
+        QVERIFY(MakeExecutable(installed) && MakeExecutable(other));
+        QVERIFY(QFileInfo(QFileInfo(installed).path()).isWritable()); // as root finds it
+
+        QVERIFY(IsSystemInstall(installed, installed));
+        QVERIFY(IsSystemInstall(root.filePath(QStringLiteral("lib/veltrane/../veltrane/veltrane")), installed));
+        QVERIFY(QFile::link(installed, root.filePath(QStringLiteral("linked"))));
+        QVERIFY(IsSystemInstall(root.filePath(QStringLiteral("linked")), installed));
+        QVERIFY(!IsSystemInstall(other, installed));     // a copy elsewhere, such as the run folder
+        QVERIFY(!IsSystemInstall(installed, QString())); // a build that is no system install
+        QVERIFY(QFile::remove(installed));
+        QVERIFY(!IsSystemInstall(other, installed)); // nothing at the installed place
+    }
+
     void launcherOnlyForTheExecutableItStarts()
     {
         QTemporaryDir root;

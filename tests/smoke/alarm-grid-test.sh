@@ -27,6 +27,7 @@ ini="$XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini"
 {
   echo "[General]"
   echo "Audible=0"
+  echo "Zone=5" # the computer's UTC
   echo "[Alarms]"
   echo "Count=13"
   for n in $(seq 1 13); do

@@ -21,3 +21,14 @@ wait_for_window() {
   done
   return 1
 }
+
+# Starts openbox and waits up to ten seconds until it manages the display.
+start_openbox() {
+  local i
+  openbox &
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}

@@ -1,7 +1,9 @@
+#include "core/Colours.h"
 #include "support/TestEnvironment.h"
 #include "support/WaveFiles.h"
 #include "ui/alarms/frmAlarm.h"
 #include "ui/main/frmMain.h"
+#include "ui/widgets/Painting.h"
 
 #include <QFile>
 #include <QLabel>
@@ -175,15 +177,55 @@ private slots:
         auto window = StartLoggedAt(env, QTime(9, 59, 30));
         TickAt(env, *window, QTime(10, 0, 0, 300));
         TickMinutes(env, *window, 1, 5);
-        QTRY_VERIFY(TodaysLog(env).endsWith("\",\", overdue since 10:05\"\r\n")); // once it has started
+        QTRY_VERIFY(TodaysLog(env).contains("\",\", overdue since 10:05\"\r\n")); // once it has started
         QTRY_VERIFY(QFile::exists(record));
         QFile written(record);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), QByteArray("Unit 7 $(touch hacked); echo\n10:00\n5\n"));
         QVERIFY(!QFile::exists(env.folder.filePath("hacked")));
 
+        QTRY_VERIFY(TodaysLog(env).endsWith("\"EA\",1,\"Alarm Expired for \",\"Unit 7 $(touch hacked); echo\","
+                                            "\", overdue gateway ended with status 0\"\r\n"));
+
         TickMinutes(env, *window, 6, 9);
         QCOMPARE(TodaysLog(env).count("overdue since"), 1); // escalated, and the program started, once
+        QCOMPARE(TodaysLog(env).count("overdue gateway"), 1);
+    }
+
+    // The gateway's end is logged; one that fails is on the desk, in red, until a
+    // later escalation's gateway ends well.
+    void aFailedGatewayShowsOnTheDeskUntilOneSucceeds()
+    {
+        TestEnvironment env;
+        const QString script = env.folder.filePath("gateway.sh");
+        const QString status = env.folder.filePath("status");
+        WriteTestFile(script, "#!/bin/sh\nexit $(cat '" + status.toUtf8() + "')\n");
+        QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        WriteTestFile(status, "3\n");
+        env.store.Write("General", "EscalateCommand", script);
+        env.store.Write("General", "EscalateMinutes", "5");
+        Store(env, {{"Unit 7", "10:00", 1, 1}, {"Unit 8", "10:02", 1, 1}});
+        auto window = StartLoggedAt(env, QTime(9, 59, 30));
+        auto* panel = Control(window.get(), "stsBar")->findChild<QLabel*>("Status");
+        const QString normal = panel->text();
+        TickMinutes(env, *window, 0, 5);
+        QTRY_VERIFY2(TodaysLog(env).contains("\"EA\",1,\"Alarm Expired for \",\"Unit 7\","
+                                             "\", overdue gateway ended with status 3\"\r\n"),
+                     TodaysLog(env).constData());
+        QVERIFY2(panel->text().startsWith(QLatin1String("Overdue gateway ended with status 3, ")),
+                 qPrintable(panel->text()));
+        QCOMPARE(BackColorOf(panel), SyncRed);
+        QVERIFY2(panel->toolTip().contains("EscalateCommand " + script +
+                                           ", for \"Unit 7\" overdue since 10:05, "
+                                           "ended with status 3"),
+                 qPrintable(panel->toolTip()));
+
+        WriteTestFile(status, "0\n");
+        TickMinutes(env, *window, 6, 7); // Unit 8 is overdue at 10:07
+        QTRY_VERIFY(TodaysLog(env).contains("\"Unit 8\",\", overdue gateway ended with status 0\"\r\n"));
+        QCOMPARE(panel->text(), normal);
+        QVERIFY(!panel->autoFillBackground());
+        QVERIFY(!panel->toolTip().contains("EscalateCommand"));
     }
 
     void aMissingEscalationCommandIsLogged()
@@ -197,6 +239,13 @@ private slots:
             "\"Unit 7\",\", overdue since 10:05, EscalateCommand " + missing.toUtf8() + " did not start: ";
         QTRY_VERIFY2(TodaysLog(env).contains(expected), TodaysLog(env).constData());
         QCOMPARE(Caption(RingingWindow(window.get())), QStringLiteral("OVERDUE since 10:05"));
+        // Not only in the logbook: the desk says so.
+        auto* panel = Control(window.get(), "stsBar")->findChild<QLabel*>("Status");
+        QVERIFY2(panel->text().startsWith(QLatin1String("Overdue gateway did not start, ")), qPrintable(panel->text()));
+        QCOMPARE(BackColorOf(panel), SyncRed);
+        QVERIFY(panel->toolTip().contains("EscalateCommand " + missing +
+                                          ", for \"Unit 7\" overdue since 10:05, did not start: "));
+        QCOMPARE(TodaysLog(env).count("overdue gateway"), 0); // nothing ran, so nothing ended
     }
 };
 

@@ -1,9 +1,11 @@
 // Logbook entries that cannot be written yet, as the operator meets them: the
 // status bar in red, one notice, and the note whose window stays open until its
 // entry is written. The full disk is a file size limit on the test's process.
+#include "core/Colours.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 #include "ui/main/frmMain.h"
+#include "ui/widgets/Painting.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,7 +18,7 @@
 namespace {
 
 QLabel* Status(QWidget* window) { return Control(window, "stsBar")->findChild<QLabel*>("Status"); }
-bool InRed(QLabel* label) { return label->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }
+bool InRed(QLabel* label) { return label->autoFillBackground() && BackColorOf(label) == SyncRed; }
 
 const QByteArray NoteLine = "\"2/4/2004\",\"14:05\",\"NT\",1,\"Unit 7: \",\"Called in, all well\",\" (14:05)\"\r\n";
 

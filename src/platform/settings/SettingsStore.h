@@ -44,4 +44,8 @@ public:
     }
     // The copy moved aside, never offered again; where it went.
     virtual QString SetAsideRescuedCopy() { return {}; }
+
+    // Whether the key's value is fixed for this desk (by the system-wide settings):
+    // it is not to be changed, and writing it changes nothing.
+    virtual bool Locked(const QString& /*section*/, const QString& /*key*/) const { return false; }
 };

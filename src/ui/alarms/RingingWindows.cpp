@@ -122,16 +122,30 @@ void RingingWindows::Escalate(frmAlarm& window, const AlarmRecord& a, const QDat
         WriteOverdueEntry(message, tail);
         return;
     }
-    // The entry waits for the program's start, so that a failure to start is in it.
+    // The entry waits for the program's start, so that a failure to start is in it;
+    // the program's end is an entry of its own. A failure shows on the desk too.
     const qint64 minutes = window.RingingSince.secsTo(now) / 60;
-    StartOverdueCommand(program, {message, a.Expire, QString::number(minutes)}, this,
-                        [this, message, tail, program](const QString& problem) {
-                            WriteOverdueEntry(
-                                message,
-                                problem.isEmpty() ? tail
-                                                  : tail +
-                                        QStringLiteral(", EscalateCommand %1 did not start: %2").arg(program, problem));
-                        });
+    const QString about =
+        QStringLiteral("EscalateCommand %1, for \"%2\" overdue since %3, ").arg(program, message, sinceText);
+    StartOverdueCommand(
+        program, {message, a.Expire, QString::number(minutes)}, this,
+        [this, message, tail, program, about](const QString& problem) {
+            if (problem.isEmpty()) {
+                WriteOverdueEntry(message, tail);
+                return;
+            }
+            WriteOverdueEntry(message,
+                              tail + QStringLiteral(", EscalateCommand %1 did not start: %2").arg(program, problem));
+            emit GatewayFailed(QStringLiteral("Overdue gateway did not start"),
+                               about + QStringLiteral("did not start: ") + problem);
+        },
+        [this, message, about](const OverdueCommandEnd& end) {
+            WriteOverdueEntry(message, QStringLiteral(", overdue gateway ") + end.text);
+            if (end.succeeded)
+                emit GatewaySucceeded();
+            else
+                emit GatewayFailed(QStringLiteral("Overdue gateway ") + end.text, about + end.text);
+        });
 }
 
 void RingingWindows::WriteOverdueEntry(const QString& message, const QString& tail)

@@ -70,6 +70,11 @@ signals:
     void FlashChanged(bool on);
     // How many alarms ring unanswered, after every change.
     void RingingCountChanged(int count);
+    // EscalateCommand did not start or did not end well: status says so in a few
+    // words, detail with the program and the alarm. It stands until GatewaySucceeded.
+    void GatewayFailed(const QString& status, const QString& detail);
+    // EscalateCommand ended with status 0.
+    void GatewaySucceeded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,7 +90,8 @@ private:
     // After one or more alarms rang: the grid, the list, the logbook view.
     void Rang();
     // The window's alarm is overdue since since: its window says so, the "EA"
-    // entry records it, and EscalateCommand, if named, is started.
+    // entry records it, and EscalateCommand, if named, is started; its end is
+    // another "EA" entry.
     void Escalate(frmAlarm& window, const AlarmRecord& alarm, const QDateTime& since, const QDateTime& now);
     void WriteOverdueEntry(const QString& message, const QString& tail);
     void FlashWindow();

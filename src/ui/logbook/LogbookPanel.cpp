@@ -10,6 +10,7 @@
 #include "platform/dialogs/MessageBoxes.h"
 #include "platform/dialogs/RtfReader.h"
 #include "platform/print/Printer.h"
+#include "platform/settings/SettingsStore.h"
 #include "program/ProgramState.h"
 #include "ui/logbook/LogCalendar.h"
 #include "ui/logbook/frmPrinterSetup.h"
@@ -123,6 +124,13 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
         emit LoggingSwitched();
         EnableLoggingChoices();
     });
+    const QString general = QStringLiteral("General");
+    if (platform_.store.Locked(general, QStringLiteral("LogOn")))
+        SetByCentre(chkLog);
+    if (platform_.store.Locked(general, QStringLiteral("LogSafetyOnly"))) {
+        SetByCentre(optSafetyOnly);
+        SetByCentre(optAll);
+    }
 }
 
 bool LogbookPanel::eventFilter(QObject* watched, QEvent* event)
@@ -152,8 +160,8 @@ void LogbookPanel::ShowLogBookDate() { txtDate->setText(QLocale().toString(panel
 
 void LogbookPanel::EnableLoggingChoices()
 {
-    optAll->setEnabled(chkLog->isChecked());
-    optSafetyOnly->setEnabled(chkLog->isChecked());
+    SetEnabled(optAll, chkLog->isChecked());
+    SetEnabled(optSafetyOnly, chkLog->isChecked());
 }
 
 bool LogbookPanel::LoggingOn() const { return chkLog->isChecked(); }

@@ -6,7 +6,9 @@
 #include "ui/widgets/Twips.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QToolButton>
+#include <QVariant>
 
 MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
 {
@@ -47,6 +49,8 @@ void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn
     QStringList first;
     if (!logbookWaiting_.isEmpty())
         first << logbookWaiting_;
+    if (!gatewayFailure_.isEmpty())
+        first << gatewayFailure_;
     if (recordFailed_)
         first << RecordFailedStatus();
     if (const QString missed = MissedStatusText(missedCount); !missed.isEmpty())
@@ -80,25 +84,44 @@ void MainStatusBar::ShowLogbookWaiting(const QString& status, const QString& tip
 {
     logbookWaiting_ = status;
     logbookTip_ = status.isEmpty() ? QString() : tip;
-    // Red while the record is not on the disk; the bar's own colours once it is.
-    QLabel* panel = TextPanel(QStringLiteral("Status"));
-    QPalette colours;
-    if (!status.isEmpty()) {
-        colours = panel->palette();
-        colours.setColor(QPalette::WindowText, ColourFromNumber(SyncRed));
-    }
-    panel->setPalette(colours);
+    ShowNotes();
+}
+
+void MainStatusBar::ShowGatewayFailure(const QString& status, const QString& detail)
+{
+    gatewayFailure_ = status;
+    gatewayTip_ = detail + QStringLiteral(". This stays until an overdue alarm's gateway ends with status 0.");
+    ShowNotes();
+}
+
+void MainStatusBar::ClearGatewayFailure()
+{
+    if (gatewayFailure_.isEmpty())
+        return;
+    gatewayFailure_.clear();
+    gatewayTip_.clear();
     ShowNotes();
 }
 
 void MainStatusBar::ShowNotes()
 {
     QStringList notes;
-    for (const QString& note : {logbookTip_, recordTip_}) {
+    for (const QString& note : {logbookTip_, gatewayTip_, recordTip_}) {
         if (!note.isEmpty())
             notes << note;
     }
     SetPanelNote(QStringLiteral("Status"), notes.join(QLatin1Char('\n')));
+    // Red while logbook entries wait or an overdue alarm's gateway failed; the bar's own look otherwise.
+    QLabel* panel = TextPanel(QStringLiteral("Status"));
+    if (!logbookWaiting_.isEmpty() || !gatewayFailure_.isEmpty()) {
+        SetBackColor(panel, SyncRed);
+        SetForeColor(panel, White);
+    } else {
+        panel->setProperty("BackColor", QVariant());
+        panel->setProperty("ForeColor", QVariant());
+        panel->setAutoFillBackground(false);
+        panel->setPalette(QPalette());
+    }
 }
 
 void MainStatusBar::SetFlash(bool on)

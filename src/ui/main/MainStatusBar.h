@@ -20,8 +20,13 @@ public:
     void ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount);
     // The running minute could not be recorded: said first from now on, the reason in the tip.
     void ShowRecordFailure(const QString& reason);
-    // Logbook entries wait for their file: said first, in red, with the tip; none when status is empty.
+    // Logbook entries wait for their file: said first, with the tip, and the status
+    // panel red; none when status is empty.
     void ShowLogbookWaiting(const QString& status, const QString& tip);
+    // An overdue alarm's gateway failed: said first, with the detail in the tip, and
+    // the status panel red, until ClearGatewayFailure.
+    void ShowGatewayFailure(const QString& status, const QString& detail);
+    void ClearGatewayFailure();
     // One side of the flashing: red, or the normal look.
     void SetFlash(bool on);
     // The count of alarms ringing unanswered, hidden when none rings; nextKey
@@ -43,4 +48,6 @@ private:
     QString recordTip_;
     QString logbookWaiting_; // the status bar's words while entries wait; empty while none does
     QString logbookTip_;
+    QString gatewayFailure_; // what the status says first; empty while none stands
+    QString gatewayTip_;
 };

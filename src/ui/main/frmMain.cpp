@@ -106,10 +106,19 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(ringing_, &RingingWindows::RingingCountChanged, stsBar,
             [this](int count) { stsBar->ShowRinging(count, frmAlarm::NextRingingKey()); });
     connect(stsBar, &MainStatusBar::RingingClick, ringing_, &RingingWindows::ActivateNextRinging);
+    connect(ringing_, &RingingWindows::GatewayFailed, this, [this](const QString& status, const QString& detail) {
+        stsBar->ShowGatewayFailure(status, detail);
+        ShowStatus();
+    });
+    connect(ringing_, &RingingWindows::GatewaySucceeded, this, [this] {
+        stsBar->ClearGatewayFailure();
+        ShowStatus();
+    });
 
     minute_ = new MinuteWatch(platform_.clock, platform_.lastRunning, state_.alarms, settings_.InetMinOffset, this);
     connect(minute_, &MinuteWatch::NewMinuteShown, this, [this] {
-        if (FollowComputerDaylight(settings_.AutoDayLight, settings_.DayLight, platform_.clock.Now()))
+        CheckComputerZone();
+        if (FollowComputerDaylight(settings_.AutoDayLight, settings_.Zone, settings_.DayLight, platform_.clock))
             DayLightFollowed();
         SetTimes();
     });
@@ -184,15 +193,16 @@ void frmMain::Form_Load()
     OfferRescuedSettings(platform_.store, platform_.messages);
     SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, panelSettings_);
     loader.LoadSettings(settings_);
-    FollowComputerDaylight(settings_.AutoDayLight, settings_.DayLight, platform_.clock.Now());
 
     for (int i = 0; i < ZoneCount; ++i)
         lblClock1[i]->setProperty("Tag", QLatin1String(ZoneTable[i].name));
-    ShowCaption();
 
     settings_.Zone = 1;
     FillZoneLists();
     loader.LoadZone(settings_);
+    // Once the zone is known: a computer off North American time follows the zone's rule.
+    FollowComputerDaylight(settings_.AutoDayLight, settings_.Zone, settings_.DayLight, platform_.clock);
+    ShowCaption();
     picCalc->RefreshConverted();
 
     loader.AddUnreadable(LoadAlarms(platform_.store, state_.alarms));
@@ -200,6 +210,7 @@ void frmMain::Form_Load()
     if (!coordinates.isEmpty())
         loader.AddUnreadable({coordinates});
     loader.ReportUnreadable();
+    CheckComputerZone();
     end_->StoresLoaded();
     picAlarm->RefreshAlarmList();
     state_.SelectedAlarm = 1;
@@ -254,7 +265,12 @@ void frmMain::LoadClockProps()
         SetTimes();
         picCalc->RefreshConverted();
     });
-    connect(props_, &frmClockProps::ZoneChanged, picCalc, &CalcPanel::RefreshConverted);
+    connect(props_, &frmClockProps::ZoneChanged, this, [this] {
+        picCalc->RefreshConverted();
+        // Another zone, another rule for a computer off North American time.
+        if (FollowComputerDaylight(settings_.AutoDayLight, settings_.Zone, settings_.DayLight, platform_.clock))
+            DayLightFollowed();
+    });
     connect(props_, &frmClockProps::SyncButtonWanted, this, &frmMain::ShowSyncButton);
     connect(props_, &frmClockProps::ClocksToRedraw, this, &frmMain::SetTimes);
     connect(props_, &frmClockProps::Applied, this, &frmMain::ApplyProperties);
@@ -539,6 +555,12 @@ void frmMain::DayLightFollowed()
     ShowCaption();
     picCalc->RefreshConverted();
     RefreshSunLine();
+}
+
+void frmMain::CheckComputerZone()
+{
+    if (const QString notice = zoneCheck_.Look(ComputerZoneOf(platform_.clock), settings_.Zone); !notice.isEmpty())
+        platform_.messages.Notice(notice);
 }
 
 void frmMain::RefreshSunLine()
