@@ -119,6 +119,34 @@ private slots:
         QCOMPARE(ReadTestFile(userPath_), QByteArray("[General]\nZone=4\nLogOn=1\n"));
     }
 
+    // A save that fails at the end is rescued by the user's store, as without a centre,
+    // and the next start takes the copy back through the layered store.
+    void aFailedSaveIsRescuedThroughTheUsersStore()
+    {
+        WriteTestFile(systemPath_, CentreFile);
+        WriteTestFile(userPath_, "[General]\nZone=4\n");
+        const QString rescue = folder_->filePath("state/Veltrane 2/Rescued settings.ini");
+        {
+            IniSettingsStore user(userPath_, {rescue});
+            LayeredSettingsStore store(user, systemPath_);
+            store.Write("General", "Zone", "2");
+            QVERIFY(QFile::remove(userPath_));
+            QVERIFY(QDir().mkpath(userPath_)); // a folder in the file's place: the save fails
+            QVERIFY(!store.Flush());
+            QCOMPARE(store.KeepRescueCopy(), rescue);
+        }
+        QVERIFY(ReadTestFile(rescue).contains("Zone=2"));
+        QVERIFY(QDir(userPath_).removeRecursively());
+        WriteTestFile(userPath_, "[General]\nZone=4\n");
+        IniSettingsStore user(userPath_, {rescue});
+        LayeredSettingsStore store(user, systemPath_);
+        QVERIFY(store.RescuedCopy().has_value());
+        QString error;
+        QVERIFY2(store.TakeBackRescuedCopy(error), qPrintable(error));
+        QCOMPARE(store.Read("General", "Zone", "1"), QStringLiteral("2"));
+        QCOMPARE(store.Read("General", "EscalateMinutes", "0"), QStringLiteral("10")); // still under the centre's lock
+    }
+
     // What the centre wrote that cannot be used is named, with the system file's path.
     void theSystemFilesProblemsAreNamed_data()
     {
