@@ -16,6 +16,10 @@ struct ProgramFolders {
 // The folders for a program folder that the user can or cannot write.
 ProgramFolders FoldersFor(const QString& programFolder, bool writable, const QProcessEnvironment& environment);
 
+// The sound of an overdue safety alarm: UrgentAlarm.Wav beside the executable,
+// found there whatever the current folder is.
+QString UrgentSoundFile(const QString& programFolder);
+
 // The path of a scratch file in its folder, the folder made first when it is missing.
 QString PrepareScratchFile(const QString& scratchFolder, const QString& name);
 

@@ -13,8 +13,11 @@
 
 TestEnvironment::TestEnvironment(bool withDefaultSound) : previousDirectory_(QDir::currentPath())
 {
-    if (withDefaultSound)
+    // The sounds beside the executable, as in the run folder.
+    if (withDefaultSound) {
         WriteTestFile(folder.filePath(QStringLiteral("DefaultAlarm.Wav")), WaveBytes({}, 2205));
+        WriteTestFile(folder.filePath(QStringLiteral("UrgentAlarm.Wav")), WaveBytes({}, 2205));
+    }
     QDir::setCurrent(folder.path());
 }
 

@@ -34,8 +34,8 @@ public:
 
 // A fresh program for one test or benchmark run: in-memory settings, a fake
 // clock, scripted message boxes, and a temporary folder that is both the
-// program folder and the current directory (holding DefaultAlarm.Wav unless
-// told otherwise).
+// program folder and the current directory (holding DefaultAlarm.Wav and
+// UrgentAlarm.Wav unless told otherwise).
 class TestEnvironment {
 public:
     explicit TestEnvironment(bool withDefaultSound = true);

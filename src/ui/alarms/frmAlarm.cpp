@@ -2,6 +2,7 @@
 
 #include "core/ClockTime.h"
 #include "core/Colours.h"
+#include "core/ProgramFolders.h"
 #include "logbook/LogbookWriter.h"
 #include "platform/sound/WavePlayer.h"
 #include "program/ProgramState.h"
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr int Red = 255;
-// Beside DefaultAlarm.Wav in the program folder: the sound of an overdue safety alarm.
-const QString UrgentSound = QStringLiteral("UrgentAlarm.Wav");
 
 } // namespace
 
@@ -237,13 +236,22 @@ void frmAlarm::PlaySound()
         return;
     }
     const QString& own = Alarm().AudioPath;
-    const QString problem = sound_->Play(Overdue() ? UrgentSound : own.isEmpty() ? state_.settings.Sound : own);
-    if (problem.isEmpty()) {
-        lblSound->hide();
-        return;
+    const QString usual = own.isEmpty() ? state_.settings.Sound : own;
+    QString said;
+    if (Overdue()) {
+        const QString urgent = sound_->Play(UrgentSoundFile(platform_.programFolder));
+        // No stage is silent while a sound can play: without the urgent sound, the alarm's own goes on.
+        if (!urgent.isEmpty()) {
+            const QString problem = sound_->Play(usual);
+            said = QStringLiteral("urgent sound unavailable: ") + urgent +
+                (problem.isEmpty() ? QStringLiteral("; the alarm's own sound plays")
+                                   : QStringLiteral("; sound unavailable: ") + problem);
+        }
+    } else if (const QString problem = sound_->Play(usual); !problem.isEmpty()) {
+        said = QStringLiteral("sound unavailable: ") + problem;
     }
-    lblSound->setText(QStringLiteral("sound unavailable: ") + problem);
-    lblSound->show();
+    lblSound->setText(said);
+    lblSound->setVisible(!said.isEmpty());
 }
 
 void frmAlarm::cmdReset_Click()

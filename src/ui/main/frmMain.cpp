@@ -5,6 +5,7 @@
 #include "core/ClockTime.h"
 #include "core/Colours.h"
 #include "core/Conversions.h"
+#include "core/ProgramFolders.h"
 #include "core/Settings.h"
 #include "platform/clock/ComputerClock.h"
 #include "platform/dialogs/HelpViewer.h"
@@ -174,6 +175,7 @@ void frmMain::Form_Load()
 
     SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, panelSettings_);
     loader.LoadSettings(settings_);
+    loader.CheckUrgentSound(settings_, UrgentSoundFile(platform_.programFolder));
     FollowComputerDaylight(settings_.AutoDayLight, settings_.DayLight, platform_.clock.Now());
 
     for (int i = 0; i < ZoneCount; ++i)
