@@ -114,7 +114,9 @@ void MinuteWatch::TellDue(const QDateTime& minute)
     const int minuteOfHour = minute.time().minute();
     QList<int> due;
     for (int n = 1; n <= alarms_.AlarmCount; ++n) {
-        if (ExpiresAt(alarms_.Alarm(n), hour, minuteOfHour))
+        // One that still rings is not rung again: a clock set back over its minute shows that minute twice.
+        const AlarmRecord& alarm = alarms_.Alarm(n);
+        if (!alarm.Ringing && ExpiresAt(alarm, hour, minuteOfHour))
             due.append(n);
     }
     if (!due.isEmpty())

@@ -50,7 +50,7 @@ signals:
     void NewMinuteShown();
     // The computer's date differs from the one the last check saw.
     void DayChanged();
-    // These alarms' minute has come, in their order in the table.
+    // These alarms' minute has come, in their order in the table; none that rings already.
     void AlarmsDue(const QList<int>& numbers);
     // These alarms' minute went by unseen; shown is the displayed minute now.
     void AlarmsMissed(const QList<MissedAlarm>& missed, const QDateTime& shown, MissedWhile cause);

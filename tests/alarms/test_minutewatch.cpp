@@ -410,6 +410,28 @@ private slots:
         QCOMPARE(w.record.writes, 3);
     }
 
+    // A clock stepped back a few seconds just after an alarm's minute (as an
+    // NTP step does) shows that minute again: an alarm that still rings is
+    // not due a second time; one answered meanwhile is.
+    void aStepBackOverTheMinuteRingsNoAlarmTwice_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("still ringing") << false;
+        QTest::newRow("answered meanwhile") << true;
+    }
+    void aStepBackOverTheMinuteRingsNoAlarmTwice()
+    {
+        QFETCH(bool, answered);
+        Watch w(At(6, 13, 5, 42), {{"13:06", true}, {"13:05", true}});
+        w.watch.Start();
+        QCOMPARE(w.BeatAt(At(6, 13, 6, 0, 300)), (QStringList{"shown", "day", "due 1", "examined", "finished"}));
+        w.alarms.Alarm(1).Ringing = !answered;
+        QCOMPARE(w.BeatAt(At(6, 13, 5, 57)), QuietMinute); // 13:05 again: its alarm rang at start-up
+        const QStringList again = w.BeatAt(At(6, 13, 6, 0, 200));
+        const QStringList rungAgain{"shown", "due 1", "examined", "finished"};
+        QCOMPARE(again, answered ? rungAgain : QuietMinute);
+    }
+
     void aMinuteIsCheckedOnce()
     {
         Watch w(At(6, 13, 5, 42), {{"13:06", true}});

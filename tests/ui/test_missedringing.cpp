@@ -262,6 +262,22 @@ private slots:
             QCOMPARE(ExpiredLine(open.first()), expired);
     }
 
+    // An NTP step of 5 s back just after the minute: the minute is shown again,
+    // and the alarm still ringing in it keeps its one window and its one entry.
+    void aStepBackJustAfterTheMinuteRingsOnce()
+    {
+        TestEnvironment env;
+        Store(env, {{"Patrol", "13:07"}});
+        auto window = StartAt(env, At(6, 13, 5), At(6, 13, 6, 50));
+        TickAt(env, *window, At(6, 13, 7, 0, 300));
+        TickAt(env, *window, At(6, 13, 7, 2));
+        TickAt(env, *window, At(6, 13, 6, 57)); // set back 5 s
+        TickAt(env, *window, At(6, 13, 7, 0, 300));
+        TickAt(env, *window, At(6, 13, 8, 0, 300));
+        QCOMPARE(OpenAlarmWindows(window.get()).size(), 1);
+        QCOMPARE(TodaysLog(env).count(ExpiryEntry("Patrol", QString())), 1);
+    }
+
     void aSleepOverMidnightLogsInTheNewDay()
     {
         TestEnvironment env;
