@@ -34,3 +34,7 @@ bool ExpiresAt(const AlarmRecord& alarm, int hour, int minute);
 void DeleteAlarm(AlarmTableState& alarms, int n);
 
 int CountSetAlarms(const AlarmTableState& alarms);
+
+// Gives each alarm that has no Id of its own a new one: a new alarm, one of an
+// older settings file, or one whose Id an earlier alarm has (a copied block).
+void GiveAlarmsIds(AlarmTableState& alarms);

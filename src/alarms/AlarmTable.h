@@ -24,6 +24,7 @@ struct AlarmRecord {
     bool Repeat = false;  // retained after it has rung
     bool AlarmSet = false;
     QString AudioPath;        // empty: the default sound
+    QString Id;               // stays whatever is edited: how the ringing record finds the alarm
     bool Ringing = false;     // never stored
     bool CheckInOpen = false; // a check-in window answers it; never stored
     UnreadTexts Unread;       // fields whose stored text could not be read, by key name
@@ -48,6 +49,6 @@ struct AlarmTableState {
 // is unchanged; so is a "Count" that is not a whole number or more than the
 // table holds. Each is told in the lines returned, for the start-up notice.
 QStringList LoadAlarms(const SettingsStore& store, AlarmTableState& alarms);
-// Writes "Count" and the nine keys of each alarm; no key is ever removed.
+// Writes "Count" and the keys of each alarm; no key is ever removed.
 // False when the store could not be written.
 bool SaveAlarms(const AlarmTableState& alarms, SettingsStore& store);

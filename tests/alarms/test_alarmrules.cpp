@@ -1,5 +1,6 @@
 #include "alarms/AlarmRules.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -144,6 +145,33 @@ private slots:
         DeleteAlarm(alarms, 7);
         DeleteAlarm(alarms, 0);
         QCOMPARE(alarms.AlarmCount, 2);
+    }
+
+    // An Id of its own for each alarm: one it has is kept, whatever else is edited.
+    void eachAlarmGetsAnIdOfItsOwn()
+    {
+        AlarmTableState alarms = Three();
+        alarms.AlarmCount = 5;
+        alarms.Alarm(2).Id = QStringLiteral("kept");
+        alarms.Alarm(3).Id = QStringLiteral("kept"); // a block copied by hand
+        alarms.Alarm(4).Id = QStringLiteral(" ");
+        alarms.Alarm(5).Id = QStringLiteral("own");
+        GiveAlarmsIds(alarms);
+        QCOMPARE(alarms.Alarm(2).Id, QStringLiteral("kept"));
+        QCOMPARE(alarms.Alarm(5).Id, QStringLiteral("own"));
+        QSet<QString> ids;
+        for (int n = 1; n <= 5; ++n) {
+            QVERIFY(!alarms.Alarm(n).Id.trimmed().isEmpty());
+            ids.insert(alarms.Alarm(n).Id);
+        }
+        QCOMPARE(ids.size(), 5);
+
+        const QString first = alarms.Alarm(1).Id;
+        alarms.Alarm(1).Message = QStringLiteral("edited");
+        GiveAlarmsIds(alarms);
+        QCOMPARE(alarms.Alarm(1).Id, first);
+        DeleteAlarm(alarms, 1); // the others move down with their Ids
+        QCOMPARE(alarms.Alarm(1).Id, QStringLiteral("kept"));
     }
 };
 

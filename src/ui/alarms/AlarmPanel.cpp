@@ -398,6 +398,7 @@ void AlarmPanel::cmdNew_Click()
     edtExpire->SetValue(QStringLiteral("00:00"));
     a.Expire = edtExpire->Value();
     a.Interval = QStringLiteral("00:00");
+    GiveAlarmsIds(alarms);
     RefreshAlarmList();
     SetSelectedAlarm();
     txtMessage->setFocus();

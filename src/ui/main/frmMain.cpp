@@ -1,5 +1,6 @@
 #include "ui/main/frmMain.h"
 
+#include "alarms/AlarmRules.h"
 #include "alarms/AlarmTable.h"
 #include "alarms/MinuteWatch.h"
 #include "core/ClockTime.h"
@@ -188,6 +189,7 @@ void frmMain::Form_Load()
     picCalc->RefreshConverted();
 
     loader.AddUnreadable(LoadAlarms(platform_.store, state_.alarms));
+    GiveAlarmsIds(state_.alarms);
     const QString coordinates = StoredCoordinatesProblem(settings_);
     if (!coordinates.isEmpty())
         loader.AddUnreadable({coordinates});
