@@ -17,4 +17,7 @@ public:
     virtual QString FlushError() const { return {}; }
     // One sentence for each thing of the store that could not be read.
     virtual QStringList Problems() const { return {}; }
+    // False when the store itself could not be read: it then reads as empty,
+    // so what was recorded about its alarms is not this run's to drop.
+    virtual bool Readable() const { return true; }
 };

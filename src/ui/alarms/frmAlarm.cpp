@@ -86,6 +86,7 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     // Return in the location box answers with the default button, as in any dialog.
     connect(txtLocation, &QLineEdit::returnPressed, this,
             [this] { (cmdReset->isDefault() ? cmdReset : cmdStop)->click(); });
+    connect(txtLocation, &QLineEdit::textEdited, this, &frmAlarm::LocationEdited);
 
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(500);
@@ -182,10 +183,14 @@ void frmAlarm::ShowMissed(const QString& expiredText)
     lblSound->setGeometry(8, 90, 314, 30); // the line under the message then
 }
 
-void frmAlarm::ShowOverdue(const QString& since)
+QString frmAlarm::Location() const { return txtLocation->text(); }
+
+void frmAlarm::SetLocation(const QString& text) { txtLocation->setText(text); }
+
+void frmAlarm::ShowOverdue(const QDateTime& since)
 {
     overdueSince_ = since;
-    lblCaption->setText(QStringLiteral("OVERDUE since ") + since);
+    lblCaption->setText(QStringLiteral("OVERDUE since ") + since.toString(QStringLiteral("hh:mm")));
     QFont heading = lblCaption->font();
     heading.setPointSize(15);
     lblCaption->setFont(heading);
@@ -289,7 +294,9 @@ void frmAlarm::cmdStop_Click()
 
 void frmAlarm::LogAnswer(const QString& text1, const QString& message, bool safety, const QString& tail)
 {
-    const QString late = Overdue() ? QStringLiteral(", answered overdue since ") + overdueSince_ : QString();
+    const QString late = Overdue()
+        ? QStringLiteral(", answered overdue since ") + overdueSince_.toString(QStringLiteral("hh:mm"))
+        : QString();
     writer_.WriteLogEntry(QStringLiteral("SA"), safety, text1, message, tail + late);
 }
 

@@ -44,9 +44,10 @@ void MainStatusBar::AddMainPanel(MainPanel panel, const QString& key, const QStr
 
 void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount)
 {
-    QString first = MissedStatusText(missedCount);
-    if (recordFailed_)
-        first = first.isEmpty() ? RecordFailedStatus() : RecordFailedStatus() + QStringLiteral(", ") + first;
+    QStringList firsts = recordFailures_;
+    if (const QString missed = MissedStatusText(missedCount); !missed.isEmpty())
+        firsts << missed;
+    const QString first = firsts.join(QStringLiteral(", "));
     SetPanelText(QStringLiteral("Status"),
                  (first.isEmpty() ? QString() : first + QStringLiteral(", ")) + QString::number(alarmCount) +
                      QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
@@ -65,10 +66,13 @@ void MainStatusBar::ShowRinging(int count, const QKeySequence& nextKey)
                          QStringLiteral(" brings the oldest unanswered one to the keyboard, and then the next"));
 }
 
-void MainStatusBar::ShowRecordFailure(const QString& reason)
+void MainStatusBar::ShowRecordFailure(const QString& status, const QString& tip)
 {
-    recordFailed_ = true;
-    SetPanelNote(QStringLiteral("Status"), RecordFailedTip(reason));
+    if (recordFailures_.contains(status))
+        return;
+    recordFailures_ << status;
+    recordTips_ << tip;
+    SetPanelNote(QStringLiteral("Status"), recordTips_.join(QLatin1Char('\n')));
 }
 
 void MainStatusBar::SetFlash(bool on)

@@ -2,6 +2,8 @@
 
 #include "ui/widgets/KeyedStatusBar.h"
 
+#include <QStringList>
+
 class QToolButton;
 
 // The main window's icon panels.
@@ -18,8 +20,9 @@ public:
 
     // Missed alarms not answered yet come first, so that they are seen.
     void ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount);
-    // The running minute could not be recorded: said first from now on, the reason in the tip.
-    void ShowRecordFailure(const QString& reason);
+    // A record kept across runs (the running minute, the alarms waiting for an
+    // answer) could not be written: status said first from now on, tip in the panel's tip.
+    void ShowRecordFailure(const QString& status, const QString& tip);
     // One side of the flashing: red, or the normal look.
     void SetFlash(bool on);
     // The count of alarms ringing unanswered, hidden when none rings; nextKey
@@ -35,5 +38,6 @@ private:
                       const QKeySequence& shortcut, int width);
 
     QToolButton* ringing_ = nullptr;
-    bool recordFailed_ = false;
+    QStringList recordFailures_;
+    QStringList recordTips_;
 };

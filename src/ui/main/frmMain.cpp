@@ -123,7 +123,15 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
             platform_.messages.Notice(RecordFailedNotice(reason));
             return;
         }
-        stsBar->ShowRecordFailure(reason);
+        stsBar->ShowRecordFailure(RecordFailedStatus(), RecordFailedTip(reason));
+        ShowStatus();
+    });
+    connect(ringing_, &RingingWindows::RecordFailed, this, [this](const QString& reason, bool atStart) {
+        if (atStart) {
+            platform_.messages.Notice(RingingNotRecordedNotice(reason));
+            return;
+        }
+        stsBar->ShowRecordFailure(RingingNotRecordedStatus(), RingingNotRecordedTip(reason));
         ShowStatus();
     });
     connect(picAlarm, &AlarmPanel::CheckInRequested, ringing_, &RingingWindows::OpenCheckIn);
@@ -138,6 +146,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     });
     end_ = new OrderlyEnd(platform_, state_, panelSettings_, writer_, *this);
     connect(end_, &OrderlyEnd::Stopping, tmrMain, &QTimer::stop);
+    connect(end_, &OrderlyEnd::Stopping, ringing_, &RingingWindows::RecordNow);
     connect(end_, &OrderlyEnd::Ended, this, &frmMain::Unloaded);
     SetOuterHeight(ClosedHeight);
 }
