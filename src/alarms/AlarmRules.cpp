@@ -14,15 +14,6 @@ std::optional<QString> FormatAsTime(const QString& typed)
     return time->toString(QStringLiteral("HH:mm"));
 }
 
-std::optional<QString> ExpiryAfter(const QDateTime& now, const QString& interval)
-{
-    const std::optional<QTime> length = TimeOfDay(interval);
-    if (!length)
-        return std::nullopt;
-    const QDateTime t = now.addSecs((60 * length->hour() + length->minute()) * 60);
-    return t.toString(QStringLiteral("HH:mm"));
-}
-
 bool IsTimerInterval(const QString& interval)
 {
     const std::optional<QTime> length = TimeOfDay(interval);

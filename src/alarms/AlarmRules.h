@@ -13,11 +13,6 @@
 // A time typed as "hh:mm" written as "hh:nn"; no value when it is not a time of day.
 std::optional<QString> FormatAsTime(const QString& typed);
 
-// The expiry of a timer: now plus the interval, as "hh:nn" (the seconds of now
-// are dropped, never carried into the minute). No value for an interval that
-// is not a time of day.
-std::optional<QString> ExpiryAfter(const QDateTime& now, const QString& interval);
-
 // Whether a timer can run for this interval: a time of day from 00:01 to 23:59.
 bool IsTimerInterval(const QString& interval);
 

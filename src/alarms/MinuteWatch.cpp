@@ -19,7 +19,7 @@ QDateTime MinuteOf(const QDateTime& shown)
 
 } // namespace
 
-MinuteWatch::MinuteWatch(const ComputerClock& clock, LastRunningRecord& lastRunning, const AlarmTableState& alarms,
+MinuteWatch::MinuteWatch(const ComputerClock& clock, LastRunningRecord& lastRunning, AlarmTableState& alarms,
                          const QString& offset, QObject* parent)
     : QObject(parent), clock_(clock), lastRunning_(lastRunning), alarms_(alarms), offset_(offset)
 {
@@ -33,6 +33,7 @@ void MinuteWatch::Start()
     const QDateTime minute = MinuteOf(*shown);
     minuteShown_ = lastShown_ = minute;
     lastLook_ = LookAt(*shown);
+    FollowClock(*shown);
     const std::optional<QDateTime> recorded = lastRunning_.Read();
     if (Record(minute, true) && recorded) {
         TellMissed(recorded, minute, *shown, MissedWhile::NotRunning, UntilMinute::Missed);
@@ -75,6 +76,8 @@ void MinuteWatch::Beat(qint64 msecsSinceEpoch)
 
 void MinuteWatch::MinuteDuties(const QDateTime& shown, MissedWhile cause)
 {
+    // First: a clock set forward must not ring a timer whose interval is not over.
+    FollowClock(shown);
     const QDateTime minute = MinuteOf(shown);
     if (lastShown_.isValid() && lastShown_ < minute) {
         QList<ShownMinute> passed = ShownMinutes(lastShown_, minute);
@@ -106,6 +109,13 @@ void MinuteWatch::CheckAlarms(const QDateTime& minute)
     emit MinuteExamined(quarterHour);
     DayCheck();
     emit CheckFinished();
+}
+
+void MinuteWatch::FollowClock(const QDateTime& shown)
+{
+    const QList<MovedTimer> moved = FollowDisplayedClock(alarms_, shown, clock_.SinceBootMs());
+    if (!moved.isEmpty())
+        emit TimersFollowedClock(moved);
 }
 
 void MinuteWatch::TellDue(const QDateTime& minute)

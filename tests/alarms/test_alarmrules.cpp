@@ -29,31 +29,6 @@ AlarmTableState Three()
 class TestAlarmRules : public QObject {
     Q_OBJECT
 private slots:
-    void expiryOfATimer_data()
-    {
-        QTest::addColumn<QDateTime>("now");
-        QTest::addColumn<QString>("interval");
-        QTest::addColumn<QString>("expire");
-        const QDate day(2026, 12, 18);
-        QTest::newRow("seconds are dropped") << QDateTime(day, QTime(10, 0, 50)) << "00:15"
-                                             << "10:15";
-        QTest::newRow("over midnight") << QDateTime(day, QTime(23, 40)) << "01:30"
-                                       << "01:10";
-        QTest::newRow("twenty minutes") << QDateTime(day, QTime(8, 59, 59)) << "00:20"
-                                        << "09:19";
-        QTest::newRow("no interval") << QDateTime(day, QTime(8, 0)) << "00:00"
-                                     << "08:00";
-        QTest::newRow("not a time") << QDateTime(day, QTime(8, 0)) << "99:99"
-                                    << "";
-    }
-    void expiryOfATimer()
-    {
-        QFETCH(QDateTime, now);
-        QFETCH(QString, interval);
-        QFETCH(QString, expire);
-        QCOMPARE(ExpiryAfter(now, interval).value_or(QString()), expire);
-    }
-
     void formatting_data()
     {
         QTest::addColumn<QString>("typed");

@@ -35,7 +35,12 @@ std::unique_ptr<frmMain> StartLoggedAt(TestEnvironment& env, QTime at)
 
 void TickAt(TestEnvironment& env, frmMain& window, QTime at)
 {
-    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
+    // Time passed to it, as the steady clocks see too; or the clock was set back to it.
+    const QDateTime moment(QDate(2004, 2, 4), at);
+    if (moment > env.clock.Now())
+        env.clock.AdvanceMs(env.clock.Now().msecsTo(moment));
+    else
+        env.clock.Set(moment);
     window.Tick();
 }
 

@@ -107,6 +107,8 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
             DayLightFollowed();
         SetTimes();
     });
+    connect(minute_, &MinuteWatch::TimersFollowedClock, picAlarm, &AlarmPanel::TimersFollowedClock);
+    connect(minute_, &MinuteWatch::TimersFollowedClock, picLog, &LogbookPanel::RefreshShownDay);
     connect(minute_, &MinuteWatch::AlarmsDue, ringing_, &RingingWindows::RingDue);
     connect(minute_, &MinuteWatch::AlarmsMissed, ringing_, &RingingWindows::RingMissed);
     connect(minute_, &MinuteWatch::DayChanged, picLog, &LogbookPanel::NewDay);
