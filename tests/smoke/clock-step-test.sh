@@ -104,7 +104,8 @@ set_offset 0
 LD_PRELOAD="$SMOKE_PRELOAD" FAKETIME_TIMESTAMP_FILE="$SMOKE_FAKETIME_FILE" FAKETIME_CACHE_DURATION=1 \
   FAKETIME_DONT_FAKE_MONOTONIC=1 "$SMOKE_PROGRAM" &
 pid=$!
-trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
+trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true' EXIT
+source "$SMOKE_INNER_LIB"
 m=$SMOKE_MINUTE
 
 # A ringing minute shown twice by a step of 5 s back.
@@ -133,11 +134,7 @@ at=$(seen_at "$(expired "Second timer" 1)" $((m + 120 + 20)))
 [ "$at" -ge $((m + 120)) ] || fail "the second timer rang $((m + 120 - at)) s early"
 echo "set forward 17 minutes: the second timer told its expiry and rang $((at - m - 120)) s after its real time"
 
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-trap - EXIT
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+end_by_sigterm
 INNER
 
 run_under_xvfb steps

@@ -42,6 +42,7 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.1
 done
 
+source "$SMOKE_INNER_LIB"
 title() { xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'; }
 # The windows of the program the window manager holds and shows.
 our_windows() {
@@ -52,29 +53,24 @@ our_windows() {
   done
   return 0
 }
-# A shown window of the program titled $1 (a pattern), polled for up to $2 tenths of a second.
+# A shown window of the program titled $1 (a pattern) and $3 pixels wide (any
+# width when not given), polled for up to $2 tenths of a second.
 window_titled() {
   local i id
   for ((i = 0; i < $2; i++)); do
     for id in $(our_windows); do
-      [[ "$(title "$id")" == $1 ]] && { echo "$id"; return 0; }
+      [[ "$(title "$id")" == $1 ]] || continue
+      [ -z "${3:-}" ] || xwininfo -id "$id" | grep -q "Width: $3\$" || continue
+      echo "$id"
+      return 0
     done
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
 }
-# The program's ringing or check-in window (330 pixels wide, no title), polled for up to $1 tenths of a second.
-waiting_window() {
-  local i id
-  for ((i = 0; i < $1; i++)); do
-    for id in $(our_windows); do
-      [ "$(title "$id")" = " " ] && xwininfo -id "$id" | grep -q 'Width: 330' && { echo "$id"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
+# The program's ringing or check-in window (untitled, 330 pixels wide).
+waiting_window() { window_titled ' ' "$1" 330; }
 # A person's click at $2,$3 of the window $1, which then has the keyboard.
 click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # Waits until keys answer a window that has just become active.
@@ -86,13 +82,6 @@ record_holds() {
     sleep 0.1
   done
   return 1
-}
-end_in_order() {
-  kill -TERM "$pid"
-  local status=0
-  wait "$pid" || status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
 }
 
 "$SMOKE_PROGRAM" &
@@ -121,7 +110,7 @@ check-in-again)
   settle
   xdotool key End
   xdotool type --delay 40 ", east"
-  end_in_order
+  end_by_sigterm
   ;;
 check-in-answered)
   window=$(waiting_window 50) || fail "the check-in window is not back after the orderly end"
@@ -130,7 +119,7 @@ check-in-answered)
   xdotool key Return
   for ((i = 0; i < 30; i++)); do waiting_window 1 >/dev/null || break; sleep 0.1; done
   waiting_window 1 >/dev/null && fail "Return did not answer the check-in window"
-  end_in_order
+  end_by_sigterm
   ;;
 edited-first)
   waiting_window 50 >/dev/null || fail "the missed alarm does not ring"
@@ -141,11 +130,11 @@ edited-first)
   settle
   xdotool key End
   xdotool type --delay 40 " east"
-  end_in_order
+  end_by_sigterm
   ;;
 edited-again)
   waiting_window 50 >/dev/null || fail "the edited alarm does not ring again"
-  end_in_order
+  end_by_sigterm
   ;;
 esac
 INNER

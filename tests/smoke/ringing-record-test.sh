@@ -39,7 +39,7 @@ fail() { echo "ringing record test FAILED: $SMOKE_RUN: $*" >&2; exit 1; }
 cd "$(dirname "$SMOKE_PROGRAM")"
 "$SMOKE_PROGRAM" &
 pid=$!
-trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
+trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true' EXIT
 source "$SMOKE_INNER_LIB"
 
 ringing='" ":.*[[:space:]]330x[0-9]+[+-]'
@@ -74,11 +74,7 @@ if [ "${SMOKE_ACROSS_A_MINUTE:-0}" = 1 ]; then
   while [ "$(date +%M)" = "$minute" ]; do sleep 0.5; done
   sleep 3
 fi
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-trap - EXIT
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+end_by_sigterm
 INNER
 
 now=$(date +%s)
