@@ -60,3 +60,9 @@ QList<MovedTimer> FollowDisplayedClock(AlarmTableState& alarms, const QDateTime&
     }
     return moved;
 }
+
+QString MovedExpiryText(const QString& expire, bool setBack)
+{
+    return QStringLiteral(", expires at %1 (the clock was set %2)")
+        .arg(expire, setBack ? QStringLiteral("back") : QStringLiteral("forward"));
+}

@@ -33,3 +33,7 @@ struct MovedTimer {
 // its deadline, or the minute shown when that is past. The timers whose Expire
 // moved, in table order: the displayed clock was set since their deadline was.
 QList<MovedTimer> FollowDisplayedClock(AlarmTableState& alarms, const QDateTime& shown, qint64 sinceBootMs);
+
+// The trailing text of the "SA" entry of a timer the clock moved:
+// ", expires at 09:53 (the clock was set back)".
+QString MovedExpiryText(const QString& expire, bool setBack);

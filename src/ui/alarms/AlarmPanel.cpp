@@ -376,9 +376,7 @@ void AlarmPanel::TimersFollowedClock(const QList<MovedTimer>& moved)
     for (const MovedTimer& timer : moved) {
         const AlarmRecord& a = state_.alarms.Alarm(timer.n);
         writer_.WriteLogEntry(QStringLiteral("SA"), a.Safety, QStringLiteral("Alarm set for "), a.Message,
-                              QStringLiteral(", expires at ") + a.Expire +
-                                  (timer.setBack ? QStringLiteral(" (the clock was set back)")
-                                                 : QStringLiteral(" (the clock was set forward)")));
+                              MovedExpiryText(a.Expire, timer.setBack));
     }
     RefreshAlarmList();
 }
