@@ -69,7 +69,9 @@ private slots:
                  "            \"message\": \"Gate\"\n        }\n    ]\n}\n");
         const RingingRead read = RingingFile(path).ReadAtStart();
         QCOMPARE(read.damage, QString());
-        QCOMPARE(read.alarms, (QList<RingingAlarm>{{3, QStringLiteral("Gate"), QStringLiteral("06:21")}}));
+        QCOMPARE(read.alarms,
+                 (QList<RingingAlarm>{{3, QStringLiteral("Gate"), QStringLiteral("06:21"), QString(), QDateTime(),
+                                       QDateTime(), QString(), false}}));
 
         QVERIFY(RingingFile(path).Write(Windows));
         const QJsonArray ringing = QJsonDocument::fromJson(ReadRaw(path)).object().value("ringing").toArray();

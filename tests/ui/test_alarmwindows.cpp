@@ -486,7 +486,8 @@ private slots:
         QFETCH(int, ringsAs);
         TestEnvironment env;
         Store(env, {{"spare", " "}, {"Lone worker check", "06:21", 1, 1, true, "00:15"}});
-        env.ringing.recorded = {{recordedNumber, QStringLiteral("Lone worker check"), QStringLiteral("06:21")}};
+        env.ringing.recorded = {{recordedNumber, QStringLiteral("Lone worker check"), QStringLiteral("06:21"),
+                                 QString(), QDateTime(), QDateTime(), QString(), false}};
         if (ringsAs == 0)
             env.ringing.recorded.first().message = QStringLiteral("Deleted meanwhile");
         auto window = StartLoggedAt(env, QTime(6, 40, 10));

@@ -306,7 +306,7 @@ private slots:
         env.ringing.damage = "/state/Veltrane 2/Ringing: it is not whole (unterminated object at byte 120)";
         env.ringing.keptAs = "/state/Veltrane 2/Ringing.damaged";
         if (oneRead)
-            env.ringing.recorded = {{1, "Gate", "09:00"}};
+            env.ringing.recorded = {{1, "Gate", "09:00", QString(), QDateTime(), QDateTime(), QString(), false}};
         Run run(env, At(9, 10));
         QCOMPARE(env.messages.Shown().size(), 1);
         QCOMPARE(env.messages.Shown().first().text,
@@ -330,7 +330,7 @@ private slots:
         Store(env, {{"Gate", "09:00", 1}, {"Yard", "09:30", 1}});
         const QString reason = "/state/Veltrane 2/Ringing: No space left on device";
         if (atStart) {
-            env.ringing.recorded = {{1, "Gate", "09:00"}};
+            env.ringing.recorded = {{1, "Gate", "09:00", QString(), QDateTime(), QDateTime(), QString(), false}};
             env.ringing.failure = reason;
         }
         Run run(env, At(9, 10));
