@@ -20,8 +20,9 @@ struct AlarmField {
     StoredValue value;
 };
 
-// The nine stored fields of an alarm, in the order they are read and written.
-std::array<AlarmField, 9> AlarmFields(AlarmRecord& a)
+// The stored fields of an alarm, in the order they are read and written: the
+// nine every settings file has, then the Id that older files lack.
+std::array<AlarmField, 10> AlarmFields(AlarmRecord& a)
 {
     using namespace ValueForms;
     return {{
@@ -34,6 +35,7 @@ std::array<AlarmField, 9> AlarmFields(AlarmRecord& a)
         {"AudioPath", QString(), FormedValue{&a.AudioPath, AnyText}},
         {"Safety", QStringLiteral("0"), FormedValue{&a.Safety, YesNoOneOrZero}},
         {"LastPosition", QString(), FormedValue{&a.LastPosition, AnyText}},
+        {"Id", QString(), FormedValue{&a.Id, AnyText}},
     }};
 }
 

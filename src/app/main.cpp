@@ -1,7 +1,6 @@
 #include "app/QtPlatformChoice.h"
 #include "core/ProgramFolders.h"
 #include "core/Version.h"
-#include "logbook/LogFiles.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/clock/SystemClockSetter.h"
 #include "platform/desktop/WindowSystem.h"
@@ -96,10 +95,10 @@ int main(int argc, char* argv[])
     const ProgramFolders folders = FoldersFor(programFolder, !systemInstall && QFileInfo(programFolder).isWritable(),
                                               QProcessEnvironment::systemEnvironment());
 
-    // One copy per settings file and logbook: a second start brings the running
-    // window forward and ends before it has shown or logged anything.
+    // One copy per settings file: a second start brings the running window
+    // forward and ends before it has shown or logged anything.
     QtMessageBoxes messages;
-    LocalSingleInstance instance(IniSettingsStore::UserFilePath(), LogsFolder(folders.logbook));
+    LocalSingleInstance instance(IniSettingsStore::UserFilePath());
     const InstanceClaim claim = instance.Claim();
     if (!claim.unguarded.isEmpty())
         qWarning("Veltrane: runs without the check for a second copy: %s", qPrintable(claim.unguarded));

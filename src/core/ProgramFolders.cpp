@@ -22,6 +22,11 @@ QString BaseFolder(const QProcessEnvironment& environment, const QString& variab
 
 } // namespace
 
+QString UrgentSoundFile(const QString& programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("UrgentAlarm.Wav"));
+}
+
 ProgramFolders FoldersFor(const QString& programFolder, bool writable, const QProcessEnvironment& environment)
 {
     if (writable)

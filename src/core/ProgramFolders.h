@@ -19,6 +19,9 @@ ProgramFolders FoldersFor(const QString& programFolder, bool writable, const QPr
 // The user's own data folder, where the logbook goes when the program folder cannot
 // be written or holds a logbook that others may change.
 QString UserDataFolder(const QProcessEnvironment& environment);
+// The sound of an overdue safety alarm: UrgentAlarm.Wav beside the executable,
+// found there whatever the current folder is.
+QString UrgentSoundFile(const QString& programFolder);
 
 // The path of a scratch file in its folder, the folder made first when it is missing.
 QString PrepareScratchFile(const QString& scratchFolder, const QString& name);

@@ -259,6 +259,19 @@ void SettingsLoader::LoadSettings(SettingsValues& v)
         v.ForeColor = QString::number(White);
 }
 
+void SettingsLoader::CheckUrgentSound(const SettingsValues& v, const QString& urgentSound)
+{
+    if (!v.Audible || v.EscalateMinutes <= 0)
+        return;
+    const QString problem = WaveFileProblem(urgentSound);
+    if (problem.isEmpty())
+        return;
+    const QString what = QFileInfo::exists(urgentSound) ? UnplayableSoundMessage(urgentSound, problem)
+                                                        : QStringLiteral("Can not find sound file: ") + urgentSound;
+    messages_.Notice(QStringLiteral("Notice - ") + what + QLatin1Char('\r') +
+                     QStringLiteral("Overdue safety alarms go on with their own sound."));
+}
+
 void SettingsLoader::LoadZone(SettingsValues& v)
 {
     ReadKeys(store_, GeneralDateText(clock_.Now()), v, ReadAt::AfterZoneLists, unreadable_);

@@ -21,6 +21,10 @@ public:
 
     // Every key but Zone, with the sound file check.
     void LoadSettings(SettingsValues& values);
+    // With the sound check of LoadSettings: the sound an overdue safety alarm
+    // plays, while alarms are heard and escalate. One that cannot play is
+    // named; overdue alarms then go on with their own sound.
+    void CheckUrgentSound(const SettingsValues& values, const QString& urgentSound);
     // Zone, read after the zone lists are filled.
     void LoadZone(SettingsValues& values);
     // What else start-up could not use (the alarm table's count) joins the notice.

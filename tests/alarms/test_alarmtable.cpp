@@ -30,10 +30,12 @@ AlarmRecord SafetyCheck(const QString& message)
     return a;
 }
 
-// The nine keys of alarm 1 as saving writes them for an alarm with the empty values.
+// The keys of alarm 1 as saving writes them for an alarm with the empty values:
+// the nine of every settings file, then its Id.
 const QStringList EmptyAlarmWritten = {"Alarms/Message 1=",   "Alarms/TypeTimer 1=False", "Alarms/Expire 1=",
                                        "Alarms/Interval 1=",  "Alarms/Repeat 1=0",        "Alarms/AlarmSet 1=False",
-                                       "Alarms/AudioPath 1=", "Alarms/Safety 1=0",        "Alarms/LastPosition 1="};
+                                       "Alarms/AudioPath 1=", "Alarms/Safety 1=0",        "Alarms/LastPosition 1=",
+                                       "Alarms/Id 1="};
 
 } // namespace
 
@@ -64,11 +66,11 @@ private slots:
         alarms.Alarm(2) = SafetyCheck("Unit 7");
         QVERIFY(SaveAlarms(alarms, store));
         QCOMPARE(store.WriteOrder().first(), QStringLiteral("Alarms/Count"));
-        QCOMPARE(store.WriteOrder().mid(1, 9),
+        QCOMPARE(store.WriteOrder().mid(1, 10),
                  (QStringList{"Alarms/Message 1", "Alarms/TypeTimer 1", "Alarms/Expire 1", "Alarms/Interval 1",
                               "Alarms/Repeat 1", "Alarms/AlarmSet 1", "Alarms/AudioPath 1", "Alarms/Safety 1",
-                              "Alarms/LastPosition 1"}));
-        QCOMPARE(store.WriteOrder().size(), 19); // nothing for Ringing
+                              "Alarms/LastPosition 1", "Alarms/Id 1"}));
+        QCOMPARE(store.WriteOrder().size(), 21); // nothing for Ringing
         QCOMPARE(store.Read("Alarms", "TypeTimer 1", ""), QStringLiteral("True"));
         QCOMPARE(store.Read("Alarms", "AlarmSet 2", ""), QStringLiteral("False"));
         QCOMPARE(store.Read("Alarms", "Repeat 1", ""), QStringLiteral("1"));
@@ -159,6 +161,8 @@ private slots:
                                       << "1";
         QTest::newRow("last check-in") << "LastPosition 1"
                                        << "14:05 Unit 7 at the north gate";
+        QTest::newRow("id") << "Id 1"
+                            << "5c1f09e2a7d34b60";
     }
     void eachFieldRoundTripsOnItsOwn()
     {

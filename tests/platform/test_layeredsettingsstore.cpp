@@ -147,6 +147,18 @@ private slots:
         QCOMPARE(store.Read("General", "EscalateMinutes", "0"), QStringLiteral("10")); // still under the centre's lock
     }
 
+    // A user's file that cannot be read stays unreadable under the centre's, so that
+    // what the run cannot place (the windows waiting for an answer) is not dropped.
+    void anUnreadableUsersFileIsUnreadableThroughTheLayers()
+    {
+        WriteTestFile(systemPath_, CentreFile);
+        QVERIFY(QDir().mkpath(userPath_));
+        IniSettingsStore user(userPath_);
+        LayeredSettingsStore store(user, systemPath_);
+        QVERIFY(!user.Readable());
+        QVERIFY(!store.Readable());
+    }
+
     // What the centre wrote that cannot be used is named, with the system file's path.
     void theSystemFilesProblemsAreNamed_data()
     {

@@ -32,3 +32,12 @@ start_openbox() {
   done
   fail "openbox did not start"
 }
+
+# Ends the program by SIGTERM and waits for it: it is to end with status 0.
+end_by_sigterm() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+}

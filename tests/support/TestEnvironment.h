@@ -35,8 +35,8 @@ public:
 
 // A fresh program for one test or benchmark run: in-memory settings, a fake
 // clock, scripted message boxes, and a temporary folder that is both the
-// program folder and the current directory (holding DefaultAlarm.Wav unless
-// told otherwise).
+// program folder and the current directory (holding DefaultAlarm.Wav and
+// UrgentAlarm.Wav unless told otherwise).
 class TestEnvironment {
 public:
     explicit TestEnvironment(bool withDefaultSound = true);
@@ -94,7 +94,8 @@ void Click(QObject* window, const char* name);
 
 // The main window shown, started on 4 February 2004 at this time, logging every entry.
 std::unique_ptr<frmMain> StartLoggedAt(TestEnvironment& env, QTime at);
-// One beat of the main window at this time of that day.
+// One beat of the main window at this time of that day: time has passed to
+// it, or the clock was set back to it.
 void TickAt(TestEnvironment& env, frmMain& window, QTime at);
 
 // The window takes the keyboard and waits until keys answer it, as a person

@@ -5,9 +5,11 @@
 #include "ui/main/frmMain.h"
 #include "ui/widgets/Painting.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +22,8 @@ frmAlarm* RingingWindow(QWidget* main)
             return window;
     return nullptr;
 }
+
+QString UrgentSound(const TestEnvironment& env) { return env.folder.filePath("UrgentAlarm.Wav"); }
 
 QString Caption(frmAlarm* window) { return Control<QLabel>(window, "lblCaption")->text(); }
 
@@ -96,7 +100,7 @@ private slots:
             TickMinutes(env, *window, 5, 7);
             QVERIFY(TodaysLog(env).endsWith(answer));
             QCOMPARE(OverdueEntries(env), 0);
-            QVERIFY(!env.player.played.contains("UrgentAlarm.Wav"));
+            QVERIFY(!env.player.played.contains(UrgentSound(env)));
             return;
         }
 
@@ -109,10 +113,10 @@ private slots:
             QVERIFY(Control<QLabel>(ringing, "lblCaption")->font().pointSize() > headingSize);
             QCOMPARE(ringing->property("BackColor").toInt(), 255); // the alarm colour
             QVERIFY(ringing->accessibleName().startsWith("OVERDUE since 10:05: Unit 7"));
-            QCOMPARE(env.player.played.value(env.player.played.size() - 1), QStringLiteral("UrgentAlarm.Wav"));
+            QCOMPARE(env.player.played.value(env.player.played.size() - 1), UrgentSound(env));
             QCOMPARE(env.player.playing, 1);
         } else {
-            QVERIFY(!env.player.played.contains("UrgentAlarm.Wav"));
+            QVERIFY(!env.player.played.contains(UrgentSound(env)));
         }
         TickMinutes(env, *window, 6, 6);
         if (answeredAt == 6) {
@@ -157,7 +161,106 @@ private slots:
         QCOMPARE(env.player.played, QStringList{"/sounds/bell.wav"});
         TickAt(env, *window, QTime(10, 1, 0, 300));
         QVERIFY(beats.wait(3000));
-        QCOMPARE(env.player.played, (QStringList{"/sounds/bell.wav", "UrgentAlarm.Wav", "UrgentAlarm.Wav"}));
+        QCOMPARE(env.player.played, (QStringList{"/sounds/bell.wav", UrgentSound(env), UrgentSound(env)}));
+    }
+
+    // The urgent sound is the program folder's, whatever the current folder is;
+    // when it cannot play, the alarm's own sound goes on and the window says why.
+    void withoutTheUrgentSoundTheAlarmsOwnGoesOn_data()
+    {
+        QTest::addColumn<QString>("own"); // the alarm's sound; empty for the default
+        QTest::addColumn<bool>("ownPlays");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("its own sound") << "/sounds/bell.wav" << true
+                                       << "urgent sound unavailable: UrgentAlarm.Wav: no such file; the alarm's "
+                                          "own sound plays";
+        QTest::newRow("the default sound") << "" << true
+                                           << "urgent sound unavailable: UrgentAlarm.Wav: no such file; the "
+                                              "alarm's own sound plays";
+        QTest::newRow("no sound at all") << "/sounds/bell.wav" << false
+                                         << "urgent sound unavailable: UrgentAlarm.Wav: no such file; sound "
+                                            "unavailable: bell.wav: busy";
+    }
+    void withoutTheUrgentSoundTheAlarmsOwnGoesOn()
+    {
+        QFETCH(QString, own);
+        QFETCH(bool, ownPlays);
+        QFETCH(QString, said);
+        TestEnvironment env;
+        QTemporaryDir elsewhere;
+        QDir::setCurrent(elsewhere.path());
+        env.player.problems.insert(UrgentSound(env), "UrgentAlarm.Wav: no such file");
+        const QString played = own.isEmpty() ? env.folder.filePath("DefaultAlarm.Wav") : own;
+        if (!ownPlays)
+            env.player.problems.insert(played, "bell.wav: busy");
+        env.store.Write("General", "EscalateMinutes", "1");
+        env.store.Write("General", "Sound", env.folder.filePath("DefaultAlarm.Wav"));
+        Store(env, {{"Unit 7", "10:00", 1, 1}});
+        if (!own.isEmpty())
+            env.store.Write("Alarms", "AudioPath 1", own);
+        auto window = StartLoggedAt(env, QTime(9, 59, 30));
+        TickAt(env, *window, QTime(10, 0, 0, 300));
+        TickAt(env, *window, QTime(10, 1, 0, 300));
+        frmAlarm* ringing = RingingWindow(window.get());
+        QVERIFY(ringing);
+        QCOMPARE(Caption(ringing), QStringLiteral("OVERDUE since 10:01"));
+        QCOMPARE(env.player.played.mid(env.player.played.size() - 2), (QStringList{UrgentSound(env), played}));
+        QCOMPARE(env.player.playing, ownPlays ? 1 : 0);
+        auto* sound = Control<QLabel>(ringing, "lblSound");
+        QVERIFY(!sound->isHidden());
+        QCOMPARE(sound->text(), said);
+
+        // Each beat tries the urgent sound first.
+        QSignalSpy beats(Control<QTimer>(ringing, "tmrFlash"), &QTimer::timeout);
+        QVERIFY(beats.wait(3000));
+        QCOMPARE(env.player.played.mid(env.player.played.size() - 2), (QStringList{UrgentSound(env), played}));
+    }
+
+    // Checked at start-up with the default sound, while alarms are heard and escalate.
+    void theUrgentSoundIsCheckedAtStartUp_data()
+    {
+        QTest::addColumn<QString>("audible");
+        QTest::addColumn<QString>("escalate");
+        QTest::addColumn<QByteArray>("urgentFile"); // empty: none
+        QTest::addColumn<QString>("notice");        // its first line; empty: none
+        QTest::newRow("missing") << "1"
+                                 << "5" << QByteArray() << "Notice - Can not find sound file: ";
+        QTest::newRow("not a wave file") << "1"
+                                         << "5" << QByteArray("not a sound") << "Notice - Can not play sound file: ";
+        QTest::newRow("in its place") << "1"
+                                      << "5" << WaveBytes({}, 2205) << "";
+        QTest::newRow("missing, no escalation") << "1"
+                                                << "0" << QByteArray() << "";
+        QTest::newRow("missing, no sound at all") << "0"
+                                                  << "5" << QByteArray() << "";
+    }
+    void theUrgentSoundIsCheckedAtStartUp()
+    {
+        QFETCH(QString, audible);
+        QFETCH(QString, escalate);
+        QFETCH(QByteArray, urgentFile);
+        QFETCH(QString, notice);
+        TestEnvironment env;
+        QTemporaryDir elsewhere;
+        QDir::setCurrent(elsewhere.path());
+        QFile::remove(UrgentSound(env));
+        if (!urgentFile.isEmpty())
+            WriteTestFile(UrgentSound(env), urgentFile);
+        env.store.Write("General", "Sound", env.folder.filePath("DefaultAlarm.Wav"));
+        env.store.Write("General", "Audible", audible);
+        env.store.Write("General", "EscalateMinutes", escalate);
+        auto window = env.LoadMainWindow();
+        QStringList texts;
+        for (const MessageBoxRequest& box : env.messages.Shown())
+            texts << box.text;
+        if (notice.isEmpty()) {
+            QVERIFY2(texts.isEmpty(), qPrintable(texts.join('\n')));
+            return;
+        }
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(notice + UrgentSound(env)), qPrintable(texts.first()));
+        QVERIFY(texts.first().endsWith("\rOverdue safety alarms go on with their own sound."));
+        QVERIFY(env.state.settings.Audible); // the other alarms are heard as usual
     }
 
     // The site's program gets the message, the due time and the minutes overdue,

@@ -333,7 +333,7 @@ private slots:
 
         // Space again: the next minute writes every entry, whole and in order.
         QFile::remove(FillerPath());
-        env.clock.Set(QDateTime(QDate(2026, 12, 19), QTime(5, 43, 0, 300)));
+        env.clock.AdvanceMs(env.clock.Now().msecsTo(QDateTime(QDate(2026, 12, 19), QTime(5, 43, 0, 300))));
         window->Tick();
         const QByteArray day = ReadFile(dayFile);
         QVERIFY(day.startsWith(earlier));

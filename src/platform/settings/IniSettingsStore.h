@@ -29,7 +29,7 @@ public:
 
     // False when the file exists but could not be read: the store then reads
     // as empty and never overwrites the file.
-    bool Readable() const { return readError_.isEmpty(); }
+    bool Readable() const override { return readError_.isEmpty(); }
     // One sentence for each thing of the file that could not be read: the file
     // itself, or each line (by its number) that is kept but not understood.
     QStringList Problems() const override;

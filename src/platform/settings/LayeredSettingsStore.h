@@ -29,7 +29,8 @@ public:
     // The system file's problems, then the user's store's.
     QStringList Problems() const override;
     bool Locked(const QString& section, const QString& key) const override;
-    // The rescue of a failed save is the user's store's.
+    // Whether it could be read, and the rescue of a failed save, are the user's store's.
+    bool Readable() const override { return user_.Readable(); }
     QString WriteProblem() const override { return user_.WriteProblem(); }
     QString KeepRescueCopy() override { return user_.KeepRescueCopy(); }
     std::optional<RescuedSettings> RescuedCopy() const override { return user_.RescuedCopy(); }

@@ -48,4 +48,8 @@ public:
     // Whether the key's value is fixed for this desk (by the system-wide settings):
     // it is not to be changed, and writing it changes nothing.
     virtual bool Locked(const QString& /*section*/, const QString& /*key*/) const { return false; }
+
+    // False when the store itself could not be read: it then reads as empty,
+    // so what was recorded about its alarms is not this run's to drop.
+    virtual bool Readable() const { return true; }
 };

@@ -40,12 +40,12 @@ QString CanonicalPath(const QString& path)
     return QDir::cleanPath(info.canonicalFilePath() + rest);
 }
 
-QString InstanceName(const QString& settingsFile, const QString& logsFolder)
+// The settings file's alone: copies started from two program folders (the package and an
+// install of the user's) on one settings file would ring every alarm twice.
+QString InstanceName(const QString& settingsFile)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(CanonicalPath(settingsFile).toUtf8());
-    hash.addData(QByteArrayView("\0", 1));
-    hash.addData(CanonicalPath(logsFolder).toUtf8());
     // Short: a socket's whole path must fit in 108 bytes.
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
@@ -71,10 +71,10 @@ qint64 ReadPid(const QString& lockPath)
 
 } // namespace
 
-LocalSingleInstance::LocalSingleInstance(const QString& settingsFile, const QString& logsFolder, QObject* parent)
+LocalSingleInstance::LocalSingleInstance(const QString& settingsFile, QObject* parent)
     : SingleInstance(parent),
       folder_(QFileInfo(CanonicalPath(settingsFile)).absolutePath() + QStringLiteral("/.instance")),
-      name_(InstanceName(settingsFile, logsFolder)), raiseInterval_(new QTimer(this))
+      name_(InstanceName(settingsFile)), raiseInterval_(new QTimer(this))
 {
     raiseInterval_->setSingleShot(true);
     raiseInterval_->setInterval(RaiseIntervalMs);

@@ -46,17 +46,17 @@ void MainStatusBar::AddMainPanel(MainPanel panel, const QString& key, const QStr
 
 void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount)
 {
-    QStringList first;
+    QStringList firsts;
     if (!logbookWaiting_.isEmpty())
-        first << logbookWaiting_;
+        firsts << logbookWaiting_;
     if (!gatewayFailure_.isEmpty())
-        first << gatewayFailure_;
-    if (recordFailed_)
-        first << RecordFailedStatus();
+        firsts << gatewayFailure_;
+    firsts << recordFailures_;
     if (const QString missed = MissedStatusText(missedCount); !missed.isEmpty())
-        first << missed;
+        firsts << missed;
+    const QString first = firsts.join(QStringLiteral(", "));
     SetPanelText(QStringLiteral("Status"),
-                 (first.isEmpty() ? QString() : first.join(QStringLiteral(", ")) + QStringLiteral(", ")) +
+                 (first.isEmpty() ? QString() : first + QStringLiteral(", ")) +
                      QString::number(alarmCount) + QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
                      (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
                      (internetClock ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
@@ -73,10 +73,12 @@ void MainStatusBar::ShowRinging(int count, const QKeySequence& nextKey)
                          QStringLiteral(" brings the oldest unanswered one to the keyboard, and then the next"));
 }
 
-void MainStatusBar::ShowRecordFailure(const QString& reason)
+void MainStatusBar::ShowRecordFailure(const QString& status, const QString& tip)
 {
-    recordFailed_ = true;
-    recordTip_ = RecordFailedTip(reason);
+    if (recordFailures_.contains(status))
+        return;
+    recordFailures_ << status;
+    recordTips_ << tip;
     ShowNotes();
 }
 
@@ -106,10 +108,11 @@ void MainStatusBar::ClearGatewayFailure()
 void MainStatusBar::ShowNotes()
 {
     QStringList notes;
-    for (const QString& note : {logbookTip_, gatewayTip_, recordTip_}) {
+    for (const QString& note : {logbookTip_, gatewayTip_}) {
         if (!note.isEmpty())
             notes << note;
     }
+    notes << recordTips_;
     SetPanelNote(QStringLiteral("Status"), notes.join(QLatin1Char('\n')));
     // Red while logbook entries wait or an overdue alarm's gateway failed; the bar's own look otherwise.
     QLabel* panel = TextPanel(QStringLiteral("Status"));

@@ -2,6 +2,8 @@
 
 #include "ui/widgets/KeyedStatusBar.h"
 
+#include <QStringList>
+
 class QToolButton;
 
 // The main window's icon panels.
@@ -18,8 +20,9 @@ public:
 
     // Missed alarms not answered yet come first, so that they are seen.
     void ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount);
-    // The running minute could not be recorded: said first from now on, the reason in the tip.
-    void ShowRecordFailure(const QString& reason);
+    // A record kept across runs (the running minute, the alarms waiting for an
+    // answer) could not be written: status said first from now on, tip in the panel's tip.
+    void ShowRecordFailure(const QString& status, const QString& tip);
     // Logbook entries wait for their file: said first, with the tip, and the status
     // panel red; none when status is empty.
     void ShowLogbookWaiting(const QString& status, const QString& tip);
@@ -44,8 +47,8 @@ private:
     void ShowNotes();
 
     QToolButton* ringing_ = nullptr;
-    bool recordFailed_ = false;
-    QString recordTip_;
+    QStringList recordFailures_;
+    QStringList recordTips_;
     QString logbookWaiting_; // the status bar's words while entries wait; empty while none does
     QString logbookTip_;
     QString gatewayFailure_; // what the status says first; empty while none stands

@@ -1,10 +1,12 @@
 #include "ui/main/frmMain.h"
 
+#include "alarms/AlarmRules.h"
 #include "alarms/AlarmTable.h"
 #include "alarms/MinuteWatch.h"
 #include "core/ClockTime.h"
 #include "core/Colours.h"
 #include "core/Conversions.h"
+#include "core/ProgramFolders.h"
 #include "core/Settings.h"
 #include "core/SettingsRescue.h"
 #include "logbook/LogbookWaiting.h"
@@ -122,6 +124,8 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
             DayLightFollowed();
         SetTimes();
     });
+    connect(minute_, &MinuteWatch::TimersFollowedClock, picAlarm, &AlarmPanel::TimersFollowedClock);
+    connect(minute_, &MinuteWatch::TimersFollowedClock, picLog, &LogbookPanel::RefreshShownDay);
     connect(minute_, &MinuteWatch::AlarmsDue, ringing_, &RingingWindows::RingDue);
     connect(minute_, &MinuteWatch::AlarmsMissed, ringing_, &RingingWindows::RingMissed);
     connect(minute_, &MinuteWatch::DayChanged, picLog, &LogbookPanel::NewDay);
@@ -139,7 +143,15 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
             platform_.messages.Notice(RecordFailedNotice(reason));
             return;
         }
-        stsBar->ShowRecordFailure(reason);
+        stsBar->ShowRecordFailure(RecordFailedStatus(), RecordFailedTip(reason));
+        ShowStatus();
+    });
+    connect(ringing_, &RingingWindows::RecordFailed, this, [this](const QString& reason, bool atStart) {
+        if (atStart) {
+            platform_.messages.Notice(RingingNotRecordedNotice(reason));
+            return;
+        }
+        stsBar->ShowRecordFailure(RingingNotRecordedStatus(), RingingNotRecordedTip(reason));
         ShowStatus();
     });
     connect(picAlarm, &AlarmPanel::CheckInRequested, ringing_, &RingingWindows::OpenCheckIn);
@@ -154,6 +166,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     });
     end_ = new OrderlyEnd(platform_, state_, panelSettings_, writer_, *this);
     connect(end_, &OrderlyEnd::Stopping, tmrMain, &QTimer::stop);
+    connect(end_, &OrderlyEnd::Stopping, ringing_, &RingingWindows::RecordNow);
     connect(end_, &OrderlyEnd::Ended, this, &frmMain::Unloaded);
     SetOuterHeight(ClosedHeight);
 }
@@ -193,6 +206,7 @@ void frmMain::Form_Load()
     OfferRescuedSettings(platform_.store, platform_.messages);
     SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, panelSettings_);
     loader.LoadSettings(settings_);
+    loader.CheckUrgentSound(settings_, UrgentSoundFile(platform_.programFolder));
 
     for (int i = 0; i < ZoneCount; ++i)
         lblClock1[i]->setProperty("Tag", QLatin1String(ZoneTable[i].name));
@@ -206,6 +220,7 @@ void frmMain::Form_Load()
     picCalc->RefreshConverted();
 
     loader.AddUnreadable(LoadAlarms(platform_.store, state_.alarms));
+    GiveAlarmsIds(state_.alarms);
     const QString coordinates = StoredCoordinatesProblem(settings_);
     if (!coordinates.isEmpty())
         loader.AddUnreadable({coordinates});
