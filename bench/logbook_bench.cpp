@@ -1,6 +1,6 @@
 // Logbook figures: a refresh of a day of 10,000 entries, the start-up scan of
-// ten years of daily files, the cost of one written entry, and how long the
-// beat waits while a 50 MB day is read.
+// ten years of daily files, the cost of one entry written and synced (and of 30
+// at once), and how long the beat waits while a 50 MB day is read.
 #include "BenchLogbook.h"
 #include "logbook/LogEntry.h"
 #include "logbook/LogFiles.h"
@@ -82,14 +82,23 @@ int main(int argc, char* argv[])
 
     clock.Set(QDateTime(day.addDays(2), QTime(12, 0)));
     writer.OpenTodayLog();
-    constexpr int entries = 10000;
-    const Figures write = Measure(1, [&] {
-        for (int i = 0; i < entries; ++i)
-            writer.WriteLogEntry(QStringLiteral("NT"), 0, QStringLiteral("Unit 7: "), QStringLiteral("Called in"),
-                                 QStringLiteral(" (12:00)"));
+    const auto writeNote = [&] {
+        writer.WriteLogEntry(QStringLiteral("NT"), 0, QStringLiteral("Unit 7: "), QStringLiteral("Called in"),
+                             QStringLiteral(" (12:00)"));
+    };
+    // Each entry is written and synced to the disk before the writer returns.
+    const Figures write = Measure(1000, writeNote);
+    std::printf("WriteLogEntry, written and synced: median %.2f ms, worst %.2f ms an entry, on the disk of %s "
+                "(target: median <= 5 ms) %s\n",
+                write.median, write.worst, qPrintable(folder.path()), Verdict(write.median, 5));
+    // 30 alarms due in the same minute: their entries one after another, on the beat.
+    const Figures burst = Measure(20, [&] {
+        for (int i = 0; i < 30; ++i)
+            writeNote();
     });
-    std::printf("WriteLogEntry: %.1f us an entry (each one handed to the operating system)\n",
-                write.median * 1000 / entries);
+    std::printf("30 entries at once: median %.1f ms, worst %.1f ms that the beat waits (target: worst <= 20 ms, the "
+                "beat's own lateness) %s\n",
+                burst.median, burst.worst, Verdict(burst.worst, 20));
 
     if (argc > 1 && QByteArrayView(argv[1]) == "--quick")
         return 0;

@@ -1,5 +1,5 @@
 // make-desktop-entry: the applications menu's entry for an installed program, made
-// from the entry in resources/ with Exec and Path pointing at the program. Exec is
+// from the entry in resources/ with TryExec, Exec and Path pointing at the program. Exec is
 // quoted the way the autostart entry quotes it.
 // Usage: make-desktop-entry SOURCE.desktop PROGRAM OUTPUT.desktop
 
@@ -27,9 +27,11 @@ int main(int argc, char* argv[])
     QString entry;
     QTextStream lines(&source);
     for (QString line; lines.readLineInto(&line);) {
-        if (line.startsWith(QLatin1String("Path=")))
+        if (line.startsWith(QLatin1String("Path=")) || line.startsWith(QLatin1String("TryExec=")))
             continue;
         if (line.startsWith(QLatin1String("Exec="))) {
+            // Once the program is removed, a menu that still has the entry leaves it out.
+            entry += QStringLiteral("TryExec=") + EscapeStringValue(program) + QLatin1Char('\n');
             entry += QStringLiteral("Exec=") + DesktopExecLine(program, {}) + QLatin1Char('\n');
             // Started in its own folder, where the default alarm sound is looked for.
             entry += QStringLiteral("Path=") + EscapeStringValue(QFileInfo(program).absolutePath()) + QLatin1Char('\n');

@@ -3,21 +3,15 @@
 #include "core/ClockTime.h"
 #include "core/Conversions.h"
 
+#include <QRandomGenerator>
+#include <QSet>
+
 std::optional<QString> FormatAsTime(const QString& typed)
 {
     const std::optional<QTime> time = TimeOfDay(typed);
     if (!time)
         return std::nullopt;
     return time->toString(QStringLiteral("HH:mm"));
-}
-
-std::optional<QString> ExpiryAfter(const QDateTime& now, const QString& interval)
-{
-    const std::optional<QTime> length = TimeOfDay(interval);
-    if (!length)
-        return std::nullopt;
-    const QDateTime t = now.addSecs((60 * length->hour() + length->minute()) * 60);
-    return t.toString(QStringLiteral("HH:mm"));
 }
 
 bool IsTimerInterval(const QString& interval)
@@ -74,4 +68,17 @@ int CountSetAlarms(const AlarmTableState& alarms)
     for (int n = 1; n <= alarms.AlarmCount; ++n)
         count += alarms.Alarm(n).AlarmSet ? 1 : 0;
     return count;
+}
+
+void GiveAlarmsIds(AlarmTableState& alarms)
+{
+    QSet<QString> taken;
+    for (int n = 1; n <= alarms.AlarmCount; ++n) {
+        QString& id = alarms.Alarm(n).Id;
+        // Random, so that no other desk's table or earlier run gives the same.
+        while (id.trimmed().isEmpty() || taken.contains(id)) {
+            id = QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, QLatin1Char('0'));
+        }
+        taken.insert(id);
+    }
 }

@@ -13,11 +13,6 @@
 // A time typed as "hh:mm" written as "hh:nn"; no value when it is not a time of day.
 std::optional<QString> FormatAsTime(const QString& typed);
 
-// The expiry of a timer: now plus the interval, as "hh:nn" (the seconds of now
-// are dropped, never carried into the minute). No value for an interval that
-// is not a time of day.
-std::optional<QString> ExpiryAfter(const QDateTime& now, const QString& interval);
-
 // Whether a timer can run for this interval: a time of day from 00:01 to 23:59.
 bool IsTimerInterval(const QString& interval);
 
@@ -34,3 +29,7 @@ bool ExpiresAt(const AlarmRecord& alarm, int hour, int minute);
 void DeleteAlarm(AlarmTableState& alarms, int n);
 
 int CountSetAlarms(const AlarmTableState& alarms);
+
+// Gives each alarm that has no Id of its own a new one: a new alarm, one of an
+// older settings file, or one whose Id an earlier alarm has (a copied block).
+void GiveAlarmsIds(AlarmTableState& alarms);

@@ -3,6 +3,7 @@
 #include "core/Conversions.h"
 #include "core/Settings.h"
 #include "core/ValueForms.h"
+#include "platform/dialogs/NoticeText.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <array>
@@ -19,8 +20,9 @@ struct AlarmField {
     StoredValue value;
 };
 
-// The nine stored fields of an alarm, in the order they are read and written.
-std::array<AlarmField, 9> AlarmFields(AlarmRecord& a)
+// The stored fields of an alarm, in the order they are read and written: the
+// nine every settings file has, then the Id that older files lack.
+std::array<AlarmField, 10> AlarmFields(AlarmRecord& a)
 {
     using namespace ValueForms;
     return {{
@@ -33,7 +35,22 @@ std::array<AlarmField, 9> AlarmFields(AlarmRecord& a)
         {"AudioPath", QString(), FormedValue{&a.AudioPath, AnyText}},
         {"Safety", QStringLiteral("0"), FormedValue{&a.Safety, YesNoOneOrZero}},
         {"LastPosition", QString(), FormedValue{&a.LastPosition, AnyText}},
+        {"Id", QString(), FormedValue{&a.Id, AnyText}},
     }};
+}
+
+// The alarms the section holds, up to the highest number that has a key of its
+// own: with a count that cannot be read, a new alarm must not take a stored one's keys.
+std::int16_t StoredAlarmCount(const SettingsStore& store)
+{
+    AlarmRecord probe;
+    for (int n = MaxAlarms; n >= 1; --n) {
+        for (const AlarmField& field : AlarmFields(probe)) {
+            if (store.Contains(Section, Key(field.name, n)))
+                return std::int16_t(n);
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -45,8 +62,11 @@ QStringList LoadAlarms(const SettingsStore& store, AlarmTableState& alarms)
     const QString countText = store.Read(Section, countKey, QStringLiteral("0"));
     std::optional<std::int16_t> count = Conversions::ToInt16(countText);
     if (!count || *count < 0) {
-        unreadable.append(UnreadableSetting(Section, countKey, countText, QStringLiteral("0")));
-        count = 0;
+        count = StoredAlarmCount(store);
+        unreadable.append(*count == 0 ? UnreadableSetting(Section, countKey, countText, QStringLiteral("0"))
+                                      : QStringLiteral("[%1] Count = %2 (the %3 alarms the file holds are loaded)")
+                                            .arg(Section, NoticeQuoted(countText))
+                                            .arg(*count));
     } else if (*count > MaxAlarms) {
         unreadable.append(
             QStringLiteral("[%1] Count = \"%2\" (Veltrane keeps at most %3 alarms; the first %3 are loaded)")

@@ -19,7 +19,7 @@ QDateTime MinuteOf(const QDateTime& shown)
 
 } // namespace
 
-MinuteWatch::MinuteWatch(const ComputerClock& clock, LastRunningRecord& lastRunning, const AlarmTableState& alarms,
+MinuteWatch::MinuteWatch(const ComputerClock& clock, LastRunningRecord& lastRunning, AlarmTableState& alarms,
                          const QString& offset, QObject* parent)
     : QObject(parent), clock_(clock), lastRunning_(lastRunning), alarms_(alarms), offset_(offset)
 {
@@ -33,6 +33,7 @@ void MinuteWatch::Start()
     const QDateTime minute = MinuteOf(*shown);
     minuteShown_ = lastShown_ = minute;
     lastLook_ = LookAt(*shown);
+    FollowClock(*shown);
     const std::optional<QDateTime> recorded = lastRunning_.Read();
     if (Record(minute, true) && recorded) {
         TellMissed(recorded, minute, *shown, MissedWhile::NotRunning, UntilMinute::Missed);
@@ -75,6 +76,8 @@ void MinuteWatch::Beat(qint64 msecsSinceEpoch)
 
 void MinuteWatch::MinuteDuties(const QDateTime& shown, MissedWhile cause)
 {
+    // First: a clock set forward must not ring a timer whose interval is not over.
+    FollowClock(shown);
     const QDateTime minute = MinuteOf(shown);
     if (lastShown_.isValid() && lastShown_ < minute) {
         QList<ShownMinute> passed = ShownMinutes(lastShown_, minute);
@@ -108,13 +111,22 @@ void MinuteWatch::CheckAlarms(const QDateTime& minute)
     emit CheckFinished();
 }
 
+void MinuteWatch::FollowClock(const QDateTime& shown)
+{
+    const QList<MovedTimer> moved = FollowDisplayedClock(alarms_, shown, clock_.SinceBootMs());
+    if (!moved.isEmpty())
+        emit TimersFollowedClock(moved);
+}
+
 void MinuteWatch::TellDue(const QDateTime& minute)
 {
     const int hour = minute.time().hour();
     const int minuteOfHour = minute.time().minute();
     QList<int> due;
     for (int n = 1; n <= alarms_.AlarmCount; ++n) {
-        if (ExpiresAt(alarms_.Alarm(n), hour, minuteOfHour))
+        // One that still rings is not rung again: a clock set back over its minute shows that minute twice.
+        const AlarmRecord& alarm = alarms_.Alarm(n);
+        if (!alarm.Ringing && ExpiresAt(alarm, hour, minuteOfHour))
             due.append(n);
     }
     if (!due.isEmpty())

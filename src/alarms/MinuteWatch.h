@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarms/MissedAlarms.h"
+#include "alarms/TimerClock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,7 +29,8 @@ class MinuteWatch final : public QObject {
     Q_OBJECT
 public:
     // offset is the internet clock's whole minutes (InetMinOffset), read at each look.
-    MinuteWatch(const ComputerClock& clock, LastRunningRecord& lastRunning, const AlarmTableState& alarms,
+    // The interval timers of alarms follow the displayed clock (see TimerClock.h).
+    MinuteWatch(const ComputerClock& clock, LastRunningRecord& lastRunning, AlarmTableState& alarms,
                 const QString& offset, QObject* parent = nullptr);
 
     // At start-up: the minute in which it runs counts as seen, the alarms whose
@@ -50,7 +52,10 @@ signals:
     void NewMinuteShown();
     // The computer's date differs from the one the last check saw.
     void DayChanged();
-    // These alarms' minute has come, in their order in the table.
+    // The displayed clock was set: these timers' Expire moved to the minute in
+    // which their interval ends; told before the alarms due or missed.
+    void TimersFollowedClock(const QList<MovedTimer>& moved);
+    // These alarms' minute has come, in their order in the table; none that rings already.
     void AlarmsDue(const QList<int>& numbers);
     // These alarms' minute went by unseen; shown is the displayed minute now.
     void AlarmsMissed(const QList<MissedAlarm>& missed, const QDateTime& shown, MissedWhile cause);
@@ -72,6 +77,7 @@ private:
     };
 
     void MinuteDuties(const QDateTime& shown, MissedWhile cause);
+    void FollowClock(const QDateTime& shown);
     void DayCheck();
     void TellDue(const QDateTime& minute);
     void TellMissed(const std::optional<QDateTime>& after, const QDateTime& minute, const QDateTime& shown,
@@ -82,7 +88,7 @@ private:
 
     const ComputerClock& clock_;
     LastRunningRecord& lastRunning_;
-    const AlarmTableState& alarms_;
+    AlarmTableState& alarms_;
     const QString& offset_;
     // What was seen last: nothing yet at start.
     qint64 computerMinuteLookedAt_ = -1; // counted from 1970, at the last beat that worked out the time

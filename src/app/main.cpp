@@ -1,7 +1,6 @@
 #include "app/QtPlatformChoice.h"
 #include "core/ProgramFolders.h"
 #include "core/Version.h"
-#include "logbook/LogFiles.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/clock/SystemClockSetter.h"
 #include "platform/desktop/WindowSystem.h"
@@ -11,10 +10,12 @@
 #include "platform/dialogs/TextHelpViewer.h"
 #include "platform/files/LastRunningFile.h"
 #include "platform/files/RingingFile.h"
+#include "platform/files/WaitingEntriesFile.h"
 #include "platform/network/NetworkDialUpCheck.h"
 #include "platform/notifications/FreedesktopNotifications.h"
 #include "platform/print/QtPrinter.h"
 #include "platform/settings/IniSettingsStore.h"
+#include "platform/settings/LayeredSettingsStore.h"
 #include "platform/sound/PulseWavePlayer.h"
 #include "platform/system/JournalSocket.h"
 #include "platform/system/LinuxSystemEvents.h"
@@ -83,19 +84,22 @@ int main(int argc, char* argv[])
     FocusFrame focusFrame;
 
     const QString programFolder = QCoreApplication::applicationDirPath();
-    const ProgramFolders folders =
-        FoldersFor(programFolder, QFileInfo(programFolder).isWritable(), QProcessEnvironment::systemEnvironment());
 #ifdef VELTRANE_LAUNCHER
     const QString launcher = LauncherOf(QCoreApplication::applicationFilePath(),
                                         QStringLiteral(VELTRANE_INSTALLED_PROGRAM), QStringLiteral(VELTRANE_LAUNCHER));
+    const bool systemInstall =
+        IsSystemInstall(QCoreApplication::applicationFilePath(), QStringLiteral(VELTRANE_INSTALLED_PROGRAM));
 #else
     const QString launcher; // an install without a launcher: the entry starts the executable
+    const bool systemInstall = false;
 #endif
+    const ProgramFolders folders = FoldersFor(programFolder, !systemInstall && QFileInfo(programFolder).isWritable(),
+                                              QProcessEnvironment::systemEnvironment());
 
-    // One copy per settings file and logbook: a second start brings the running
-    // window forward and ends before it has shown or logged anything.
+    // One copy per settings file: a second start brings the running window
+    // forward and ends before it has shown or logged anything.
     QtMessageBoxes messages;
-    LocalSingleInstance instance(IniSettingsStore::UserFilePath(), LogsFolder(folders.logbook));
+    LocalSingleInstance instance(IniSettingsStore::UserFilePath());
     const InstanceClaim claim = instance.Claim();
     if (!claim.unguarded.isEmpty())
         qWarning("Veltrane: runs without the check for a second copy: %s", qPrintable(claim.unguarded));
@@ -120,7 +124,8 @@ int main(int argc, char* argv[])
     });
 
     SystemClock clock;
-    IniSettingsStore store(IniSettingsStore::UserFilePath());
+    IniSettingsStore userStore(IniSettingsStore::UserFilePath(), IniSettingsStore::UserRescuePaths());
+    LayeredSettingsStore store(userStore, LayeredSettingsStore::SystemFilePath());
     QtDialogs dialogs;
     TextHelpViewer help;
     PulseWavePlayer player;
@@ -132,12 +137,13 @@ int main(int argc, char* argv[])
     LastRunningFile lastRunning(LastRunningFile::UserFilePath());
     JournalSocket journal;
     RingingFile ringing(RingingFile::UserFilePath());
+    WaitingEntriesFile waitingEntries = WaitingEntriesFile::ForSettingsFile(IniSettingsStore::UserFilePath());
     FreedesktopNotifications notifications(QDBusConnection::sessionBus());
     ProgramState state;
-    const Platform platform{store,   clock,         messages,        dialogs,         help,     player,
-                            startup, programFolder, folders.logbook, folders.scratch, launcher, clockSetter,
-                            dialUp,  timeClient,    printer,         lastRunning,     journal,  ringing,
-                            notifications};
+    const Platform platform{store,       clock,       messages,      dialogs,         help,
+                            player,      startup,     programFolder, folders.logbook, folders.scratch,
+                            launcher,    clockSetter, dialUp,        timeClient,      printer,
+                            lastRunning, journal,     ringing,       waitingEntries,  notifications};
 
     LinuxSystemEvents systemEvents(QDBusConnection::systemBus());
     std::unique_ptr<frmMain> mainWindow;

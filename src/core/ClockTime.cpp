@@ -1,5 +1,6 @@
 #include "core/ClockTime.h"
 
+#include "core/ComputerZone.h"
 #include "core/Conversions.h"
 #include "platform/clock/ComputerClock.h"
 
@@ -67,11 +68,18 @@ std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, bool DayLight)
     return texts;
 }
 
-bool FollowComputerDaylight(bool AutoDayLight, bool& DayLight, const QDateTime& computerNow)
+bool FollowComputerDaylight(bool AutoDayLight, int Zone, bool& DayLight, const ComputerClock& clock)
 {
-    if (!AutoDayLight || computerNow.isDaylightTime() == DayLight)
+    if (!AutoDayLight)
         return false;
-    DayLight = !DayLight;
+    const QDateTime computerNow = clock.Now();
+    bool inForce = computerNow.isDaylightTime();
+    // A computer kept on European time, say, changes on dates that are not the zone's.
+    if (const QString zone = clock.ZoneName(); !zone.isEmpty() && !IsNorthAmericanZone(zone))
+        inForce = NorthAmericanDaylight(Zone, computerNow).value_or(inForce);
+    if (inForce == DayLight)
+        return false;
+    DayLight = inForce;
     return true;
 }
 

@@ -40,9 +40,11 @@ std::optional<QTime> TimeOfDay(const QString& hhnn);
 // unless the local zone is UTC itself.
 std::array<QString, ZoneCount> ZoneClockTexts(QTime T, int Zone, bool DayLight);
 
-// While AutoDayLight is on, DayLight follows the computer's own time zone:
-// whether daylight time is in force there at computerNow. True when DayLight changed.
-bool FollowComputerDaylight(bool AutoDayLight, bool& DayLight, const QDateTime& computerNow);
+// While AutoDayLight is on, DayLight follows the computer's own time zone: whether
+// daylight time is in force there now; or, for a computer whose zone is known not
+// to be a North American one, in the operator's zone Zone by its North American
+// rule. True when DayLight changed.
+bool FollowComputerDaylight(bool AutoDayLight, int Zone, bool& DayLight, const ComputerClock& clock);
 
 // "Veltrane --" + "dddd MMMM dd,yyyy " + "[Daylight Time]" or "[Standard Time]".
 QString CaptionText(QDate computerDate, bool DayLight);

@@ -16,8 +16,20 @@ struct ProgramFolders {
 // The folders for a program folder that the user can or cannot write.
 ProgramFolders FoldersFor(const QString& programFolder, bool writable, const QProcessEnvironment& environment);
 
+// The user's own data folder, where the logbook goes when the program folder cannot
+// be written or holds a logbook that others may change.
+QString UserDataFolder(const QProcessEnvironment& environment);
+// The sound of an overdue safety alarm: UrgentAlarm.Wav beside the executable,
+// found there whatever the current folder is.
+QString UrgentSoundFile(const QString& programFolder);
+
 // The path of a scratch file in its folder, the folder made first when it is missing.
 QString PrepareScratchFile(const QString& scratchFolder, const QString& name);
+
+// Whether executable is a system install's program (installedExecutable; empty for an
+// install of another kind). Its folder is never written then, not even by root, who can
+// write every folder: the logbook and scratch files go to the user's folders.
+bool IsSystemInstall(const QString& executable, const QString& installedExecutable);
 
 // A system install's launcher (/usr/bin/veltrane) when this executable is the one it
 // starts, so that the start-up entry names the launcher; empty otherwise.

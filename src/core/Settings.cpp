@@ -13,6 +13,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/sound/WaveFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <array>
@@ -59,6 +60,12 @@ bool IsColourOrEmpty(const QString& text) { return text.isEmpty() || ToColour(te
 bool IsWholeMinutes(const QString& text) { return Conversions::ToInt32(text).has_value(); }
 bool IsDateTime(const QString& text) { return ReadDateTime(text).has_value(); }
 bool IsTimeOfDay(const QString& text) { return TimeOfDay(text).has_value(); }
+// A program named by a relative path would be looked for along PATH or from wherever the program started.
+bool IsFullPathOrNone(const QString& text)
+{
+    const QString path = text.trimmed();
+    return path.isEmpty() || path.startsWith(u'/');
+}
 
 const QString DefaultFace = QStringLiteral("Arial");
 
@@ -93,6 +100,7 @@ struct Setting {
     StoredValue value;
     int written; // the key's place in the order SaveSettings writes them, from 1
     ReadAt readAt = ReadAt::StartUp;
+    const char* whyRefused = nullptr; // said of a text that is not taken, where the form needs saying
 };
 
 constexpr std::size_t KeyCount = 29;
@@ -132,7 +140,8 @@ std::array<Setting, KeyCount> SettingsTable(HeldValues& h, const QString& startU
         {General, "LogToJournal", QStringLiteral("1"), FormedValue{&v.LogToJournal, OneOrZero}, 26},
         {General, "AutoDayLight", QStringLiteral("0"), FormedValue{&v.AutoDayLight, OneOrZero}, 27},
         {General, "EscalateMinutes", QStringLiteral("5"), FormedValue{&v.EscalateMinutes, EscalateWait}, 28},
-        {General, "EscalateCommand", QString(), FormedValue{&v.EscalateCommand, AnyText}, 29},
+        {General, "EscalateCommand", QString(), FormedValue{&v.EscalateCommand, CheckedText<IsFullPathOrNone>}, 29,
+         ReadAt::StartUp, "not a full path, one that begins with /"},
     }};
 }
 
@@ -150,7 +159,8 @@ HeldValues ReadKeys(const SettingsStore& store, const QString& startUpTime, Sett
         const QString key = QLatin1String(s.key);
         const QString text = store.Read(s.section, key, s.defaultText);
         if (!ReadStored(s.value, text)) {
-            unreadable.append(UnreadableSetting(s.section, key, text, s.defaultText));
+            unreadable.append(UnreadableSetting(s.section, key, text, s.defaultText,
+                                                s.whyRefused ? QLatin1String(s.whyRefused) : QString()));
             ReadStored(s.value, s.defaultText);
             values.Unread.Keep(UnreadName(s), text, WriteStored(s.value));
         }
@@ -166,10 +176,12 @@ SettingsLoader::SettingsLoader(const SettingsStore& store, MessageBoxes& message
 {
 }
 
-QString UnreadableSetting(const QString& section, const QString& key, const QString& text, const QString& defaultText)
+QString UnreadableSetting(const QString& section, const QString& key, const QString& text, const QString& defaultText,
+                          const QString& why)
 {
-    return QStringLiteral("[%1] %2 = %3 (the default %4 is used)")
-        .arg(section, key, NoticeQuoted(text), defaultText.isEmpty() ? QStringLiteral("\"\"") : defaultText);
+    return QStringLiteral("[%1] %2 = %3 (%4the default %5 is used)")
+        .arg(section, key, NoticeQuoted(text), why.isEmpty() ? QString() : why + QStringLiteral("; "),
+             defaultText.isEmpty() ? QStringLiteral("\"\"") : defaultText);
 }
 
 QString UnreadableSettingsMessage(const QStringList& lines)
@@ -215,6 +227,13 @@ QString SettingsNotSavedMessage(const QString& reason)
     return NotWritten(reason) + QStringLiteral("Changes made in this run are lost.");
 }
 
+QString SettingsRescuedMessage(const QString& reason, const QString& where)
+{
+    return NotWritten(reason) +
+        QStringLiteral("The changes of this run are kept in %1 and offered at the next start.")
+            .arg(QDir::toNativeSeparators(where));
+}
+
 QString AlarmsNotSavedMessage(const QString& reason)
 {
     return NotWritten(reason) +
@@ -240,6 +259,19 @@ void SettingsLoader::LoadSettings(SettingsValues& v)
         v.ForeColor = QString::number(White);
 }
 
+void SettingsLoader::CheckUrgentSound(const SettingsValues& v, const QString& urgentSound)
+{
+    if (!v.Audible || v.EscalateMinutes <= 0)
+        return;
+    const QString problem = WaveFileProblem(urgentSound);
+    if (problem.isEmpty())
+        return;
+    const QString what = QFileInfo::exists(urgentSound) ? UnplayableSoundMessage(urgentSound, problem)
+                                                        : QStringLiteral("Can not find sound file: ") + urgentSound;
+    messages_.Notice(QStringLiteral("Notice - ") + what + QLatin1Char('\r') +
+                     QStringLiteral("Overdue safety alarms go on with their own sound."));
+}
+
 void SettingsLoader::LoadZone(SettingsValues& v)
 {
     ReadKeys(store_, GeneralDateText(clock_.Now()), v, ReadAt::AfterZoneLists, unreadable_);
@@ -261,6 +293,16 @@ void SettingsLoader::ReportUnreadable()
     unreadable_.clear();
     if (!lines.isEmpty())
         messages_.Notice(UnreadableSettingsMessage(lines));
+}
+
+QList<std::pair<QString, QString>> SettingsKeys()
+{
+    SettingsValues values;
+    HeldValues held{values};
+    QList<std::pair<QString, QString>> keys;
+    for (const Setting& s : SettingsTable(held, QString()))
+        keys.append({UnreadName(s), s.defaultText});
+    return keys;
 }
 
 bool SaveSettings(const SettingsValues& values, const SettingsControls& controls, SettingsStore& store)

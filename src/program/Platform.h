@@ -14,6 +14,7 @@ class Printer;
 class RingingRecord;
 class SettingsStore;
 class TimeClient;
+class WaitingEntriesRecord;
 class StartupEntry;
 class SystemJournal;
 class WavePlayer;
@@ -35,8 +36,9 @@ struct Platform {
     const DialUpCheck& dialUp;
     TimeClient& timeClient; // the one request of the sync window
     Printer& printer;
-    LastRunningRecord& lastRunning; // the last minute the program was seen running
-    SystemJournal& journal;         // where each logbook entry is also sent
-    RingingRecord& ringing;         // the alarms ringing unanswered
-    Notifications& notifications;   // the desktop's notices, which screen readers speak
+    LastRunningRecord& lastRunning;       // the last minute the program was seen running
+    SystemJournal& journal;               // where each logbook entry is also sent
+    RingingRecord& ringing;               // the alarms ringing unanswered
+    WaitingEntriesRecord& waitingEntries; // logbook entries kept for their file across runs
+    Notifications& notifications;         // the desktop's notices, which screen readers speak
 };

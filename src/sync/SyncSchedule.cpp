@@ -47,6 +47,22 @@ QString LastSyncNotBefore(const QString& LastSync, int AutoSyncHrs, const QDateT
     return GeneralDateText(earliest.addSecs(-interval));
 }
 
+QString LastSyncDueAt(const QDateTime& due, int AutoSyncHrs)
+{
+    return GeneralDateText(due.addSecs(-qint64(AutoSyncHrs) * 3600));
+}
+
+std::optional<QDateTime> NextAllowedRequest(const std::optional<qint64>& lastRequestMs, qint64 steadyNowMs,
+                                            const QDateTime& now)
+{
+    if (!lastRequestMs)
+        return std::nullopt;
+    const qint64 waitMs = *lastRequestMs + MinutesBetweenRequests * MsPerMinute - steadyNowMs;
+    if (waitMs <= 0)
+        return std::nullopt;
+    return now.addMSecs(waitMs);
+}
+
 QString DueTimeText(const QString& LastSync, int AutoSyncHrs, const QDateTime& now)
 {
     const std::optional<QDateTime> due = DueTime(LastSync, AutoSyncHrs, now);

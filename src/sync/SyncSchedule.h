@@ -24,6 +24,19 @@ QString PostponedLastSync(const QDateTime& clockNow, int minutes);
 // itself when it does not, else earliest less AutoSyncHrs hours.
 QString LastSyncNotBefore(const QString& LastSync, int AutoSyncHrs, const QDateTime& earliest);
 
+// The LastSync that makes the next attempt due at due.
+QString LastSyncDueAt(const QDateTime& due, int AutoSyncHrs);
+
+// However the schedule comes out, and whatever changes the computer clock, the
+// server is not asked automatically more often; only the operator asks sooner.
+inline constexpr qint64 MinutesBetweenRequests = 60;
+// Where the displayed clock, now, will be when an automatic request may come again:
+// MinutesBetweenRequests after the last request (lastRequestMs and steadyNowMs on the
+// steady clock, which setting the computer clock does not move); nothing when no
+// request was made yet or that time is over.
+std::optional<QDateTime> NextAllowedRequest(const std::optional<qint64>& lastRequestMs, qint64 steadyNowMs,
+                                            const QDateTime& now);
+
 // The due time as "hh:nn", after the short date when it is not on now's day;
 // empty when there is none.
 QString DueTimeText(const QString& LastSync, int AutoSyncHrs, const QDateTime& now);

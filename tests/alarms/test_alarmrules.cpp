@@ -1,5 +1,6 @@
 #include "alarms/AlarmRules.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -28,31 +29,6 @@ AlarmTableState Three()
 class TestAlarmRules : public QObject {
     Q_OBJECT
 private slots:
-    void expiryOfATimer_data()
-    {
-        QTest::addColumn<QDateTime>("now");
-        QTest::addColumn<QString>("interval");
-        QTest::addColumn<QString>("expire");
-        const QDate day(2026, 12, 18);
-        QTest::newRow("seconds are dropped") << QDateTime(day, QTime(10, 0, 50)) << "00:15"
-                                             << "10:15";
-        QTest::newRow("over midnight") << QDateTime(day, QTime(23, 40)) << "01:30"
-                                       << "01:10";
-        QTest::newRow("twenty minutes") << QDateTime(day, QTime(8, 59, 59)) << "00:20"
-                                        << "09:19";
-        QTest::newRow("no interval") << QDateTime(day, QTime(8, 0)) << "00:00"
-                                     << "08:00";
-        QTest::newRow("not a time") << QDateTime(day, QTime(8, 0)) << "99:99"
-                                    << "";
-    }
-    void expiryOfATimer()
-    {
-        QFETCH(QDateTime, now);
-        QFETCH(QString, interval);
-        QFETCH(QString, expire);
-        QCOMPARE(ExpiryAfter(now, interval).value_or(QString()), expire);
-    }
-
     void formatting_data()
     {
         QTest::addColumn<QString>("typed");
@@ -144,6 +120,33 @@ private slots:
         DeleteAlarm(alarms, 7);
         DeleteAlarm(alarms, 0);
         QCOMPARE(alarms.AlarmCount, 2);
+    }
+
+    // An Id of its own for each alarm: one it has is kept, whatever else is edited.
+    void eachAlarmGetsAnIdOfItsOwn()
+    {
+        AlarmTableState alarms = Three();
+        alarms.AlarmCount = 5;
+        alarms.Alarm(2).Id = QStringLiteral("kept");
+        alarms.Alarm(3).Id = QStringLiteral("kept"); // a block copied by hand
+        alarms.Alarm(4).Id = QStringLiteral(" ");
+        alarms.Alarm(5).Id = QStringLiteral("own");
+        GiveAlarmsIds(alarms);
+        QCOMPARE(alarms.Alarm(2).Id, QStringLiteral("kept"));
+        QCOMPARE(alarms.Alarm(5).Id, QStringLiteral("own"));
+        QSet<QString> ids;
+        for (int n = 1; n <= 5; ++n) {
+            QVERIFY(!alarms.Alarm(n).Id.trimmed().isEmpty());
+            ids.insert(alarms.Alarm(n).Id);
+        }
+        QCOMPARE(ids.size(), 5);
+
+        const QString first = alarms.Alarm(1).Id;
+        alarms.Alarm(1).Message = QStringLiteral("edited");
+        GiveAlarmsIds(alarms);
+        QCOMPARE(alarms.Alarm(1).Id, first);
+        DeleteAlarm(alarms, 1); // the others move down with their Ids
+        QCOMPARE(alarms.Alarm(1).Id, QStringLiteral("kept"));
     }
 };
 

@@ -30,10 +30,12 @@ AlarmRecord SafetyCheck(const QString& message)
     return a;
 }
 
-// The nine keys of alarm 1 as saving writes them for an alarm with the empty values.
+// The keys of alarm 1 as saving writes them for an alarm with the empty values:
+// the nine of every settings file, then its Id.
 const QStringList EmptyAlarmWritten = {"Alarms/Message 1=",   "Alarms/TypeTimer 1=False", "Alarms/Expire 1=",
                                        "Alarms/Interval 1=",  "Alarms/Repeat 1=0",        "Alarms/AlarmSet 1=False",
-                                       "Alarms/AudioPath 1=", "Alarms/Safety 1=0",        "Alarms/LastPosition 1="};
+                                       "Alarms/AudioPath 1=", "Alarms/Safety 1=0",        "Alarms/LastPosition 1=",
+                                       "Alarms/Id 1="};
 
 } // namespace
 
@@ -64,11 +66,11 @@ private slots:
         alarms.Alarm(2) = SafetyCheck("Unit 7");
         QVERIFY(SaveAlarms(alarms, store));
         QCOMPARE(store.WriteOrder().first(), QStringLiteral("Alarms/Count"));
-        QCOMPARE(store.WriteOrder().mid(1, 9),
+        QCOMPARE(store.WriteOrder().mid(1, 10),
                  (QStringList{"Alarms/Message 1", "Alarms/TypeTimer 1", "Alarms/Expire 1", "Alarms/Interval 1",
                               "Alarms/Repeat 1", "Alarms/AlarmSet 1", "Alarms/AudioPath 1", "Alarms/Safety 1",
-                              "Alarms/LastPosition 1"}));
-        QCOMPARE(store.WriteOrder().size(), 19); // nothing for Ringing
+                              "Alarms/LastPosition 1", "Alarms/Id 1"}));
+        QCOMPARE(store.WriteOrder().size(), 21); // nothing for Ringing
         QCOMPARE(store.Read("Alarms", "TypeTimer 1", ""), QStringLiteral("True"));
         QCOMPARE(store.Read("Alarms", "AlarmSet 2", ""), QStringLiteral("False"));
         QCOMPARE(store.Read("Alarms", "Repeat 1", ""), QStringLiteral("1"));
@@ -159,6 +161,8 @@ private slots:
                                       << "1";
         QTest::newRow("last check-in") << "LastPosition 1"
                                        << "14:05 Unit 7 at the north gate";
+        QTest::newRow("id") << "Id 1"
+                            << "5c1f09e2a7d34b60";
     }
     void eachFieldRoundTripsOnItsOwn()
     {
@@ -317,27 +321,33 @@ private slots:
     void badCount_data()
     {
         QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("stored");
         QTest::addColumn<int>("loaded");
         QTest::addColumn<QString>("message");
-        QTest::newRow("letters") << "many" << 0 << "[Alarms] Count = \"many\"";
-        QTest::newRow("negative") << "-4" << 0 << "[Alarms] Count = \"-4\"";
-        QTest::newRow("beyond the table") << "45" << 30 << "[Alarms] Count = \"45\" (Veltrane keeps at most 30 alarms";
+        QTest::newRow("letters") << "many" << 3 << 3 << "[Alarms] Count = \"many\" (the 3 alarms the file holds";
+        QTest::newRow("negative") << "-1" << 2 << 2 << "[Alarms] Count = \"-1\" (the 2 alarms the file holds";
+        QTest::newRow("negative, no alarms") << "-4" << 0 << 0 << "[Alarms] Count = \"-4\" (the default 0";
+        QTest::newRow("letters, more than the table")
+            << "many" << 45 << 30 << "[Alarms] Count = \"many\" (the 30 alarms the file holds";
+        QTest::newRow("beyond the table")
+            << "45" << 45 << 30 << "[Alarms] Count = \"45\" (Veltrane keeps at most 30 alarms";
     }
     void badCount()
     {
         QFETCH(QString, count);
+        QFETCH(int, stored);
         QFETCH(int, loaded);
         QFETCH(QString, message);
         store.Write("Alarms", "Count", count);
-        for (int n = 1; n <= 45; ++n)
+        for (int n = 1; n <= stored; ++n)
             store.Write("Alarms", QStringLiteral("Message %1").arg(n), QStringLiteral("alarm %1").arg(n));
         AlarmTableState alarms;
         const QStringList unreadable = LoadAlarms(store, alarms);
         QCOMPARE(int(alarms.AlarmCount), loaded);
         QCOMPARE(unreadable.size(), 1);
         QVERIFY2(unreadable.first().startsWith(message), qPrintable(unreadable.first()));
-        if (loaded == 30)
-            QCOMPARE(alarms.Alarm(30).Message, QStringLiteral("alarm 30"));
+        if (loaded > 0)
+            QCOMPARE(alarms.Alarm(loaded).Message, QStringLiteral("alarm %1").arg(loaded));
         // Written back as it stands while the number of alarms is unchanged.
         MemorySettingsStore out;
         QVERIFY(SaveAlarms(alarms, out));
@@ -345,6 +355,21 @@ private slots:
         alarms.AlarmCount = 1;
         QVERIFY(SaveAlarms(alarms, out));
         QCOMPARE(out.Read("Alarms", "Count", ""), QStringLiteral("1"));
+    }
+
+    void unreadableCountFindsAnAlarmByAnyOfItsKeys()
+    {
+        // Alarm 2 has lost its message line, alarm 3 has only its expiry left.
+        store.Write("Alarms", "Count", "-1");
+        store.Write("Alarms", "Message 1", "Pump");
+        store.Write("Alarms", "Safety 2", "1");
+        store.Write("Alarms", "Expire 3", "10:45");
+        AlarmTableState alarms;
+        LoadAlarms(store, alarms);
+        QCOMPARE(int(alarms.AlarmCount), 3);
+        QCOMPARE(alarms.Alarm(1).Message, QStringLiteral("Pump"));
+        QVERIFY(alarms.Alarm(2).Safety);
+        QCOMPARE(alarms.Alarm(3).Expire, QStringLiteral("10:45"));
     }
 };
 

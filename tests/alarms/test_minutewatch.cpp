@@ -410,6 +410,78 @@ private slots:
         QCOMPARE(w.record.writes, 3);
     }
 
+    // A clock stepped back a few seconds just after an alarm's minute (as an
+    // NTP step does) shows that minute again: an alarm that still rings is
+    // not due a second time; one answered meanwhile is.
+    void aStepBackOverTheMinuteRingsNoAlarmTwice_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("still ringing") << false;
+        QTest::newRow("answered meanwhile") << true;
+    }
+    void aStepBackOverTheMinuteRingsNoAlarmTwice()
+    {
+        QFETCH(bool, answered);
+        Watch w(At(6, 13, 5, 42), {{"13:06", true}, {"13:05", true}});
+        w.watch.Start();
+        QCOMPARE(w.BeatAt(At(6, 13, 6, 0, 300)), (QStringList{"shown", "day", "due 1", "examined", "finished"}));
+        w.alarms.Alarm(1).Ringing = !answered;
+        QCOMPARE(w.BeatAt(At(6, 13, 5, 57)), QuietMinute); // 13:05 again: its alarm rang at start-up
+        const QStringList again = w.BeatAt(At(6, 13, 6, 0, 200));
+        const QStringList rungAgain{"shown", "due 1", "examined", "finished"};
+        QCOMPARE(again, answered ? rungAgain : QuietMinute);
+    }
+
+    // A 5-minute timer set at 10:05:20 rings once its five minutes of real
+    // time (to the minute its Expire named) have passed, whatever is done to
+    // the clock meanwhile: never as missed, and each move of its expiry told first.
+    void aTimerRingsAfterItsIntervalWhateverTheClock_data()
+    {
+        QTest::addColumn<qint64>("stepMs"); // the clock set by this at 10:06:30
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<qint64>("lateMs"); // in real time, after the end of its minute, at most
+        QTest::newRow("left alone") << qint64(0) << QStringList{"due 1"} << qint64(1000);
+        QTest::newRow("set back 17 minutes")
+            << qint64(-17 * 60000) << QStringList{"moved 1 to 09:53, back", "due 1"} << qint64(1000);
+        QTest::newRow("set forward 17 minutes")
+            << qint64(17 * 60000) << QStringList{"moved 1 to 10:27, forward", "due 1"} << qint64(1000);
+        QTest::newRow("set back 5 s") << qint64(-5000) << QStringList{"due 1"} << qint64(6000);
+    }
+    void aTimerRingsAfterItsIntervalWhateverTheClock()
+    {
+        QFETCH(qint64, stepMs);
+        QFETCH(QStringList, told);
+        QFETCH(qint64, lateMs);
+        Watch w(At(6, 10, 5, 20));
+        w.alarms.AlarmCount = 1;
+        AlarmRecord& timer = w.alarms.Alarm(1);
+        timer.TypeTimer = timer.AlarmSet = true;
+        StartTimer(timer, QStringLiteral("00:05"), w.clock.Now(), w.clock.SinceBootMs());
+        const qint64 due = w.clock.SinceBootMs() + 4 * 60000 + 40000; // 10:10:00 as the clock read at the start
+        QObject::connect(&w.watch, &MinuteWatch::TimersFollowedClock, [&w](const QList<MovedTimer>& moved) {
+            for (const MovedTimer& m : moved)
+                w.events << QStringLiteral("moved %1 to %2, %3")
+                                .arg(m.n)
+                                .arg(w.alarms.Alarm(m.n).Expire, m.setBack ? "back" : "forward");
+        });
+        w.watch.Start();
+        QStringList seen;
+        qint64 rangAt = -1;
+        for (int second = 1; second <= 20 * 60 && rangAt < 0; ++second) {
+            w.clock.AdvanceMs(1000);
+            if (second == 70)
+                w.clock.Set(w.clock.Now().addMSecs(stepMs));
+            for (const QString& event : w.Beat()) {
+                if (event.startsWith("moved") || event.startsWith("due") || event.startsWith("missed"))
+                    seen << event;
+                if (event.startsWith("due"))
+                    rangAt = w.clock.SinceBootMs();
+            }
+        }
+        QCOMPARE(seen, told);
+        QVERIFY2(rangAt >= due && rangAt <= due + lateMs, qPrintable(QString::number(rangAt - due)));
+    }
+
     void aMinuteIsCheckedOnce()
     {
         Watch w(At(6, 13, 5, 42), {{"13:06", true}});

@@ -1,4 +1,5 @@
 #include "core/ClockTime.h"
+#include "core/ComputerZone.h"
 #include "core/DateTexts.h"
 #include "support/FakeClock.h"
 #include "support/LocalZone.h"
@@ -81,25 +82,65 @@ private slots:
         QCOMPARE(QStringList(texts.begin(), texts.end()), expected);
     }
 
+    // A North American computer's own dates; any other follows the operator's zone's rule.
     void daylightFollowsTheComputer_data()
     {
         QTest::addColumn<QByteArray>("zone");
-        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("known"); // whether the clock names its zone
+        QTest::addColumn<int>("operatorZone");
+        QTest::addColumn<QDateTime>("now"); // UTC
         QTest::addColumn<bool>("follow");
         QTest::addColumn<bool>("before");
         QTest::addColumn<bool>("after");
         const QDateTime july(QDate(2026, 7, 14), QTime(9, 0));
         const QDateTime january(QDate(2026, 1, 14), QTime(9, 0));
-        QTest::newRow("Chicago in July") << QByteArray("America/Chicago") << july << true << false << true;
-        QTest::newRow("Chicago in January") << QByteArray("America/Chicago") << january << true << true << false;
-        QTest::newRow("already so") << QByteArray("America/Chicago") << july << true << true << true;
-        QTest::newRow("Phoenix has none") << QByteArray("America/Phoenix") << july << true << true << false;
-        QTest::newRow("UTC has none") << QByteArray("UTC") << july << true << true << false;
-        QTest::newRow("not followed") << QByteArray("America/Chicago") << july << false << false << false;
+        const int central = 3;
+        const int utc = 5;
+        QTest::newRow("Chicago in July") << QByteArray("America/Chicago") << true << central << july << true << false
+                                         << true;
+        QTest::newRow("Chicago in January")
+            << QByteArray("America/Chicago") << true << central << january << true << true << false;
+        QTest::newRow("already so") << QByteArray("America/Chicago") << true << central << july << true << true << true;
+        QTest::newRow("Phoenix has none")
+            << QByteArray("America/Phoenix") << true << 2 << july << true << true << false;
+        QTest::newRow("Mexico City has none since 2022")
+            << QByteArray("America/Mexico_City") << true << central << july << true << true << false;
+        QTest::newRow("an old name of the data: its own dates")
+            << QByteArray("US/Central") << true << central << QDateTime(QDate(2026, 3, 8), QTime(9, 0)) << true << false
+            << true;
+        QTest::newRow("UTC, zone UTC: none") << QByteArray("UTC") << true << utc << july << true << true << false;
+        QTest::newRow("not followed") << QByteArray("America/Chicago") << true << central << july << false << false
+                                      << false;
+        // Europe begins on 29 March and ends on 25 October 2026; the US on 8 March and 1 November.
+        QTest::newRow("Berlin, Central, 20 March: Central's daylight")
+            << QByteArray("Europe/Berlin") << true << central << QDateTime(QDate(2026, 3, 20), QTime(12, 0)) << true
+            << false << true;
+        QTest::newRow("Berlin, Central, 28 October: still Central's")
+            << QByteArray("Europe/Berlin") << true << central << QDateTime(QDate(2026, 10, 28), QTime(12, 0)) << true
+            << false << true;
+        QTest::newRow("Berlin, Central, 2 November: over")
+            << QByteArray("Europe/Berlin") << true << central << QDateTime(QDate(2026, 11, 2), QTime(12, 0)) << true
+            << true << false;
+        // 8 March 2026, 02:00 in Chicago is 08:00 UTC; in New York 07:00 UTC.
+        QTest::newRow("Berlin, Central, 07:30 UTC on 8 March: not yet")
+            << QByteArray("Europe/Berlin") << true << central << QDateTime(QDate(2026, 3, 8), QTime(7, 30)) << true
+            << false << false;
+        QTest::newRow("Berlin, Eastern, 07:30 UTC on 8 March: begun")
+            << QByteArray("Europe/Berlin") << true << 4 << QDateTime(QDate(2026, 3, 8), QTime(7, 30)) << true << false
+            << true;
+        QTest::newRow("UTC, Central, July: Central's daylight")
+            << QByteArray("UTC") << true << central << july << true << false << true;
+        QTest::newRow("a zone not known: the computer's own dates")
+            << QByteArray("Europe/Berlin") << false << central << QDateTime(QDate(2026, 3, 20), QTime(12, 0)) << true
+            << false << false;
+        QTest::newRow("Berlin, zone UTC: none")
+            << QByteArray("Europe/Berlin") << true << utc << july << true << true << false;
     }
     void daylightFollowsTheComputer()
     {
         QFETCH(QByteArray, zone);
+        QFETCH(bool, known);
+        QFETCH(int, operatorZone);
         QFETCH(QDateTime, now);
         QFETCH(bool, follow);
         QFETCH(bool, before);
@@ -107,10 +148,65 @@ private slots:
         const LocalZone local(zone.constData());
         bool dayLight = before;
         // The moment is read in the zone, as the computer clock gives it.
-        const QDateTime computerNow =
-            QDateTime::fromMSecsSinceEpoch(QDateTime(now.date(), now.time(), Qt::UTC).toMSecsSinceEpoch());
-        QCOMPARE(FollowComputerDaylight(follow, dayLight, computerNow), before != after);
+        FakeClock clock(QDateTime::fromMSecsSinceEpoch(QDateTime(now.date(), now.time(), Qt::UTC).toMSecsSinceEpoch()));
+        if (known)
+            clock.zoneName = QString::fromLatin1(zone);
+        QCOMPARE(FollowComputerDaylight(follow, operatorZone, dayLight, clock), before != after);
         QCOMPARE(dayLight, after);
+    }
+
+    void aComputerOffTheZonesTimeIsNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("offsetMinutes");
+        QTest::addColumn<int>("operatorZone");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("Berlin in winter, Central")
+            << "Europe/Berlin" << 60 << 3
+            << "The computer's clock is on Europe/Berlin time (UTC+1); Central Time is UTC-6 or UTC-5: the clocks "
+               "would be wrong";
+        QTest::newRow("Chicago in summer, Central") << "America/Chicago" << -300 << 3 << QString();
+        QTest::newRow("Chicago in winter, Central") << "America/Chicago" << -360 << 3 << QString();
+        QTest::newRow("Phoenix, Mountain") << "America/Phoenix" << -420 << 2 << QString();
+        QTest::newRow("New York in summer, Central: an hour off")
+            << "America/New_York" << -240 << 3
+            << "The computer's clock is on America/New_York time (UTC-4); Central Time is UTC-6 or UTC-5: the clocks "
+               "would be wrong";
+        QTest::newRow("Kolkata, Alaska")
+            << "Asia/Kolkata" << 330 << 0
+            << "The computer's clock is on Asia/Kolkata time (UTC+5:30); Alaska Time is UTC-9 or UTC-8: the clocks "
+               "would be wrong";
+        QTest::newRow("UTC, zone UTC") << "Etc/UTC" << 0 << 5 << QString();
+        QTest::newRow("London in summer, zone UTC")
+            << "Europe/London" << 60 << 5
+            << "The computer's clock is on Europe/London time (UTC+1); UTC Time is UTC+0: the clocks would be wrong";
+    }
+    void aComputerOffTheZonesTimeIsNamed()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, offsetMinutes);
+        QFETCH(int, operatorZone);
+        QFETCH(QString, notice);
+        QCOMPARE(ZoneMismatchNotice({name, offsetMinutes * 60}, operatorZone), notice);
+    }
+
+    // Once at start-up, and again only when the computer's zone or the operator's
+    // changes, or their fit does; nothing while the computer's zone is not known.
+    void theZoneCheckSpeaksOncePerZone()
+    {
+        ZoneCheck check;
+        QVERIFY(check.Look({"Europe/Berlin", 3600}, 3)
+                    .startsWith("The computer's clock is on Europe/Berlin time (UTC+1);"));
+        QCOMPARE(check.Look({"Europe/Berlin", 3600}, 3), QString()); // said already
+        QCOMPARE(check.Look({"Europe/Berlin", 7200}, 3), QString()); // Berlin's own daylight time: the same zone
+        QVERIFY(
+            check.Look({"Europe/Berlin", 7200}, 4)
+                .startsWith("The computer's clock is on Europe/Berlin time (UTC+2); Eastern Time is UTC-5 or UTC-4"));
+        QCOMPARE(check.Look({"America/Chicago", -18000}, 4), QString()); // fits
+        QVERIFY(!check.Look({"Europe/Berlin", 7200}, 4).isEmpty());      // back on Berlin's time: said again
+        QCOMPARE(check.Look({QString(), 7200}, 3), QString());           // not known: nothing to say
+        QCOMPARE(check.Look({"Europe/London", 0}, 5), QString());
+        QVERIFY(!check.Look({"Europe/London", 3600}, 5).isEmpty()); // London's summer does not fit UTC
     }
 
     void caption_data()

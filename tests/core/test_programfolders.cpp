@@ -1,10 +1,14 @@
 #include "core/ProgramFolders.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +50,13 @@ private slots:
             << false << QStringList{"HOME=/home/op", "XDG_DATA_HOME=", "XDG_CACHE_HOME="}
             << "/home/op/.local/share/Veltrane 2"
             << "/home/op/.cache/Veltrane 2";
+        const QString databaseHome = QFile::decodeName(::getpwuid(::getuid())->pw_dir);
+        QTest::newRow("not writable, HOME unset: the user database's home")
+            << false << QStringList() << databaseHome + "/.local/share/Veltrane 2"
+            << databaseHome + "/.cache/Veltrane 2";
+        QTest::newRow("not writable, HOME relative: the user database's home")
+            << false << QStringList{"HOME=op"} << databaseHome + "/.local/share/Veltrane 2"
+            << databaseHome + "/.cache/Veltrane 2";
         QTest::newRow("not writable, XDG relative: ignored")
             << false << QStringList{"HOME=/home/op", "XDG_DATA_HOME=data", "XDG_CACHE_HOME=cache"}
             << "/home/op/.local/share/Veltrane 2"
@@ -58,6 +69,8 @@ private slots:
         QFETCH(QStringList, environment);
         QFETCH(QString, logbook);
         QFETCH(QString, scratch);
+        // Only the environment handed in counts, not the process's own HOME.
+        const ScopedEnvironment noHome("HOME", QByteArray());
         const ProgramFolders folders = FoldersFor(QStringLiteral("/opt/veltrane"), writable, Environment(environment));
         QCOMPARE(folders.logbook, logbook);
         QCOMPARE(folders.scratch, scratch);
@@ -71,6 +84,27 @@ private slots:
         QCOMPARE(PrepareScratchFile(folder, QStringLiteral("VeltraneTable.rtf")),
                  folder + QStringLiteral("/VeltraneTable.rtf"));
         QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    // A system install's folder is written by nobody, root included; any other copy
+    // of the program keeps its files beside it where it can.
+    void aSystemInstallIsTheInstalledProgramOnly()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("lib/veltrane")));
+        const QString installed = root.filePath(QStringLiteral("lib/veltrane/veltrane"));
+        const QString other = root.filePath(QStringLiteral("veltrane"));
+        QVERIFY(MakeExecutable(installed) && MakeExecutable(other));
+        QVERIFY(QFileInfo(QFileInfo(installed).path()).isWritable()); // as root finds it
+
+        QVERIFY(IsSystemInstall(installed, installed));
+        QVERIFY(IsSystemInstall(root.filePath(QStringLiteral("lib/veltrane/../veltrane/veltrane")), installed));
+        QVERIFY(QFile::link(installed, root.filePath(QStringLiteral("linked"))));
+        QVERIFY(IsSystemInstall(root.filePath(QStringLiteral("linked")), installed));
+        QVERIFY(!IsSystemInstall(other, installed));     // a copy elsewhere, such as the run folder
+        QVERIFY(!IsSystemInstall(installed, QString())); // a build that is no system install
+        QVERIFY(QFile::remove(installed));
+        QVERIFY(!IsSystemInstall(other, installed)); // nothing at the installed place
     }
 
     void launcherOnlyForTheExecutableItStarts()

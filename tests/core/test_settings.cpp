@@ -449,6 +449,29 @@ private slots:
         QVERIFY(messages.Shown().first().text.contains(key.section('/', 1)));
     }
 
+    // A gateway named without its full path would be looked for along PATH or
+    // from the folder the program started in: refused, saying so, and kept as written.
+    void aRelativeEscalationCommandIsRefused_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a bare name") << "page-supervisor";
+        QTest::newRow("a relative path") << "bin/page-supervisor";
+        QTest::newRow("the home folder's tilde") << "~/bin/page-supervisor";
+    }
+    void aRelativeEscalationCommandIsRefused()
+    {
+        QFETCH(QString, stored);
+        WithSoundFile();
+        store.Write("General", "EscalateCommand", stored);
+        Load();
+        QCOMPARE(values.EscalateCommand, QString());
+        QCOMPARE(messages.Shown().size(), 1);
+        const QString line = "[General] EscalateCommand = \"" + stored +
+            "\" (not a full path, one that begins with /; the default \"\" is used)";
+        QVERIFY2(messages.Shown().first().text.contains(line), qPrintable(messages.Shown().first().text));
+        QVERIFY(Saved().contains("General/EscalateCommand=" + stored));
+    }
+
     // The hours between synchronisations are those the properties dialog offers:
     // 0 or a negative number would ask the server every minute.
     void syncHoursOutsideTheDialogsRangeTakeTheDefault_data()

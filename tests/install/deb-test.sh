@@ -23,9 +23,11 @@ deb=$work/out/veltrane_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "its version '$(dpkg-deb -f "$deb" Version)' is not $version"
 
 # Every file of the package, with its mode: "mode path".
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $6 }' | sort -k2 >"$work/files"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { path = $6; for (i = 7; i <= NF; i++) path = path " " $i; print $1, path }' |
+  sort -k2 >"$work/files"
 expected() {
   cat <<'FILES'
+-rw-r--r-- ./etc/xdg/Veltrane 2/Veltrane 2.ini
 -rwxr-xr-x ./usr/bin/veltrane
 -rwxr-xr-x ./usr/lib/veltrane/veltrane
 -rw-r--r-- ./usr/lib/veltrane/DefaultAlarm.Wav
@@ -34,6 +36,7 @@ expected() {
 -rw-r--r-- ./usr/share/applications/veltrane.desktop
 -rw-r--r-- ./usr/share/doc/veltrane/changelog.gz
 -rw-r--r-- ./usr/share/doc/veltrane/copyright
+-rw-r--r-- ./usr/share/lintian/overrides/veltrane
 -rw-r--r-- ./usr/share/man/man1/veltrane.1.gz
 -rw-r--r-- ./usr/share/metainfo/veltrane.metainfo.xml
 FILES
@@ -55,8 +58,29 @@ sh -n "$launcher" || fail "the launcher is not a valid shell script"
 entry=$work/root/usr/share/applications/veltrane.desktop
 desktop-file-validate "$entry" || fail "the menu entry does not validate"
 grep -qx 'Exec="/usr/lib/veltrane/veltrane"' "$entry" || fail "the menu entry does not start the installed program: $(grep ^Exec= "$entry")"
+grep -qx 'TryExec=/usr/lib/veltrane/veltrane' "$entry" || fail "the menu entry's TryExec is not the installed program: $(grep ^TryExec= "$entry")"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/veltrane.metainfo.xml" >"$work/appstream.txt" 2>&1 ||
   fail "the metainfo does not validate: $(cat "$work/appstream.txt")"
+
+# The system-wide settings: a conffile, so an upgrade keeps the centre's edits, and every key
+# commented out, so that as installed it changes nothing.
+dpkg-deb -e "$deb" "$work/control"
+grep -qx '/etc/xdg/Veltrane 2/Veltrane 2.ini' "$work/control/conffiles" ||
+  fail "the system-wide settings are not a conffile: $(cat "$work/control/conffiles" 2>/dev/null)"
+system_settings="$work/root/etc/xdg/Veltrane 2/Veltrane 2.ini"
+if grep -Env '^[[:space:]]*([;#].*|\[[A-Za-z]+\])?[[:space:]]*$' "$system_settings"; then
+  fail "the lines above of the system-wide settings are not comments"
+fi
+grep -q '^\[Locked\]$' "$system_settings" || fail "the system-wide settings show no [Locked] section"
+
+# The licence, in the machine-readable copyright format and in the software centres' description.
+copyright=$work/root/usr/share/doc/veltrane/copyright
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "the copyright file is not in the machine-readable format: $(head -n 1 "$copyright")"
+grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file does not name the GPL version 3 or later"
+grep -qF '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point at the licence's text"
+grep -qx '  <project_license>GPL-3.0-or-later</project_license>' "$work/root/usr/share/metainfo/veltrane.metainfo.xml" ||
+  fail "the metainfo names no project licence"
 
 # Lintian: no error; a warning only where the README names it with its reason.
 lintian "$deb" >"$work/lintian.txt" 2>/dev/null || true

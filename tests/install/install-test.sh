@@ -33,6 +33,7 @@ value() { sed -n "s/^$1=//p" "$entry"; }
 expected_exec="/bin/sh -c \"exec \\\\\"\\\\\$0\\\\\" \\\\\"\\\\\$@\\\\\"\" \"$work/prefix \\\\\$HOME 100%%/share/veltrane/veltrane\""
 [ "$(value Exec)" = "$expected_exec" ] || fail "Exec is '$(value Exec)', expected '$expected_exec'"
 [ "$(value Path)" = "$program" ] || fail "Path is '$(value Path)'"
+[ "$(value TryExec)" = "$program/veltrane" ] || fail "TryExec is '$(value TryExec)', expected '$program/veltrane'"
 [ "$(value Icon)" = veltrane ] || fail "Icon is '$(value Icon)'"
 
 # The icons are the build's drawing of the logo, one PNG of its own size in every

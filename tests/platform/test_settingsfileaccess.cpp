@@ -99,6 +99,46 @@ private slots:
         QCOMPARE(st.st_gid, gid_t(Nobody));
     }
 
+    void settingsOthersMayChangeAreRefused_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("anotherOwner");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder of another user")
+            << true << true
+            << "its folder %1 belongs to the user nobody (mode 0755), so others could change the settings";
+        QTest::newRow("a folder all may write") << true << false
+                                                << "its folder %1 can be written by other users (owner root, mode "
+                                                   "0777), so others could change the settings";
+        QTest::newRow("a file all may write")
+            << false << false
+            << "it can be written by other users (owner root, mode 0666), so others could change the "
+               "settings";
+    }
+    void settingsOthersMayChangeAreRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        QFETCH(bool, folder);
+        QFETCH(bool, anotherOwner);
+        QFETCH(QString, reason);
+        const QByteArray planted = "[Alarms]\nCount=0\n";
+        WriteFile(Path(), planted);
+        const QString changed = folder ? QFileInfo(Path()).absolutePath() : Path();
+        QCOMPARE(::chmod(QFile::encodeName(changed).constData(), anotherOwner ? 0755 : folder ? 0777 : 0666), 0);
+        if (anotherOwner)
+            QCOMPARE(::chown(QFile::encodeName(changed).constData(), Nobody, Nobody), 0);
+        IniSettingsStore store(Path());
+        QVERIFY(!store.Readable());
+        QVERIFY(!store.Contains("Alarms", "Count"));
+        const QString problems = store.Problems().join('\n');
+        QVERIFY2(problems.contains(reason.arg(changed)), qPrintable(problems));
+        store.Write("Alarms", "Count", "1");
+        QVERIFY(!store.Flush());
+        QCOMPARE(ReadFile(Path()), planted);
+        ::chown(QFile::encodeName(changed).constData(), 0, 0);
+    }
+
     void aFileOfAnotherKindOrSizeIsRefused_data()
     {
         QTest::addColumn<QString>("kind");
@@ -143,6 +183,72 @@ private slots:
         QVERIFY(!store.Flush());
         QCOMPARE(store.FlushError(), QStringLiteral("Not a directory (%1)").arg(settingsFolder));
         QFile::remove(settingsFolder);
+    }
+
+    void aCopyIsKeptWhereNoEarlierCopyWaits()
+    {
+        const QString settingsFolder = QFileInfo(Path()).absolutePath();
+        WriteFile(folder.filePath(QStringLiteral("plain")), "");
+        QVERIFY(QFile::rename(folder.filePath(QStringLiteral("plain")), settingsFolder));
+        QTemporaryDir elsewhere;
+        const QStringList rescue{elsewhere.filePath(QStringLiteral("state/Rescued settings.ini")),
+                                 elsewhere.filePath(QStringLiteral("runtime/Rescued settings.ini"))};
+        QString error;
+        {
+            IniSettingsStore store(Path(), rescue);
+            QCOMPARE(store.WriteProblem(), QStringLiteral("Not a directory (%1)").arg(settingsFolder));
+            store.Write("General", "Zone", "4");
+            QVERIFY(!store.Flush());
+            QCOMPARE(store.KeepRescueCopy(), rescue.first());
+            QCOMPARE(Mode(rescue.first()), mode_t(0600));
+            QCOMPARE(Mode(QFileInfo(rescue.first()).absolutePath()), mode_t(0700));
+        }
+        {
+            // The next run cannot write the settings either: the copy stays, and its own goes beside it.
+            IniSettingsStore store(Path(), rescue);
+            QVERIFY(store.RescuedCopy());
+            QCOMPARE(store.RescuedCopy()->path, rescue.first());
+            QVERIFY(!store.TakeBackRescuedCopy(error));
+            QCOMPARE(error, QStringLiteral("Not a directory (%1)").arg(settingsFolder));
+            store.Write("General", "Zone", "5");
+            QVERIFY(!store.Flush());
+            QCOMPARE(store.KeepRescueCopy(), rescue.last());
+            QVERIFY(store.KeepRescueCopy().isEmpty()); // no third place
+        }
+        QCOMPARE(ReadFile(rescue.first()), QByteArray("[General]\nZone=4\n"));
+        QCOMPARE(ReadFile(rescue.last()), QByteArray("[General]\nZone=5\n"));
+
+        // Room again: the older copy comes back first, then the newer one.
+        QVERIFY(QFile::remove(settingsFolder));
+        for (const char* zone : {"4", "5"}) {
+            IniSettingsStore store(Path(), rescue);
+            QVERIFY(store.TakeBackRescuedCopy(error));
+            QCOMPARE(store.Read("General", "Zone", ""), QLatin1String(zone));
+            QCOMPARE(IniSettingsStore(Path()).Read("General", "Zone", ""), QLatin1String(zone));
+        }
+        QVERIFY(!IniSettingsStore(Path(), rescue).RescuedCopy());
+    }
+
+    void aCopyOthersCouldHavePutThereIsNotOffered()
+    {
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(QStringLiteral("state/Rescued settings.ini"));
+        WriteFile(copy, "[General]\nZone=4\n");
+        QVERIFY(IniSettingsStore(Path(), {copy}).RescuedCopy());
+        QCOMPARE(::chmod(QFile::encodeName(QFileInfo(copy).absolutePath()).constData(), 0777), 0);
+        QVERIFY(!IniSettingsStore(Path(), {copy}).RescuedCopy());
+    }
+
+    void settingsNotToBeWrittenKeepNoCopy()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(Path()).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(Path()).constData(), 0600), 0);
+        QTemporaryDir elsewhere;
+        IniSettingsStore store(Path(), {elsewhere.filePath(QStringLiteral("Rescued settings.ini"))});
+        QVERIFY(!store.Readable());
+        QVERIFY(store.WriteProblem().isEmpty()); // its start-up notice says so already
+        QVERIFY(!store.Flush());
+        QVERIFY(store.KeepRescueCopy().isEmpty());
     }
 
     void thePlaceFollowsTheXdgRules_data()

@@ -83,7 +83,7 @@ int ReadByte(int fd)
 // answers from its event loop; Stop makes it as deaf as a stopped process.
 class FirstCopy {
 public:
-    FirstCopy(const QString& settings, const QString& logs) : instance_(new LocalSingleInstance(settings, logs))
+    explicit FirstCopy(const QString& settings) : instance_(new LocalSingleInstance(settings))
     {
         claim = instance_->Claim();
         QObject::connect(instance_, &SingleInstance::activationRequested, &receiver_, [this] { ++raises; });
@@ -130,9 +130,7 @@ private slots:
     {
         QVERIFY(runtime_.isValid() && folders_.isValid());
         QVERIFY(QDir(folders_.path()).mkpath("config/Veltrane 2"));
-        QVERIFY(QDir(folders_.path()).mkpath("program/Logs"));
         QVERIFY(QFile::link(Path("config"), Path("linked-config")));
-        QVERIFY(QFile::link(Path("program"), Path("linked-program")));
     }
     void init() { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path())); }
     void cleanup() { ::chmod(QFile::encodeName(folders_.path()).constData(), 0700); }
@@ -149,7 +147,7 @@ private slots:
     void aSecondCopyBringsTheFirstForwardAndGivesWay()
     {
         QFETCH(QString, runtime);
-        FirstCopy first(Settings(), Logs());
+        FirstCopy first(Settings());
         QCOMPARE(first.claim.outcome, Outcome::First);
         QCOMPARE(first.claim.unguarded, QString());
         const QString folder = Path("config/Veltrane 2/.instance");
@@ -165,7 +163,7 @@ private slots:
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(readOnly.path()));
         } else if (runtime == "missing")
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Path("no-such-folder")));
-        LocalSingleInstance second(Settings(), Logs());
+        LocalSingleInstance second(Settings());
         const InstanceClaim claim = second.Claim();
         QCOMPARE(claim.outcome, Outcome::Raised);
         QCOMPARE(claim.firstPid, QCoreApplication::applicationPid());
@@ -174,29 +172,29 @@ private slots:
 
     void aFirstCopyThatDoesNotAnswerIsNamedAndNothingElseHappens()
     {
-        FirstCopy first(Settings(), Logs());
+        FirstCopy first(Settings());
         first.Stop();
-        LocalSingleInstance second(Settings(), Logs());
+        LocalSingleInstance second(Settings());
         const InstanceClaim claim = second.Claim();
         QCOMPARE(claim.outcome, Outcome::NotResponding);
         QCOMPARE(claim.firstPid, QCoreApplication::applicationPid());
         QVERIFY(NotRespondingMessage(claim.firstPid)
-                    .startsWith(QStringLiteral("Veltrane is already running (process %1) on these settings and this "
-                                               "logbook, but it is not responding.")
+                    .startsWith(QStringLiteral("Veltrane is already running (process %1) on these settings, but it "
+                                               "is not responding.")
                                     .arg(claim.firstPid)));
         // The lock stays the first copy's: a third start finds it running again once it answers.
         first.Resume();
-        LocalSingleInstance third(Settings(), Logs());
+        LocalSingleInstance third(Settings());
         QCOMPARE(third.Claim().outcome, Outcome::Raised);
     }
 
     void manyKnocksRaiseTheWindowAboutOnceASecond()
     {
-        FirstCopy first(Settings(), Logs());
+        FirstCopy first(Settings());
         QElapsedTimer knocking;
         knocking.start();
         for (int knock = 0; knock < 40; ++knock) {
-            LocalSingleInstance later(Settings(), Logs());
+            LocalSingleInstance later(Settings());
             QCOMPARE(later.Claim().outcome, Outcome::Raised); // every knock is answered
         }
         const qint64 intervals = knocking.elapsed() / LocalSingleInstance::RaiseIntervalMs;
@@ -207,47 +205,35 @@ private slots:
         QVERIFY2(first.raises <= 2 + intervals, qPrintable(QString::number(first.raises)));
     }
 
-    void copiesWithFilesOfTheirOwnRunSideBySide_data()
+    void copiesWithSettingsOfTheirOwnRunSideBySide()
     {
-        QTest::addColumn<QString>("settings");
-        QTest::addColumn<QString>("logs");
-        QTest::newRow("another settings file") << "other-config/Veltrane 2/Veltrane 2.ini"
-                                               << "program/Logs";
-        QTest::newRow("another Logs folder") << "config/Veltrane 2/Veltrane 2.ini"
-                                             << "other-program/Logs";
-    }
-    void copiesWithFilesOfTheirOwnRunSideBySide()
-    {
-        QFETCH(QString, settings);
-        QFETCH(QString, logs);
-        FirstCopy first(Settings(), Logs());
-        LocalSingleInstance other(Path(settings), Path(logs));
+        FirstCopy first(Settings());
+        LocalSingleInstance other(Path("other-config/Veltrane 2/Veltrane 2.ini"));
         QVERIFY(other.LockPath() != first.Instance().LockPath());
         QCOMPARE(other.Claim().outcome, Outcome::First);
     }
 
-    void theSameFilesByAnotherPathAreTheSameCopy_data()
+    // The settings file alone names the copy: one started from another program
+    // folder, with a logbook of its own, is the same copy.
+    void theSameSettingsByAnotherPathAreTheSameCopy_data()
     {
-        QTest::addColumn<QString>("firstLogs");
+        QTest::addColumn<QString>("firstSettings");
         QTest::addColumn<QString>("settings");
-        QTest::addColumn<QString>("logs");
-        QTest::newRow("through a symbolic link") << "program/Logs"
-                                                 << "linked-config/Veltrane 2/Veltrane 2.ini"
-                                                 << "program/Logs";
-        QTest::newRow("with dots in the path") << "program/Logs"
-                                               << "config/../config/Veltrane 2/Veltrane 2.ini"
-                                               << "program/./Logs";
-        QTest::newRow("a folder not made yet, through a link") << "program/New/Logs"
-                                                               << "config/Veltrane 2/Veltrane 2.ini"
-                                                               << "linked-program/New/Logs";
+        QTest::newRow("the same path") << "config/Veltrane 2/Veltrane 2.ini"
+                                       << "config/Veltrane 2/Veltrane 2.ini";
+        QTest::newRow("through a symbolic link") << "config/Veltrane 2/Veltrane 2.ini"
+                                                 << "linked-config/Veltrane 2/Veltrane 2.ini";
+        QTest::newRow("with dots in the path") << "config/Veltrane 2/Veltrane 2.ini"
+                                               << "config/../config/./Veltrane 2/Veltrane 2.ini";
+        QTest::newRow("a folder not made yet, through a link") << "config/New/Veltrane 2.ini"
+                                                               << "linked-config/New/Veltrane 2.ini";
     }
-    void theSameFilesByAnotherPathAreTheSameCopy()
+    void theSameSettingsByAnotherPathAreTheSameCopy()
     {
-        QFETCH(QString, firstLogs);
+        QFETCH(QString, firstSettings);
         QFETCH(QString, settings);
-        QFETCH(QString, logs);
-        FirstCopy first(Settings(), Path(firstLogs));
-        LocalSingleInstance other(Path(settings), Path(logs));
+        FirstCopy first(Path(firstSettings));
+        LocalSingleInstance other(Path(settings));
         QCOMPARE(other.LockPath(), first.Instance().LockPath());
         QCOMPARE(other.Claim().outcome, Outcome::Raised);
     }
@@ -256,18 +242,18 @@ private slots:
     {
         const QString folder = Path("config/Veltrane 2/.instance");
         QVERIFY(QDir().mkpath(folder));
-        LocalSingleInstance probe(Settings(), Logs());
+        LocalSingleInstance probe(Settings());
         QVERIFY(LeaveDeadSocket(probe.ServerName()));
         QFile lock(probe.LockPath());
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.write("999999\n"); // the pid of a copy that is gone; its lock went with it
         lock.close();
 
-        FirstCopy restarted(Settings(), Logs());
+        FirstCopy restarted(Settings());
         QCOMPARE(restarted.claim.outcome, Outcome::First);
         QVERIFY(lock.open(QIODevice::ReadOnly));
         QCOMPARE(lock.readAll().trimmed().toLongLong(), QCoreApplication::applicationPid());
-        LocalSingleInstance second(Settings(), Logs());
+        LocalSingleInstance second(Settings());
         QCOMPARE(second.Claim().outcome, Outcome::Raised);
         QTRY_COMPARE(restarted.raises, 1);
     }
@@ -276,12 +262,12 @@ private slots:
     {
         QString name;
         {
-            LocalSingleInstance ended(Settings(), Logs());
+            LocalSingleInstance ended(Settings());
             QCOMPARE(ended.Claim().outcome, Outcome::First);
             name = ended.ServerName();
         }
         QVERIFY(!QFile::exists(name));
-        LocalSingleInstance next(Settings(), Logs());
+        LocalSingleInstance next(Settings());
         QCOMPARE(next.Claim().outcome, Outcome::First);
     }
 
@@ -290,7 +276,7 @@ private slots:
         const QString folder = Path("config/Veltrane 2/.instance");
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7777)));
-        LocalSingleInstance first(Settings(), Logs());
+        LocalSingleInstance first(Settings());
         QCOMPARE(first.Claim().outcome, Outcome::First);
         QCOMPARE(Mode(folder), 0700u);
     }
@@ -299,7 +285,7 @@ private slots:
     {
         if (::geteuid() != 0)
             QSKIP("needs root to knock as another user");
-        FirstCopy first(Settings(), Logs());
+        FirstCopy first(Settings());
         // A folder someone opened up: the kernel's word on the peer is all that is left.
         const QString folder = Path("config/Veltrane 2/.instance");
         OpenToOthers(folders_.path());
@@ -321,7 +307,7 @@ private slots:
     {
         if (::geteuid() != 0)
             QSKIP("needs root to listen as another user");
-        LocalSingleInstance second(Settings(), Logs());
+        LocalSingleInstance second(Settings());
         const QString folder = Path("config/Veltrane 2/.instance");
         QVERIFY(QDir().mkpath(folder));
         // The lock held, as by a first copy; the socket another user's, answering every knock.
@@ -370,7 +356,6 @@ private:
 
     QString Path(const QString& relative) const { return QDir(folders_.path()).filePath(relative); }
     QString Settings() const { return Path("config/Veltrane 2/Veltrane 2.ini"); }
-    QString Logs() const { return Path("program/Logs"); }
 
     QTemporaryDir runtime_;
     QTemporaryDir folders_;

@@ -44,6 +44,7 @@ private slots:
         QVERIFY(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
         QCOMPARE(Line(text, QStringLiteral("Type")), QStringLiteral("Application"));
         QCOMPARE(Line(text, QStringLiteral("Name")), QStringLiteral("Veltrane"));
+        QCOMPARE(Line(text, QStringLiteral("TryExec")), QStringLiteral("/opt/veltrane/veltrane"));
         QCOMPARE(Line(text, QStringLiteral("Exec")), QStringLiteral("\"/opt/veltrane/veltrane\""));
         QCOMPARE(Line(text, QStringLiteral("Path")), QStringLiteral("/opt/veltrane"));
 
@@ -128,6 +129,41 @@ private slots:
         QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
         QTRY_VERIFY(Read(marker).endsWith(u'\n'));
         QCOMPARE(Read(marker), program + u'\n' + folder + u'\n' + argument + u'\n');
+    }
+
+    // After the package is removed the entry stays in the user's folder: the
+    // session, reading TryExec, passes over it instead of failing to start it.
+    void anEntryWhoseProgramIsGoneIsPassedOver()
+    {
+        const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        if (gio.isEmpty())
+            QSKIP("gio is missing (package libglib2.0-bin): GLib's reading of the entry is not tried");
+        QTemporaryDir root;
+        const QString marker = QDir(root.path()).filePath(QStringLiteral("started"));
+        const QString program = QDir(root.path()).filePath(QStringLiteral("100% veltrane"));
+        {
+            QFile script(program);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n");
+        }
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        XdgAutostart autostart(QDir(root.path()).filePath(QStringLiteral("autostart")));
+        ApplyStartWithWindows(1, autostart, program);
+        const QString entry = autostart.EntryPath(QStringLiteral("Veltrane"));
+        QCOMPARE(Line(Read(entry), QStringLiteral("TryExec")), program);
+
+        QProcess launch;
+        launch.start(gio, {QStringLiteral("launch"), entry});
+        QVERIFY(launch.waitForFinished());
+        QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
+        QTRY_VERIFY(QFile::exists(marker));
+
+        QVERIFY(QFile::remove(marker));
+        QVERIFY(QFile::remove(program));
+        launch.start(gio, {QStringLiteral("launch"), entry});
+        QVERIFY(launch.waitForFinished());
+        QVERIFY(launch.exitCode() != 0); // GLib does not take the entry as a program to start
+        QVERIFY(!QFile::exists(marker));
     }
 
     void namesThatLeaveTheFolderMakeNothing_data()

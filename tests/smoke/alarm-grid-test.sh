@@ -17,8 +17,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 require_tools Xvfb xauth xwininfo xprop openbox setsid
 
 export TZ=UTC
-mkdir -p "$XDG_CONFIG_HOME/Veltrane 2" "$work_dir/program"
-cp -a "$(dirname "$1")/." "$work_dir/program/"
+mkdir -p "$XDG_CONFIG_HOME/Veltrane 2"
+copy_run_folder "$1" "$work_dir/program"
 
 # The alarms' minute must come after the minute in which start-up runs
 # (that minute counts as seen): the whole minute after ten seconds from now.
@@ -27,6 +27,7 @@ ini="$XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini"
 {
   echo "[General]"
   echo "Audible=0"
+  echo "Zone=5" # the computer's UTC
   echo "[Alarms]"
   echo "Count=13"
   for n in $(seq 1 13); do

@@ -28,8 +28,7 @@ remove_at_end "$work_dir"
 # program's folder is the executable's, with its help file and sound beside it.
 copy_program() {
   program_dir="$work_dir/program"
-  mkdir -p "$program_dir"
-  cp -a "$(dirname "$1")/." "$program_dir/"
+  copy_run_folder "$1" "$program_dir"
 }
 
 cleanup() {
@@ -44,9 +43,27 @@ trap 'exit 143' TERM
 
 SMOKE_INNER_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/inner-lib.sh"
 export SMOKE_INNER_LIB
+source "$SMOKE_INNER_LIB"
 export XDG_CONFIG_HOME="$work_dir/config" XDG_STATE_HOME="$work_dir/state" XDG_RUNTIME_DIR="$work_dir/runtime"
+# No system-wide settings but a test's own, and a computer on the default zone's time (Pacific),
+# as a desk's is, unless a test says otherwise.
+export XDG_CONFIG_DIRS="$work_dir/config-dirs" TZ=America/Los_Angeles
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+# libfaketime for the program $1, in SMOKE_PRELOAD. A program built with the address
+# sanitizer skips the test (status 77): the two wait on each other for ever when
+# preloaded together.
+preload_faketime() {
+  require_tools faketime ldd
+  SMOKE_PRELOAD=$(compgen -G "/usr/lib/*/faketime/libfaketimeMT.so.1" | head -n 1) ||
+    fail "libfaketimeMT.so.1 of the faketime package not found"
+  if ldd "$1" | grep -q libasan; then
+    echo "$smoke_name skipped: libfaketime does not run beside the address sanitizer"
+    exit 77
+  fi
+  export SMOKE_PRELOAD
+}
 
 # Runs $work_dir/inner.sh in a virtual X display of its own, ended after the run.
 # $1 names the run in a failure; the rest are VAR=value settings for the run.

@@ -17,16 +17,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 [ $# -eq 1 ] || fail "usage: $0 /path/to/veltrane"
 exe_source=$1
 [ -x "$exe_source" ] || fail "executable not found: $exe_source"
-require_tools Xvfb xauth xwininfo setsid faketime ldd
+require_tools Xvfb xauth xwininfo setsid
 # The program itself is started with the library, so that the end's SIGTERM reaches it.
-faketime_lib=$(compgen -G "/usr/lib/*/faketime/libfaketimeMT.so.1" | head -n 1) ||
-  fail "libfaketimeMT.so.1 of the faketime package not found"
-# libfaketime and the address sanitizer's runtime wait on each other for ever when preloaded together.
-if ldd "$exe_source" | grep -q libasan; then
-  echo "$smoke_name skipped: libfaketime does not run beside the address sanitizer"
-  exit 77
-fi
-export SMOKE_PRELOAD=$faketime_lib
+preload_faketime "$exe_source"
 export SMOKE_FAKETIME_FILE="$work_dir/faketime"
 
 copy_program "$exe_source"
@@ -37,6 +30,7 @@ cat >"$XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini" <<'INI'
 [General]
 LogOn=1
 LogSafetyOnly=False
+Zone=3
 [Alarms]
 Count=2
 Message 1=Skipped round

@@ -28,6 +28,7 @@ export END_EXE_SOURCE=$1 END_CLOSE_WINDOW=$2 END_WORK_DIR=$work_dir QT_QPA_PLATF
 cat >"$work_dir/inner.sh" <<'INNER'
 set -euo pipefail
 fail() { echo "end test FAILED: $*" >&2; exit 1; }
+source "$SMOKE_INNER_LIB"
 
 pid=""
 trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true' EXIT
@@ -121,9 +122,9 @@ term_within_a_second() {
 # A fresh program folder and settings file ($2) for the case $1; starts the program.
 start() {
   local dir="$END_WORK_DIR/$1"
+  copy_run_folder "$END_EXE_SOURCE" "$dir/program"
   mkdir -p "$dir/config/Veltrane 2" "$dir/state" "$dir/program/Logs"
   mkdir -m 0700 "$dir/runtime"
-  cp -a "$(dirname "$END_EXE_SOURCE")/." "$dir/program/"
   printf '%s\n' "$2" >"$dir/config/Veltrane 2/Veltrane 2.ini"
   ini="$dir/config/Veltrane 2/Veltrane 2.ini"
   log="$dir/program/Logs/$(date +%Y%m%d).log"

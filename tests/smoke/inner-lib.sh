@@ -1,6 +1,15 @@
 # What the scripts run inside the virtual display share, sourced there as
 # "$SMOKE_INNER_LIB" once the program's process id is in `pid`.
 
+# Copies the run folder of the executable $1 into the folder $2: the program with its
+# help file and sounds, without what a run of the program there left behind (its
+# logbook, its scratch files), so a test starts from the folder as the build made it.
+copy_run_folder() {
+  mkdir -p "$2"
+  cp -a "$(dirname "$1")/." "$2/"
+  rm -rf "$2/Logs" "$2/LogBook.rtf" "$2/VeltraneTable.rtf"
+}
+
 # Polls up to $1 tenths of a second for a window line of xwininfo matching $2;
 # status 2 when the program ended meanwhile.
 wait_for_window() {
@@ -11,4 +20,24 @@ wait_for_window() {
     sleep 0.1
   done
   return 1
+}
+
+# Starts openbox and waits up to ten seconds until it manages the display.
+start_openbox() {
+  local i
+  openbox &
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}
+
+# Ends the program by SIGTERM and waits for it: it is to end with status 0.
+end_by_sigterm() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
 }

@@ -23,6 +23,7 @@ export ODD_EXE_SOURCE=$1 QT_QPA_PLATFORM=xcb
 cat >"$work_dir/inner.sh" <<'INNER'
 set -euo pipefail
 fail() { echo "odd files test ($ODD_CASE) FAILED: $*" >&2; exit 1; }
+source "$SMOKE_INNER_LIB"
 
 pid=""
 trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true' EXIT
@@ -35,8 +36,8 @@ alive() {
 }
 
 program_dir="$ODD_WORK_DIR/program"
+copy_run_folder "$ODD_EXE_SOURCE" "$program_dir"
 mkdir -p "$program_dir/Logs"
-cp -a "$(dirname "$ODD_EXE_SOURCE")/." "$program_dir/"
 settings="$XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini"
 case $ODD_CASE in
   logbook) pipe="$program_dir/Logs/$(date +%Y%m%d).log"

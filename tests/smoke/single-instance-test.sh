@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One copy per settings file and logbook, in the real program under openbox.
+# One copy per settings file, in the real program under openbox.
 #
 # Usage: single-instance-test.sh /path/to/run/veltrane /path/to/x-close-window
 #
@@ -7,6 +7,9 @@
 #  runtime   later starts whose runtime folder is read-only, missing or unset
 #            bring the first copy's window forward and end at once with 0,
 #            logging nothing;
+#  folders   a later start from a second program folder (as the package and an
+#            install of the user's), with a logbook of its own, on the same
+#            settings file does the same: no second start in either logbook;
 #  stopped   with the first copy stopped (SIGSTOP), a later start says in a box
 #            that copy's process id and "not responding", and ends with a
 #            status other than 0 once the box is closed; the first copy,
@@ -20,8 +23,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 require_tools Xvfb xauth xwininfo xprop openbox setsid xlogo
 
 program_dir="$work_dir/program"
-mkdir -p "$program_dir" "$XDG_CONFIG_HOME/Veltrane 2"
-cp -a "$(dirname "$1")/." "$program_dir/"
+mkdir -p "$XDG_CONFIG_HOME/Veltrane 2"
+copy_run_folder "$1" "$program_dir"
+copy_run_folder "$1" "$work_dir/second-program"
 printf '%s\n' '[General]' 'LogOn=1' 'LogSafetyOnly=False' >"$XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini"
 # A runtime folder the program cannot write: as root, without the right to override file modes.
 mkdir -m 0500 "$work_dir/read-only-runtime"
@@ -29,6 +33,7 @@ launcher=""
 [ "$(id -u)" -ne 0 ] || launcher="setpriv --bounding-set -dac_override,-sys_time --inh-caps=-dac_override,-sys_time --"
 
 export INSTANCE_EXE="$program_dir/$(basename "$1")" INSTANCE_CLOSE_WINDOW=$2 INSTANCE_WORK_DIR=$work_dir
+export INSTANCE_SECOND_EXE="$work_dir/second-program/$(basename "$1")"
 export INSTANCE_LAUNCHER=$launcher QT_QPA_PLATFORM=xcb
 
 cat >"$work_dir/inner.sh" <<'INNER'
@@ -71,12 +76,14 @@ running() {
 }
 starts() { grep -c '"ST",0,"Start program"' "$log" 2>/dev/null || true; }
 
-# Starts a later copy with the runtime folder $1 ("unset": none); sets later.
+# Starts a later copy with the runtime folder $1 ("unset": none), of the
+# executable $2 (the first copy's by default); sets later.
 start_later() {
+  local exe=${2:-$INSTANCE_EXE}
   if [ "$1" = unset ]; then
-    env -u XDG_RUNTIME_DIR "${launcher[@]}" "$INSTANCE_EXE" 2>"$INSTANCE_WORK_DIR/later.err" &
+    env -u XDG_RUNTIME_DIR "${launcher[@]}" "$exe" 2>"$INSTANCE_WORK_DIR/later.err" &
   else
-    XDG_RUNTIME_DIR=$1 "${launcher[@]}" "$INSTANCE_EXE" 2>"$INSTANCE_WORK_DIR/later.err" &
+    XDG_RUNTIME_DIR=$1 "${launcher[@]}" "$exe" 2>"$INSTANCE_WORK_DIR/later.err" &
   fi
   later=$!
 }
@@ -116,6 +123,18 @@ for runtime in "$INSTANCE_WORK_DIR/read-only-runtime" "$INSTANCE_WORK_DIR/no-suc
   [ "$(starts)" -eq 1 ] || fail "runtime $runtime: a second copy started: $(cat "$log")"
   echo "runtime $runtime: the later start brought the first copy forward and ended with 0"
 done
+
+# --- folders ---
+second_log="$(dirname "$INSTANCE_SECOND_EXE")/Logs/$(date +%Y%m%d).log"
+cd "$(dirname "$INSTANCE_SECOND_EXE")"
+start_later "$XDG_RUNTIME_DIR" "$INSTANCE_SECOND_EXE"
+cd "$(dirname "$INSTANCE_EXE")"
+wait_later 50 "second program folder"
+[ "$later_status" -eq 0 ] || fail "folders: the copy of the second program folder ended with $later_status: $(cat "$INSTANCE_WORK_DIR/later.err")"
+[ "$(starts)" -eq 1 ] || fail "folders: a second start in the first logbook: $(cat "$log")"
+second_starts=$(grep -c '"ST",0,"Start program"' "$second_log" 2>/dev/null || true)
+[ "${second_starts:-0}" -eq 0 ] || fail "folders: the copy of the second program folder started: $(cat "$second_log")"
+echo "folders: a start from the second program folder on the same settings gave way to the first copy"
 
 # --- stopped ---
 kill -STOP "$pid"

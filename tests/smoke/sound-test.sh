@@ -12,6 +12,12 @@
 #           ends it within half a second.
 #  long     an alarm whose own sound is a 30-second tone: a click on Stop
 #           silences it within half a second.
+#  urgent   started from the home folder, a safety alarm ringing for ten
+#           minutes when the program last stopped is overdue at once: the
+#           server's streams are those of UrgentAlarm.Wav from the program
+#           folder (mono, 22.05 kHz), not of the alarm's own sound (stereo, 8 kHz);
+#  without  the same with UrgentAlarm.Wav gone: a notice at start-up, and the
+#           alarm's own sound goes on.
 # Ends with status 77 (skipped) only when pulseaudio cannot start here.
 set -euo pipefail
 
@@ -42,6 +48,29 @@ with wave.open(sys.argv[1], "wb") as w:
     w.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(2 * math.pi * 440 * i / 44100)))
                            for i in range(44100 * 30)))
 PY
+
+# A 1.5-second tone, 16-bit stereo at 8 kHz: a sample layout of its own, told apart on the server.
+python3 - "$work_dir/own.wav" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(2); w.setsampwidth(2); w.setframerate(8000)
+    w.writeframes(b"".join(struct.pack("<hh", v, v) for v in
+                           (int(12000 * math.sin(2 * math.pi * 660 * i / 8000)) for i in range(12000))))
+PY
+
+# A safety alarm with its own sound, set two hours on, that rang for ten minutes
+# unanswered when the program last stopped: overdue as soon as the program is up.
+prepare_overdue() {
+  local now state="$XDG_STATE_HOME/Veltrane 2" config="$XDG_CONFIG_HOME/Veltrane 2"
+  now=$(date +%s)
+  mkdir -p "$state" "$config"
+  printf '[General]\nSound=%s\nEscalateMinutes=5\n[Alarms]\nCount=1\nMessage 1=Urgent check\nExpire 1=%s\n' \
+    "$program_dir/DefaultAlarm.Wav" "$(date -d "@$((now + 7200))" +%H:%M)" >"$config/Veltrane 2.ini"
+  printf 'AlarmSet 1=True\nRepeat 1=1\nSafety 1=1\nAudioPath 1=%s\nId 1=urgent\n' "$work_dir/own.wav" \
+    >>"$config/Veltrane 2.ini"
+  printf '{"ringing":[\n{"alarm":1,"message":"Urgent check","id":"urgent","since":"%s"}\n],"checkIn":[\n]}\n' \
+    "$(date -d "@$((now - 600))" '+%Y-%m-%dT%H:%M:00%:z')" >"$state/Ringing"
+}
 
 # An alarm due five minutes ago, missed while the program was not running,
 # rings as soon as the program is up.
@@ -121,8 +150,38 @@ end_program() {
   [ "$status" -eq 0 ] || fail "$SMOKE_RUN: exit status $status after SIGTERM"
 }
 
+# The sample layouts of the server's streams, one a line ("s16le 1ch 22050Hz"), seen within $1 seconds.
+stream_layouts() {
+  local i
+  for ((i = 0; i < $1 * 5; i++)); do
+    pactl list sink-inputs 2>/dev/null | sed -n 's/^[[:space:]]*Sample Specification: //p'
+    sleep 0.2
+  done | sort -u
+}
+
 if ! start_pulse; then
   touch "$w/skipped"
+  exit 0
+fi
+if [ "$SMOKE_RUN" = urgent ] || [ "$SMOKE_RUN" = without ]; then
+  cd "$HOME"
+  "$SMOKE_PROGRAM" &
+  pid=$!
+  # A start-up notice is read and answered, as a person does: OK.
+  for ((i = 0; i < 150; i++)); do
+    xwininfo -root -tree 2>/dev/null | grep -Eq '" ":.*[[:space:]]330x[0-9]+[+-]' && break
+    box=$(xwininfo -root -tree 2>/dev/null | grep -E '"Veltrane": \("veltrane" "Veltrane"\)' |
+      grep -v ' 360x180+' | awk '{ print $1; exit }' || true)
+    if [ -n "$box" ]; then
+      echo "$box" >>"$w/$SMOKE_RUN.notices"
+      xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "$SMOKE_RUN: the program ended"
+    sleep 0.1
+  done
+  ringing_window >/dev/null || fail "$SMOKE_RUN: the overdue alarm does not ring"
+  stream_layouts 6 >"$w/$SMOKE_RUN.layouts"
+  end_program
   exit 0
 fi
 start_recording "$SMOKE_RUN-1"
@@ -167,4 +226,20 @@ prepare_run "$work_dir/long.wav"
 run_under_xvfb long SMOKE_RUN=long
 python3 "$SOUND_ANALYSE" answer "$work_dir/long-1.raw" "$(cat "$work_dir/long.answer")" ||
   fail "the long sound did not stop at the answer"
+
+prepare_overdue
+run_under_xvfb urgent SMOKE_RUN=urgent
+grep -qx 's16le 1ch 22050Hz' "$work_dir/urgent.layouts" ||
+  fail "started from the home folder, the overdue alarm played no urgent sound: $(cat "$work_dir/urgent.layouts")"
+grep -qx 's16le 2ch 8000Hz' "$work_dir/urgent.layouts" && fail "the overdue alarm played its own sound"
+[ ! -e "$work_dir/urgent.notices" ] || fail "a notice at start-up with the urgent sound in its place"
+echo "urgent: from the home folder, the overdue alarm plays UrgentAlarm.Wav of the program folder"
+
+rm "$program_dir/UrgentAlarm.Wav"
+prepare_overdue
+run_under_xvfb without SMOKE_RUN=without
+[ -s "$work_dir/without.notices" ] || fail "no notice at start-up without the urgent sound"
+grep -qx 's16le 2ch 8000Hz' "$work_dir/without.layouts" ||
+  fail "without the urgent sound, the alarm's own sound did not go on: $(cat "$work_dir/without.layouts")"
+echo "without: the missing urgent sound is named at start-up and the alarm's own sound goes on"
 echo "sound smoke test passed"

@@ -13,6 +13,8 @@ public:
     QDateTime Now() const override { return now_; }
     qint64 SteadyMs() const override { return steadyMs_; }
     qint64 SinceBootMs() const override { return sinceBootMs_; }
+    // Empty unless a test names the zone whose time the process runs on (LocalZone).
+    QString ZoneName() const override { return zoneName; }
     void Set(const QDateTime& now) { now_ = now; }
     void AdvanceMs(qint64 ms)
     {
@@ -25,6 +27,8 @@ public:
         now_ = now_.addMSecs(ms);
         sinceBootMs_ += ms;
     }
+
+    QString zoneName;
 
 private:
     QDateTime now_;

@@ -14,12 +14,14 @@ public:
     bool Flush() override { return flushFailure.isEmpty(); }
     QString FlushError() const override { return flushFailure; }
     QStringList Problems() const override { return problems; }
+    bool Readable() const override { return readable; }
 
     // Keys in the order they were first written, as "Section/Key".
     const QStringList& WriteOrder() const { return writeOrder_; }
 
     QString flushFailure; // when set, every flush fails for this reason
     QStringList problems;
+    bool readable = true; // false: as a file that could not be read
 
 private:
     QMap<QPair<QString, QString>, QString> values_;

@@ -13,8 +13,11 @@
 
 TestEnvironment::TestEnvironment(bool withDefaultSound) : previousDirectory_(QDir::currentPath())
 {
-    if (withDefaultSound)
+    // The sounds beside the executable, as in the run folder.
+    if (withDefaultSound) {
         WriteTestFile(folder.filePath(QStringLiteral("DefaultAlarm.Wav")), WaveBytes({}, 2205));
+        WriteTestFile(folder.filePath(QStringLiteral("UrgentAlarm.Wav")), WaveBytes({}, 2205));
+    }
     QDir::setCurrent(folder.path());
 }
 
@@ -32,7 +35,12 @@ std::unique_ptr<frmMain> StartLoggedAt(TestEnvironment& env, QTime at)
 
 void TickAt(TestEnvironment& env, frmMain& window, QTime at)
 {
-    env.clock.Set(QDateTime(QDate(2004, 2, 4), at));
+    // Time passed to it, as the steady clocks see too; or the clock was set back to it.
+    const QDateTime moment(QDate(2004, 2, 4), at);
+    if (moment > env.clock.Now())
+        env.clock.AdvanceMs(env.clock.Now().msecsTo(moment));
+    else
+        env.clock.Set(moment);
     window.Tick();
 }
 
@@ -59,9 +67,9 @@ Platform TestEnvironment::MakePlatform() { return MakePlatform(store, clock); }
 Platform TestEnvironment::MakePlatform(SettingsStore& otherStore, const ComputerClock& otherClock)
 {
     const QString logbook = logbookFolder.isEmpty() ? folder.path() : logbookFolder;
-    return Platform{otherStore,    otherClock,  messages,      dialogs,  help,          player, startup,
-                    folder.path(), logbook,     scratchFolder, launcher, clockSetter,   dialUp, timeClient,
-                    *printer,      lastRunning, journal,       ringing,  *notifications};
+    return Platform{otherStore,    otherClock,  messages,      dialogs,  help,           player,        startup,
+                    folder.path(), logbook,     scratchFolder, launcher, clockSetter,    dialUp,        timeClient,
+                    *printer,      lastRunning, journal,       ringing,  waitingEntries, *notifications};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

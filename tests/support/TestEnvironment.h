@@ -9,6 +9,7 @@
 #include "support/MemoryLastRunning.h"
 #include "support/MemoryRingingRecord.h"
 #include "support/MemorySettingsStore.h"
+#include "support/MemoryWaitingEntries.h"
 #include "support/RecordingClockSetter.h"
 #include "support/RecordingJournal.h"
 #include "support/RecordingNotifications.h"
@@ -36,8 +37,8 @@ public:
 
 // A fresh program for one test or benchmark run: in-memory settings, a fake
 // clock, scripted message boxes, and a temporary folder that is both the
-// program folder and the current directory (holding DefaultAlarm.Wav unless
-// told otherwise).
+// program folder and the current directory (holding DefaultAlarm.Wav and
+// UrgentAlarm.Wav unless told otherwise).
 class TestEnvironment {
 public:
     explicit TestEnvironment(bool withDefaultSound = true);
@@ -64,7 +65,8 @@ public:
     XdgAutostart startup{autostartFolder.path()};
     MemoryLastRunning lastRunning; // nothing recorded: a first run
     RecordingJournal journal;
-    MemoryRingingRecord ringing; // nothing ringing from an earlier run
+    MemoryRingingRecord ringing;         // nothing ringing from an earlier run
+    MemoryWaitingEntries waitingEntries; // no logbook entry waiting from an earlier run
     RecordingNotifications recordingNotifications;
     Notifications* notifications = &recordingNotifications; // point elsewhere before loading for the desktop's own
     ProgramState state;
@@ -96,7 +98,8 @@ void Click(QObject* window, const char* name);
 
 // The main window shown, started on 4 February 2004 at this time, logging every entry.
 std::unique_ptr<frmMain> StartLoggedAt(TestEnvironment& env, QTime at);
-// One beat of the main window at this time of that day.
+// One beat of the main window at this time of that day: time has passed to
+// it, or the clock was set back to it.
 void TickAt(TestEnvironment& env, frmMain& window, QTime at);
 
 // The ringing windows still open, in the order they opened.

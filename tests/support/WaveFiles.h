@@ -18,5 +18,7 @@ QByteArray WaveBytes(const WaveLayout& layout, qint64 frames);
 // Only the sound's bytes of WaveBytes.
 QByteArray WaveSamples(const WaveLayout& layout, qint64 frames);
 
-// Writes the bytes to the file; the test ends when it cannot.
+// Writes the bytes to the file, the folders it lacks made first; the test ends when it cannot.
 void WriteTestFile(const QString& path, const QByteArray& bytes);
+// The whole file; empty when it cannot be read.
+QByteArray ReadTestFile(const QString& path);

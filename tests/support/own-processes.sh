@@ -40,7 +40,7 @@ own_group_members() {
   local stat line fields
   members=()
   for stat in /proc/[0-9]*/stat; do
-    read -r line <"$stat" 2>/dev/null || continue
+    { read -r line <"$stat"; } 2>/dev/null || continue # it may have ended meanwhile
     read -r -a fields <<<"${line##*) }"
     [ "${fields[2]}" = "$$" ] && [ "${line%% *}" != "$$" ] && members+=("${line%% *}")
   done

@@ -57,6 +57,33 @@ private slots:
         QCOMPARE(DueTimeText(lastSync, hours, now), text);
     }
 
+    void automaticRequestsKeepAnHourApart_data()
+    {
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<qint64>("lastRequestMs");
+        QTest::addColumn<qint64>("steadyNowMs");
+        QTest::addColumn<QDateTime>("allowed");
+        QTest::newRow("nothing asked yet") << false << qint64(0) << qint64(5000) << QDateTime();
+        QTest::newRow("asked a minute ago: 59 minutes on") << true << qint64(1000) << qint64(61000) << At(6, 14, 4);
+        QTest::newRow("asked a second short of an hour ago") << true << qint64(0) << qint64(3599000) << At(6, 13, 5, 1);
+        QTest::newRow("asked an hour ago: free") << true << qint64(0) << qint64(3600000) << QDateTime();
+        QTest::newRow("asked a day ago: free") << true << qint64(0) << qint64(86400000) << QDateTime();
+    }
+    void automaticRequestsKeepAnHourApart()
+    {
+        QFETCH(bool, asked);
+        QFETCH(qint64, lastRequestMs);
+        QFETCH(qint64, steadyNowMs);
+        QFETCH(QDateTime, allowed);
+        const QDateTime now = At(6, 13, 5);
+        const std::optional<qint64> last = asked ? std::optional<qint64>(lastRequestMs) : std::nullopt;
+        QCOMPARE(NextAllowedRequest(last, steadyNowMs, now).value_or(QDateTime()), allowed);
+        if (allowed.isValid()) { // the schedule made due at that moment comes then, and no sooner
+            QVERIFY(!SyncDue(LastSyncDueAt(allowed, 24), 24, allowed.addSecs(-1)));
+            QVERIFY(SyncDue(LastSyncDueAt(allowed, 24), 24, allowed));
+        }
+    }
+
     void postponingPutsTheNextAttemptMinutesAhead_data()
     {
         QTest::addColumn<int>("minutes");

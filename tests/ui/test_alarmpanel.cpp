@@ -439,6 +439,28 @@ private slots:
         QCOMPARE(env.state.alarms.Alarm(1).Expire, QStringLiteral("10:01"));
     }
 
+    void aNewAlarmUnderAnUnreadableCountTakesNoStoredOnesPlace()
+    {
+        TestEnvironment env;
+        env.store.Write("Alarms", "Count", "-1");
+        StoreAlarm(env, 1, "Pump house", "06:30", true);
+        StoreAlarm(env, 2, "North gate", "07:45", false);
+        auto window = OpenAlarms(env);
+        QCOMPARE(env.state.alarms.AlarmCount, 2);
+        QTest::mouseClick(Control(window.get(), "cmdNew"), Qt::LeftButton);
+        QCOMPARE(env.state.alarms.AlarmCount, 3);
+        QCOMPARE(env.state.SelectedAlarm, 3);
+        QCOMPARE(Rows(window.get())->rowCount(), 3);
+
+        env.messages.QueueAnswer(MessageAnswer::Yes); // the exit question: alarm 1 is set
+        QVERIFY(window->close());
+        QCOMPARE(env.store.Read("Alarms", "Count", ""), QStringLiteral("3"));
+        QCOMPARE(env.store.Read("Alarms", "Message 1", ""), QStringLiteral("Pump house"));
+        QCOMPARE(env.store.Read("Alarms", "AlarmSet 1", ""), QStringLiteral("True"));
+        QCOMPARE(env.store.Read("Alarms", "Message 2", ""), QStringLiteral("North gate"));
+        QCOMPARE(env.store.Read("Alarms", "Message 3", ""), QStringLiteral("<NEW>"));
+    }
+
     void deletingTheLastAlarmClearsTheEditor()
     {
         TestEnvironment env;

@@ -28,6 +28,19 @@ QList<frmAlarm*> AlarmWindows(QWidget* main)
     return open;
 }
 
+// The recorded windows as "number message expiry", each with its alarm's Id checked.
+QStringList Recorded(const TestEnvironment& env)
+{
+    QStringList windows;
+    for (const RingingAlarm& window : env.ringing.recorded) {
+        QString text = QStringLiteral("%1 %2 %3").arg(window.number).arg(window.message, window.expire);
+        if (window.id != env.state.alarms.Alarm(window.number).Id)
+            text += QStringLiteral(" (another alarm's Id)");
+        windows << text;
+    }
+    return windows;
+}
+
 } // namespace
 
 class TestAlarmWindows : public QObject {
@@ -446,18 +459,15 @@ private slots:
         Store(env, {{"spare", " "}, {"Gate", "09:00", 1}, {"Yard", "09:00"}});
         auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
-        QCOMPARE(env.ringing.recorded,
-                 (QList<RingingAlarm>{{2, QStringLiteral("Gate"), QStringLiteral("09:00")},
-                                      {3, QStringLiteral("Yard"), QStringLiteral("09:00")}}));
+        QCOMPARE(Recorded(env), (QStringList{"2 Gate 09:00", "3 Yard 09:00"}));
+        QCOMPARE(env.ringing.recorded.first().since, QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
         ClickPanel(window.get(), "Alarm");
         auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
         Click(window.get(), "cmdDelete"); // the others move down one number
-        QCOMPARE(env.ringing.recorded,
-                 (QList<RingingAlarm>{{1, QStringLiteral("Gate"), QStringLiteral("09:00")},
-                                      {2, QStringLiteral("Yard"), QStringLiteral("09:00")}}));
+        QCOMPARE(Recorded(env), (QStringList{"1 Gate 09:00", "2 Yard 09:00"}));
         Click(window->Ringing().AlarmWindow(1), "cmdReset");
-        QCOMPARE(env.ringing.recorded, (QList<RingingAlarm>{{2, QStringLiteral("Yard"), QStringLiteral("09:00")}}));
+        QCOMPARE(Recorded(env), QStringList{"2 Yard 09:00"});
         Click(window->Ringing().AlarmWindow(2), "cmdStop");
         QVERIFY(env.ringing.recorded.isEmpty());
     }
@@ -476,7 +486,8 @@ private slots:
         QFETCH(int, ringsAs);
         TestEnvironment env;
         Store(env, {{"spare", " "}, {"Lone worker check", "06:21", 1, 1, true, "00:15"}});
-        env.ringing.recorded = {{recordedNumber, QStringLiteral("Lone worker check"), QStringLiteral("06:21")}};
+        env.ringing.recorded = {{recordedNumber, QStringLiteral("Lone worker check"), QStringLiteral("06:21"),
+                                 QString(), QDateTime(), QDateTime(), QString(), false}};
         if (ringsAs == 0)
             env.ringing.recorded.first().message = QStringLiteral("Deleted meanwhile");
         auto window = StartLoggedAt(env, QTime(6, 40, 10));
@@ -492,8 +503,7 @@ private slots:
         QVERIFY(env.state.alarms.Alarm(ringsAs).Ringing);
         QVERIFY(TodaysLog(env).contains("\"06:40\",\"EA\",1,\"Alarm Expired for \",\"Lone worker check\","
                                         "\" (still unanswered when Veltrane stopped)\""));
-        QCOMPARE(env.ringing.recorded,
-                 (QList<RingingAlarm>{{ringsAs, QStringLiteral("Lone worker check"), QStringLiteral("06:21")}}));
+        QCOMPARE(Recorded(env), QStringList{QString::number(ringsAs) + " Lone worker check 06:21"});
         QCOMPARE(Control<QToolButton>(window.get(), "Ringing")->text(), QStringLiteral("1 ringing"));
     }
 

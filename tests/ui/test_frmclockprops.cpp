@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 // The properties dialog now loaded (one unloaded by Cancel may linger until the events run).
@@ -833,6 +835,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY2(text.contains("\nExec=\"/usr/bin/veltrane\"\n"), qPrintable(text));
+        // Removing the package removes the launcher: the session then passes the entry over.
+        QVERIFY2(text.contains("\nTryExec=/usr/bin/veltrane\n"), qPrintable(text));
     }
 
     // The box is ticked by default; unticked, it is stored, and the next run's entries stay on the desk.
@@ -952,6 +956,47 @@ private slots:
         QCOMPARE(ClockTexts(window.get()).at(3), QStringLiteral("03:00"));
         QCOMPARE(ClockTexts(window.get()).last(), QStringLiteral("08:00"));
         QVERIFY(Control<QCheckBox>(props, "chkDayLight")->isChecked());
+    }
+
+    // A computer on Berlin's time with the Central zone: said at start-up, and
+    // "As the computer" keeps Central's dates, not Berlin's two weeks later.
+    void aComputerOnAnotherZonesTimeIsNamedAndTheZonesRuleFollowed()
+    {
+        const QString notice = QStringLiteral("The computer's clock is on Europe/Berlin time (UTC+1); Central Time is "
+                                              "UTC-6 or UTC-5: the clocks would be wrong");
+        std::optional<LocalZone> computer(std::in_place, "Europe/Berlin");
+        TestEnvironment env;
+        env.store.Write("General", "Zone", "3");
+        env.store.Write("General", "AutoDayLight", "1");
+        env.clock.zoneName = QStringLiteral("Europe/Berlin");
+        env.clock.Set(QDateTime(QDate(2026, 3, 20), QTime(12, 0, 10))); // Berlin's standard time, Central's daylight
+        auto window = env.LoadMainWindow();
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(env.messages.Shown().first().text, notice);
+        QVERIFY(env.state.settings.DayLight);
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral("[Daylight Time]")));
+        for (int minute = 0; minute < 3; ++minute) {
+            env.clock.AdvanceMs(60000);
+            window->Tick();
+        }
+        QCOMPARE(env.messages.Shown().size(), 1); // said once
+
+        // The computer is put on Chicago's time: it fits.
+        const qint64 instant = env.clock.Now().toMSecsSinceEpoch();
+        computer.emplace("America/Chicago");
+        env.clock.zoneName = QStringLiteral("America/Chicago");
+        env.clock.Set(QDateTime::fromMSecsSinceEpoch(instant + 60000));
+        window->Tick();
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(env.state.settings.DayLight);
+
+        // Back on Berlin's time, whenever that is: said again.
+        computer.emplace("Europe/Berlin");
+        env.clock.zoneName = QStringLiteral("Europe/Berlin");
+        env.clock.Set(QDateTime::fromMSecsSinceEpoch(instant + 120000));
+        window->Tick();
+        QCOMPARE(env.messages.Shown().size(), 2);
+        QCOMPARE(env.messages.Shown().last().text, notice);
     }
 
     void daylightTimeOfAZoneWithoutIt()

@@ -1,14 +1,21 @@
-// The settings file on a small file system that fills up: the exit save and the
-// quarter-hour save leave the old file as it was, byte for byte, and say why.
-// The test mounts its own small file system, in a mount namespace of its own.
+// The settings file and the logbook on a small file system that fills up: the
+// exit save and the quarter-hour save leave the old file as it was, byte for byte,
+// and say why; no logbook entry is lost or left in part. The test mounts its own
+// small file system, in a mount namespace of its own.
 #include "core/Settings.h"
+#include "core/SettingsRescue.h"
+#include "logbook/LogEntry.h"
 #include "platform/settings/IniSettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "ui/main/frmMain.h"
+#include "ui/widgets/TimeField.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +50,28 @@ QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The main window on these adapters at that time, its beat left to the test.
+std::unique_ptr<frmMain> StartAt(TestEnvironment& env, SettingsStore& store, QTime at)
+{
+    env.clock.Set(QDateTime(QDate(2026, 1, 6), at));
+    auto window = std::make_unique<frmMain>(env.MakePlatform(store, env.clock), env.state);
+    window->Form_Load();
+    window->findChild<QTimer*>(QStringLiteral("tmrMain"))->stop();
+    return window;
+}
+
+// Entries of earlier in the day that end 20 bytes short of a page.
+QByteArray DayEndingShortOfAPage()
+{
+    QByteArray day;
+    const QByteArray line = "\"12/19/2026\",\"04:00\",\"NT\",0,\"Pump: \",\"all well, level 3\",\" (04:00)\"\r\n";
+    while (day.size() + 2 * line.size() < 4096 - 20)
+        day += line;
+    const QByteArray last = "\"12/19/2026\",\"05:00\",\"NT\",0,\"Pump: \",\"level \",\"\"\r\n";
+    return day +
+        QByteArray(last).insert(last.indexOf("level ") + 6, QByteArray(4096 - 20 - day.size() - last.size(), '3'));
 }
 
 } // namespace
@@ -113,10 +142,7 @@ private slots:
         QFETCH(qint64, leftFree);
         TestEnvironment env;
         IniSettingsStore store(SettingsPath());
-        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 14, 0, 300)));
-        auto window = std::make_unique<frmMain>(env.MakePlatform(store, env.clock), env.state);
-        window->Form_Load();
-        window->findChild<QTimer*>(QStringLiteral("tmrMain"))->stop();
+        auto window = StartAt(env, store, QTime(9, 14, 0, 300));
         env.messages.Clear();
         env.state.alarms.Alarm(18).Message = QStringLiteral("Changed in this run");
         Fill(leftFree);
@@ -148,6 +174,190 @@ private slots:
             QCOMPARE(env.messages.Shown().size(), 1);
             QVERIFY(ReadFile(SettingsPath()).contains("Message 18=Changed in this run\n"));
         }
+    }
+
+    void aSaveThatFailsAtTheEndIsKeptAndOfferedAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("stateFolderWritable");
+        QTest::addColumn<bool>("takenBack");
+        QTest::newRow("kept in the state folder, taken back") << true << true;
+        QTest::newRow("kept in the runtime folder, taken back") << false << true;
+        QTest::newRow("kept, then put aside") << true << false;
+    }
+    void aSaveThatFailsAtTheEndIsKeptAndOfferedAtTheNextStart()
+    {
+        QFETCH(bool, stateFolderWritable);
+        QFETCH(bool, takenBack);
+        QTemporaryDir elsewhere; // on a disk with room
+        const QStringList rescue{elsewhere.filePath(QStringLiteral("state/Veltrane 2/Rescued settings.ini")),
+                                 elsewhere.filePath(QStringLiteral("runtime/Veltrane 2/Rescued settings.ini"))};
+        if (!stateFolderWritable) { // a plain file where the folder would be
+            QVERIFY(QDir().mkpath(elsewhere.filePath(QStringLiteral("state"))));
+            QFile blocker(QFileInfo(rescue.first()).absolutePath());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        const QString kept = rescue.at(stateFolderWritable ? 0 : 1);
+        const QTime evening(17, 2, 0, 300);
+        {
+            TestEnvironment env;
+            IniSettingsStore store(SettingsPath(), rescue);
+            auto window = StartAt(env, store, evening);
+            env.messages.Clear();
+            env.state.alarms.Alarm(18).Message = QStringLiteral("Changed in this run");
+            Fill(0);
+            window->close(); // SIGTERM at log-off ends this way too
+            QCOMPARE(env.messages.Shown().size(), 1);
+            QCOMPARE(env.messages.Shown().first().text,
+                     SettingsRescuedMessage(QStringLiteral("No space left on device (%1)").arg(SettingsPath()), kept));
+            QCOMPARE(ReadFile(SettingsPath()), SettingsText());
+            QVERIFY(ReadFile(kept).contains("Message 18=Changed in this run\n"));
+        }
+        QFile::remove(FillerPath());
+
+        TestEnvironment env;
+        IniSettingsStore store(SettingsPath(), rescue);
+        env.messages.QueueAnswer(takenBack ? MessageAnswer::Yes : MessageAnswer::No);
+        auto window = StartAt(env, store, evening);
+        QVERIFY(!env.messages.Shown().isEmpty());
+        const MessageBoxRequest question = env.messages.Shown().first();
+        QCOMPARE(question.buttons, MessageButtons::YesNo);
+        QVERIFY2(question.text.startsWith(QStringLiteral("The settings could not be saved when Veltrane last ended, "
+                                                         "and were kept in %1 (")
+                                              .arg(kept)),
+                 qPrintable(question.text));
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QVERIFY(!QFileInfo::exists(kept));
+        if (takenBack) {
+            QCOMPARE(env.state.alarms.Alarm(18).Message, QStringLiteral("Changed in this run"));
+            QVERIFY(ReadFile(SettingsPath()).contains("Message 18=Changed in this run\n"));
+        } else {
+            QVERIFY(env.state.alarms.Alarm(18).Message.startsWith(QStringLiteral("Unit 18 check")));
+            QCOMPARE(ReadFile(SettingsPath()), SettingsText());
+            QVERIFY(ReadFile(QFileInfo(kept).dir().filePath(QStringLiteral("Rescued settings, not taken back.ini")))
+                        .contains("Message 18=Changed in this run\n"));
+        }
+        window.reset();
+        // Offered once: the start after that asks nothing.
+        TestEnvironment later;
+        IniSettingsStore again(SettingsPath(), rescue);
+        auto third = StartAt(later, again, evening);
+        QVERIFY(later.messages.Shown().isEmpty());
+    }
+
+    void settingsThatCannotBeSavedAreSaidAtStartUpOnce_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("disk full") << false << "No space left on device";
+        QTest::newRow("read-only") << true << "Read-only file system";
+    }
+    void settingsThatCannotBeSavedAreSaidAtStartUpOnce()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        const QByteArray point = QFile::encodeName(mountPoint.path());
+        if (readOnly)
+            QCOMPARE(::mount(nullptr, point.constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k,mode=0700"), 0);
+        else
+            Fill(0);
+        TestEnvironment env;
+        IniSettingsStore store(SettingsPath());
+        auto window = StartAt(env, store, QTime(9, 14, 0, 300));
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(
+            env.messages.Shown().first().text,
+            SettingsUnwritableNotice(QStringLiteral("%1 (%2)").arg(reason, QFileInfo(SettingsPath()).absolutePath())));
+        // The quarter hour's save fails too, and is not said again.
+        env.state.alarms.Alarm(18).Message = QStringLiteral("Changed in this run");
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 15, 0, 300)));
+        window->Tick();
+        QCOMPARE(env.messages.Shown().size(), 1);
+
+        if (readOnly)
+            QCOMPARE(::mount(nullptr, point.constData(), nullptr, MS_REMOUNT, "size=64k,mode=0700"), 0);
+        else
+            QFile::remove(FillerPath());
+        env.clock.Set(QDateTime(QDate(2026, 1, 6), QTime(9, 30, 0, 300)));
+        window->Tick();
+        QVERIFY(ReadFile(SettingsPath()).contains("Message 18=Changed in this run\n"));
+        QCOMPARE(env.messages.Shown().size(), 1);
+    }
+
+    void noLogbookEntryIsLostWhileTheDiskIsFull()
+    {
+        TestEnvironment env;
+        env.logbookFolder = mountPoint.filePath(QStringLiteral("program"));
+        const QString dayFile = env.logbookFolder + QStringLiteral("/Logs/20261219.log");
+        QVERIFY(QDir().mkpath(QFileInfo(dayFile).absolutePath()));
+        const QByteArray earlier = DayEndingShortOfAPage();
+        QCOMPARE(earlier.size(), 4096 - 20);
+        {
+            QFile file(dayFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(earlier), earlier.size());
+        }
+        Fill(0);
+        env.store.Write("General", "LogOn", "1");
+        env.store.Write("General", "LogSafetyOnly", "False");
+        env.clock.Set(QDateTime(QDate(2026, 12, 19), QTime(5, 42, 10)));
+        auto window = env.LoadMainWindow(); // "ST": 20 bytes would fit, the rest not
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QCOMPARE(ReadFile(dayFile), earlier);
+
+        ClickPanel(window.get(), "Alarm");
+        QTest::mouseClick(Control(window.get(), "cmdNew"), Qt::LeftButton);
+        auto* message = Control<QLineEdit>(window.get(), "txtMessage");
+        message->selectAll();
+        QTest::keyClicks(message, "Unit 7 check");
+        Click(window.get(), "optTimer");
+        Control<TimeField>(window.get(), "edtExpire")->SetValue("00:20");
+        QTest::mouseClick(Control(window.get(), "cmdSet"), Qt::LeftButton);
+        QTest::mouseClick(Control(window.get(), "cmdNote"), Qt::LeftButton);
+        auto* note = window->findChild<QWidget*>("frmNote");
+        QVERIFY(note);
+        QApplication::setActiveWindow(note);
+        QTest::keyClicks(Control(note, "txtNote"), "went north");
+        QTest::mouseClick(Control(note, "cmdOK"), Qt::LeftButton);
+
+        QCOMPARE(ReadFile(dayFile), earlier);
+        QVERIFY(note->isVisible()); // the typed note is not thrown away
+        const QLabel* status = Control(window.get(), "stsBar")->findChild<QLabel*>("Status");
+        QVERIFY2(status->text().startsWith("Logbook: 3 entries waiting - disk full, "), qPrintable(status->text()));
+        QVERIFY(status->toolTip().contains("28 - No space left on device"));
+        QCOMPARE(env.messages.Shown().size(), 1); // one notice, not a box for each entry
+        QVERIFY(env.messages.Shown().first().text.startsWith("Error writing to the logbook\r\r28 - No space left on "
+                                                             "device\r" +
+                                                             dayFile));
+        QVERIFY(env.messages.Shown().first().text.contains("The entry \"ST\" of 05:42 (Start program)"));
+
+        // Space again: the next minute writes every entry, whole and in order.
+        QFile::remove(FillerPath());
+        env.clock.AdvanceMs(env.clock.Now().msecsTo(QDateTime(QDate(2026, 12, 19), QTime(5, 43, 0, 300))));
+        window->Tick();
+        const QByteArray day = ReadFile(dayFile);
+        QVERIFY(day.startsWith(earlier));
+        QList<QByteArray> added = day.mid(earlier.size()).split('\n');
+        QCOMPARE(added.takeLast(), QByteArray()); // the last line is ended too
+        QCOMPARE(added.size(), 3);
+        QStringList codes;
+        for (const QByteArray& line : std::as_const(added)) {
+            QVERIFY(line.endsWith('\r'));
+            const std::optional<LogEntry> entry = ParseLogLine(line);
+            QVERIFY2(entry && entry->date == "12/19/2026" && entry->time == "05:42", line.constData());
+            codes << entry->code + QLatin1Char(' ') + entry->text2;
+        }
+        QCOMPARE(codes, (QStringList{"ST ", "SA Unit 7 check", "NT went north"}));
+        for (const QByteArray& line : day.split('\n'))
+            QVERIFY2(line.isEmpty() || ParseLogLine(line), line.constData());
+        QTRY_VERIFY(!window->findChild<QWidget*>("frmNote"));
+        QVERIFY2(status->text().startsWith("1 alarms, 1 set, Logging On"), qPrintable(status->text()));
+        ClickPanel(window.get(), "Log");
+        QVERIFY(Control<QPlainTextEdit>(window.get(), "txtLog")
+                    ->toPlainText()
+                    .endsWith("05:42--Start program\n05:42--Alarm set for Unit 7 check, expires at 06:02\n"
+                              "05:42--Unit 7 check: went north (05:42)\n"));
+        QCOMPARE(env.messages.Shown().size(), 1);
     }
 };
 

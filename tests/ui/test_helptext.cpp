@@ -114,11 +114,11 @@ private slots:
         } else if (which == "printer setup")
             window = &printerSetup;
         else if (which.startsWith("ringing")) {
-            env.clock.Set(QDateTime(QDate(2026, 2, 4), QTime(14, 6, 0, 300)));
+            env.clock.AdvanceMs(env.clock.Now().msecsTo(QDateTime(QDate(2026, 2, 4), QTime(14, 6, 0, 300))));
             main->Tick();
             const QString message = which == "ringing timer" ? "Yard" : which == "ringing once" ? "Gate" : "Depot";
             if (which == "ringing timer") {
-                env.clock.Set(QDateTime(QDate(2026, 2, 4), QTime(14, 20, 0, 300)));
+                env.clock.AdvanceMs(env.clock.Now().msecsTo(QDateTime(QDate(2026, 2, 4), QTime(14, 20, 0, 300))));
                 main->Tick();
             }
             for (frmAlarm* ringing : main->findChildren<frmAlarm*>())

@@ -1,4 +1,5 @@
 #include "logbook/LogFiles.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestEnvironment.h"
 #include "ui/logbook/LogCalendar.h"
 #include "ui/logbook/LogbookPanel.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -664,6 +666,29 @@ private slots:
         QFile old(env.folder.filePath("Logs/20040204.log"));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QVERIFY(!old.readAll().contains("new day"));
+    }
+
+    void aLogbookOthersMayWriteIsKeptInTheUsersOwnFolder()
+    {
+        TestEnvironment env;
+        LoggingOn(env);
+        const QString shared = env.folder.filePath("Logs");
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+        QTemporaryDir data;
+        const ScopedEnvironment dataHome("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(9, 0, 5)));
+        auto window = env.LoadMainWindow();
+        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(env.messages.Shown().first().text,
+                 QStringLiteral("Notice - The logbook is not kept in %1: it can be written by other users (owner %2, "
+                                "mode 0777), so others could change the record.\rThe logbook is kept in %3 instead.")
+                     .arg(shared, UserName(::geteuid()), data.filePath("Veltrane 2/Logs")));
+        // The view reads where the writer writes.
+        ClickPanel(window.get(), "Log");
+        QCOMPARE(ViewText(window.get()), QStringLiteral("\n09:00--Start program\n"));
+        QVERIFY(QFile::exists(data.filePath("Veltrane 2/Logs/20040204.log")));
+        QVERIFY(QDir(shared).isEmpty());
     }
 
     void unusableLogsFolderLeavesTheClockRunning()

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -250,6 +251,45 @@ private slots:
         QCOMPARE(open.size(), expired.isEmpty() ? 0 : 1);
         if (!expired.isEmpty())
             QCOMPARE(ExpiredLine(open.first()), expired);
+    }
+
+    // An NTP step of 5 s back just after the minute: the minute is shown again,
+    // and the alarm still ringing in it keeps its one window and its one entry.
+    void aStepBackJustAfterTheMinuteRingsOnce()
+    {
+        TestEnvironment env;
+        Store(env, {{"Patrol", "13:07"}});
+        auto window = StartAt(env, At(6, 13, 5), At(6, 13, 6, 50));
+        TickAt(env, *window, At(6, 13, 7, 0, 300));
+        TickAt(env, *window, At(6, 13, 7, 2));
+        TickAt(env, *window, At(6, 13, 6, 57)); // set back 5 s
+        TickAt(env, *window, At(6, 13, 7, 0, 300));
+        TickAt(env, *window, At(6, 13, 8, 0, 300));
+        QCOMPARE(OpenAlarmWindows(window.get()).size(), 1);
+        QCOMPARE(TodaysLog(env).count(ExpiryEntry("Patrol", QString())), 1);
+    }
+
+    // A safety timer keeps its five minutes of real time when the clock is set
+    // back 17 minutes: the logbook and the list show its new expiry at once,
+    // and it rings when its five minutes are over.
+    void aTimerKeepsItsIntervalWhenTheClockIsSetBack()
+    {
+        TestEnvironment env;
+        Store(env, {{"Unit 7", "10:10", 1, 1, true, "00:05"}});
+        auto window = StartAt(env, At(6, 10, 4), At(6, 10, 5, 0, 300));
+        ClickPanel(window.get(), "Alarm");
+        TickAt(env, *window, At(6, 10, 6, 0, 300));
+        TickAt(env, *window, At(6, 9, 49, 0, 300)); // set back 17 minutes
+        QVERIFY(TodaysLog(env).endsWith(
+            "\"09:49\",\"SA\",1,\"Alarm set for \",\"Unit 7\",\", expires at 09:53 (the clock was set back)\"\r\n"));
+        auto* view = Control<QTreeView>(window.get(), "lstAlarmsReport");
+        QCOMPARE(view->model()->index(0, 1).data().toString(), QStringLiteral("09:53"));
+        for (int minute = 50; minute <= 52; ++minute)
+            TickAt(env, *window, At(6, 9, minute, 0, 300));
+        QVERIFY(OpenAlarmWindows(window.get()).isEmpty());
+        TickAt(env, *window, At(6, 9, 53, 0, 300));
+        QCOMPARE(OpenAlarmWindows(window.get()).size(), 1);
+        QCOMPARE(ExpiredLine(OpenAlarmWindows(window.get()).first()), QStringLiteral("Expired on\n09:53"));
     }
 
     void aSleepOverMidnightLogsInTheNewDay()

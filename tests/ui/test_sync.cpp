@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 #include "sync/SntpClient.h"
 #include "sync/SyncAttempt.h"
+#include "sync/SyncSchedule.h"
 #include "ui/main/frmMain.h"
 #include "ui/sync/SyncController.h"
 #include "ui/sync/frmAutoSync.h"
@@ -51,9 +52,10 @@ bool OnScreen(QWidget* window)
 Platform WithAdapters(TestEnvironment& env, ClockSetter& clockSetter, TimeClient& timeClient)
 {
     const Platform p = env.MakePlatform();
-    return Platform{p.store,         p.clock,         p.messages,      p.dialogs,  p.help,         p.player, p.startup,
-                    p.programFolder, p.logbookFolder, p.scratchFolder, p.launcher, clockSetter,    p.dialUp, timeClient,
-                    p.printer,       p.lastRunning,   p.journal,       p.ringing,  p.notifications};
+    return Platform{p.store,       p.clock,     p.messages,      p.dialogs,        p.help,
+                    p.player,      p.startup,   p.programFolder, p.logbookFolder,  p.scratchFolder,
+                    p.launcher,    clockSetter, p.dialUp,        timeClient,       p.printer,
+                    p.lastRunning, p.journal,   p.ringing,       p.waitingEntries, p.notifications};
 }
 
 // The fake clock reads what the real one read a moment ago: the time client
@@ -174,11 +176,67 @@ private slots:
         QCOMPARE(env.timeClient.started.size(), 1);
         QVERIFY(!env.state.SyncBusy);
 
-        // Someone else sets the clock a minute later: the minutes are measured again.
+        // Someone else sets the clock a minute later: the minutes are measured again,
+        // once the hour since the request is over.
         env.clock.AdvanceMs(60000);
         emit events.ClockChanged();
+        QCOMPARE(env.timeClient.started.size(), 1);
+        QVERIFY(!env.state.SyncBusy);
+        QCOMPARE(Tip(window.get()), QStringLiteral("Next Sync: 11:03")); // the displayed clock, 3 minutes on
+        while (env.clock.SteadyMs() + 60000 < 3600000) {
+            env.clock.AdvanceMs(60000);
+            window->Tick();
+            QCOMPARE(env.timeClient.started.size(), 1);
+        }
+        env.clock.AdvanceMs(60000);
+        window->Tick();
         QCOMPARE(env.timeClient.started.size(), 2);
         QVERIFY(env.state.SyncBusy);
+    }
+
+    // Twenty changes of the computer clock in ten minutes: the server hears one
+    // request, and the next when the hour is over. The operator's Clock Sync asks at once.
+    void clockChangesAskTheServerOnceAnHour()
+    {
+        ScriptedTimeServer server;
+        server.goodAheadS = 90;
+        TestEnvironment env;
+        SntpClient client;
+        FakeSystemEvents events;
+        ClockAtRealTime(env);
+        env.store.Write("General", "AutoSync", "-1");
+        env.store.Write("General", "SyncSite", server.Address());
+        env.store.Write("General", "LastSync", GeneralDateText(env.clock.Now().addSecs(-600))); // not due
+        frmMain window(WithAdapters(env, env.clockSetter, client), env.state);
+        window.Form_Load();
+        window.AttachSysInfo(events);
+        QCOMPARE(server.requests, 0);
+
+        for (int change = 0; change < 20; ++change) {
+            env.clock.AdvanceMs(30000);
+            emit events.ClockChanged();
+            QTRY_VERIFY(!env.state.SyncBusy);
+            window.Tick();
+            QCOMPARE(server.requests, 1);
+        }
+        QVERIFY(env.state.SyncOk);
+        QSignalSpy requests(&server, &ScriptedTimeServer::Requested);
+        QVERIFY(!requests.wait(300)); // a request on its way would have come by now
+        QCOMPARE(server.requests, 1);
+
+        // The hour from the first request ends 50 minutes on.
+        env.messages.QueueAnswer(MessageAnswer::Cancel); // the clocks, an hour on, would move far
+        while (env.clock.SteadyMs() < 30000 + 3600000) {
+            QCOMPARE(server.requests, 1);
+            env.clock.AdvanceMs(60000);
+            window.Tick();
+        }
+        QTRY_COMPARE(server.requests, 2);
+        QTRY_VERIFY(!env.state.SyncBusy);
+
+        window.Sync().StartSync(false);
+        QTRY_COMPARE(server.requests, 3);
+        QTRY_VERIFY(!env.state.SyncBusy);
     }
 
     void aLastSyncFarAheadCountsAsDue()
@@ -514,8 +572,13 @@ private slots:
         const QString synced = QStringLiteral("1/6/2026 9:59:00 AM"); // not due before tomorrow
         auto window = Start(env, At(6, 10, 0),
                             {{"AutoSync", "-1"}, {"LastSync", synced}, {"Connection", QString::number(connection)}});
-        // A second attempt counts its own ticks.
+        // A second attempt counts its own ticks. It comes an hour on by the steady clock,
+        // as automatic requests must, with the computer's clock at the same time again.
         for (int attempt = 0; attempt < 2; ++attempt) {
+            if (attempt > 0) {
+                env.clock.AdvanceMs(qint64(MinutesBetweenRequests) * 60000);
+                env.clock.Set(At(6, 10, 0));
+            }
             env.state.settings.LastSync = synced;
             window->Sync().StartSync(automatic);
             frmAutoSync* sync = SyncWindow(window.get());

@@ -18,4 +18,6 @@ public:
     // either, but that runs on through a suspend (CLOCK_BOOTTIME): when it went
     // on further than the steady clock, the computer slept.
     virtual qint64 SinceBootMs() const = 0;
+    // The name of the computer's time zone ("Europe/Berlin"); empty when it is not known.
+    virtual QString ZoneName() const = 0;
 };

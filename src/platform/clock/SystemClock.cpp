@@ -1,5 +1,7 @@
 #include "platform/clock/SystemClock.h"
 
+#include <QTimeZone>
+
 #include <ctime>
 
 namespace {
@@ -20,3 +22,6 @@ qint64 SystemClock::MSecsSinceEpoch() const { return QDateTime::currentMSecsSinc
 qint64 SystemClock::SteadyMs() const { return Milliseconds(CLOCK_MONOTONIC); }
 
 qint64 SystemClock::SinceBootMs() const { return Milliseconds(CLOCK_BOOTTIME); }
+
+// TZ when it is set, else what /etc/localtime names: followed when it changes.
+QString SystemClock::ZoneName() const { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }

@@ -8,4 +8,5 @@ public:
     qint64 MSecsSinceEpoch() const override;
     qint64 SteadyMs() const override;
     qint64 SinceBootMs() const override;
+    QString ZoneName() const override;
 };

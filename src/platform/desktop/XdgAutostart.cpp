@@ -71,7 +71,8 @@ bool XdgAutostart::Create(const QString&, const QString& name, const QString& ta
         return false;
     const QString exec = DesktopExecLine(target, arguments.isEmpty() ? QStringList() : QStringList{arguments});
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + EscapeStringValue(name) +
-        QStringLiteral("\nExec=") +
+        // Once the program is removed, the session skips the entry instead of failing to start it.
+        QStringLiteral("\nTryExec=") + EscapeStringValue(target) + QStringLiteral("\nExec=") +
         exec
         // Started in its own folder, where a relative sound path is looked for.
         + QStringLiteral("\nPath=") + EscapeStringValue(QFileInfo(target).absolutePath()) +

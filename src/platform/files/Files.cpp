@@ -68,6 +68,16 @@ QString WrittenName(const QString& fileName, LinkAtName link)
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
+std::optional<QString> OthersMayChange(const struct stat& st)
+{
+    const QString mode = QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return QStringLiteral("belongs to the user %1 (mode %2)").arg(UserName(st.st_uid), mode);
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("can be written by other users (owner %1, mode %2)").arg(UserName(st.st_uid), mode);
+    return std::nullopt;
+}
+
 } // namespace
 
 bool WriteAll(int fd, const QByteArray& bytes)
@@ -99,9 +109,10 @@ FileFailure FileFailure::FromErrno(int error, const QString& path)
     return {error, QString::fromLocal8Bit(std::strerror(error)), path};
 }
 
-QString HomeFolder()
+QString HomeFolder() { return HomeFolder(qEnvironmentVariable("HOME")); }
+
+QString HomeFolder(const QString& home)
 {
-    const QString home = qEnvironmentVariable("HOME");
     if (QDir::isAbsolutePath(home))
         return QDir::cleanPath(home);
     std::vector<char> buffer(16384);
@@ -236,6 +247,22 @@ int OpenForAppending(const QString& path, std::optional<FileFailure>& failure)
     return OpenRegular(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, failure);
 }
 
+std::optional<FileFailure> ProbeWritableFolder(const QString& folder, qint64 bytes)
+{
+    QByteArray probe = QFile::encodeName(folder) + "/.probe.XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return Failure(errno, folder);
+    int error = 0;
+    if (!WriteAll(fd, QByteArray(qMax<qint64>(bytes, 1), '\0')) || ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    if (error != 0)
+        return Failure(error, folder);
+    return std::nullopt;
+}
+
 std::optional<FileFailure> CheckWritableFile(const QString& path)
 {
     std::optional<FileFailure> failure;
@@ -253,4 +280,20 @@ QString UserName(uint userId)
     if (::getpwuid_r(uid_t(userId), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
         return QString::fromLocal8Bit(found->pw_name);
     return QString::number(userId);
+}
+
+std::optional<QString> OthersMayChange(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return OthersMayChange(st);
+}
+
+std::optional<QString> OthersMayChange(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return OthersMayChange(st);
 }

@@ -21,6 +21,8 @@ struct FileFailure {
 // The user's home folder: HOME when it holds an absolute path, else the one the
 // user database gives.
 QString HomeFolder();
+// The same for this value of HOME (empty when it is not set).
+QString HomeFolder(const QString& homeVariable);
 
 // A base folder by the XDG Base Directory rules: the variable when it holds an
 // absolute path (a relative one is ignored), else the default under the home folder.
@@ -56,6 +58,10 @@ std::optional<FileFailure> ReadWholeFile(const QString& path, qint64 limit, QByt
 // The descriptor, or -1 with failure set.
 int OpenForAppending(const QString& path, std::optional<FileFailure>& failure);
 
+// Whether a file of that many bytes could be written in the folder now: one is
+// written, synced and removed again. The failure (a full or read-only disk), if any.
+std::optional<FileFailure> ProbeWritableFolder(const QString& folder, qint64 bytes);
+
 // Whether a file that something else is to write may be written: a regular file, made
 // for the user alone when new; a named pipe or device is refused, never waited on.
 std::optional<FileFailure> CheckWritableFile(const QString& path);
@@ -65,3 +71,11 @@ bool WriteAll(int fd, const QByteArray& bytes);
 
 // The name of the user with that id, or the id as a number.
 QString UserName(uint userId);
+
+// Why a folder or file is not the user's own to keep records in, as a careful
+// remote shell judges a key folder: another user owns it, or others than its
+// owner may write it ("belongs to the user ann (mode 0755)"). Nothing when it is
+// the user's (or root's) and only its owner writes it, or when it does not exist.
+std::optional<QString> OthersMayChange(const QString& path);
+// The same for an open file.
+std::optional<QString> OthersMayChange(int fd);

@@ -379,6 +379,19 @@ std::optional<QString> IniFile::Value(const QString& section, const QString& key
     return sections_[place.section].lines[place.line].value;
 }
 
+QStringList IniFile::Keys(const QString& section) const
+{
+    QStringList keys;
+    for (const Section& s : sections_) {
+        if (s.name.isEmpty() || s.name.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const Line& line : s.lines)
+            if (!line.key.isEmpty() && !keys.contains(line.key, Qt::CaseInsensitive))
+                keys << line.key;
+    }
+    return keys;
+}
+
 IniFile::Line IniFile::NewLine(QString text, QString key, QString value)
 {
     Line line;

@@ -22,6 +22,8 @@ public:
     QByteArray ToBytes() const;
 
     std::optional<QString> Value(const QString& section, const QString& key) const;
+    // The keys of the section, as written, each once, in their order.
+    QStringList Keys(const QString& section) const;
     void SetValue(const QString& section, const QString& key, const QString& text);
 
     // Lines that are neither a section, a key, a comment nor blank, broken

@@ -16,6 +16,13 @@ constexpr qint64 LargestSettingsFile = 1024 * 1024;
 // reason in error, for one that exists but cannot be read or is another user's.
 std::optional<QByteArray> ReadBytes(const QString& path, QString& error)
 {
+    // Settings that others may change are not taken, nor written where they could be changed.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (const std::optional<QString> why = OthersMayChange(folder)) {
+        error = QStringLiteral("its folder %1 %2, so others could change the settings")
+                    .arg(QDir::toNativeSeparators(folder), *why);
+        return std::nullopt;
+    }
     const QFileInfo info(path);
     if (!info.exists()) {
         if (!info.isSymLink())
@@ -36,12 +43,17 @@ std::optional<QByteArray> ReadBytes(const QString& path, QString& error)
         error = QStringLiteral("it belongs to the user %1, not to %2").arg(UserName(owner), UserName(::geteuid()));
         return std::nullopt;
     }
+    if (const std::optional<QString> why = OthersMayChange(path)) {
+        error = QStringLiteral("it %1, so others could change the settings").arg(*why);
+        return std::nullopt;
+    }
     return bytes;
 }
 
 } // namespace
 
-IniSettingsStore::IniSettingsStore(const QString& filePath) : path_(filePath)
+IniSettingsStore::IniSettingsStore(const QString& filePath, QStringList rescuePaths)
+    : path_(filePath), rescuePaths_(std::move(rescuePaths))
 {
     if (const std::optional<QByteArray> bytes = ReadBytes(path_, readError_)) {
         seen_ = *bytes;
@@ -53,6 +65,16 @@ QString IniSettingsStore::UserFilePath()
 {
     return QDir(XdgBaseFolder("XDG_CONFIG_HOME", QStringLiteral(".config")))
         .filePath(QStringLiteral("Veltrane 2/Veltrane 2.ini"));
+}
+
+QStringList IniSettingsStore::UserRescuePaths()
+{
+    const QString name = QStringLiteral("Veltrane 2/Rescued settings.ini");
+    QStringList paths{QDir(XdgBaseFolder("XDG_STATE_HOME", QStringLiteral(".local/state"))).filePath(name)};
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime))
+        paths << QDir(runtime).filePath(name);
+    return paths;
 }
 
 bool IniSettingsStore::Contains(const QString& section, const QString& key) const
@@ -122,4 +144,82 @@ bool IniSettingsStore::Save(const QByteArray& bytes)
         return true;
     flushError_ = QStringLiteral("%1 (%2)").arg(failure->description, QDir::toNativeSeparators(failure->path));
     return false;
+}
+
+QString IniSettingsStore::WriteProblem() const
+{
+    if (!Readable())
+        return {}; // its notice says already that the file is left as it is
+    const QString folder = QFileInfo(path_).absolutePath();
+    std::optional<FileFailure> failure = MakePrivateFolder(folder);
+    if (!failure)
+        failure = ProbeWritableFolder(folder, seen_.size());
+    if (!failure)
+        return {};
+    return QStringLiteral("%1 (%2)").arg(failure->description, QDir::toNativeSeparators(folder));
+}
+
+QString IniSettingsStore::KeepRescueCopy()
+{
+    if (!Readable())
+        return {};
+    const QByteArray bytes = file_.ToBytes();
+    for (const QString& path : std::as_const(rescuePaths_)) {
+        // An earlier run's copy that was not taken back stays as it is.
+        const QString folder = QFileInfo(path).absolutePath();
+        if (QFileInfo::exists(path) || OthersMayChange(folder) || MakePrivateFolder(folder) ||
+            WriteWholeFile(path, bytes))
+            continue;
+        return path;
+    }
+    return {};
+}
+
+std::optional<RescuedSettings> IniSettingsStore::RescuedCopy() const
+{
+    for (const QString& path : rescuePaths_) {
+        // A copy that someone else could have put there is not offered.
+        const QFileInfo copy(path);
+        if (copy.isFile() && !copy.isSymLink() && !OthersMayChange(copy.absolutePath()) && !OthersMayChange(path))
+            return RescuedSettings{path, copy.lastModified()};
+    }
+    return std::nullopt;
+}
+
+bool IniSettingsStore::TakeBackRescuedCopy(QString& error)
+{
+    const std::optional<RescuedSettings> copy = RescuedCopy();
+    if (!copy) {
+        error = QStringLiteral("there is no copy");
+        return false;
+    }
+    if (!Readable()) {
+        error = readError_;
+        return false;
+    }
+    QByteArray bytes;
+    std::optional<FileFailure> failure = ReadWholeFile(copy->path, LargestSettingsFile, bytes);
+    if (!failure)
+        failure = MakePrivateFolder(QFileInfo(path_).absolutePath());
+    if (!failure)
+        failure = WriteWholeFile(path_, bytes, LinkAtName::WriteTarget);
+    if (failure) {
+        error = QStringLiteral("%1 (%2)").arg(failure->description, QDir::toNativeSeparators(failure->path));
+        return false;
+    }
+    seen_ = bytes;
+    file_ = IniFile::FromBytes(bytes);
+    unsaved_.clear();
+    QFile::remove(copy->path);
+    return true;
+}
+
+QString IniSettingsStore::SetAsideRescuedCopy()
+{
+    const std::optional<RescuedSettings> copy = RescuedCopy();
+    if (!copy)
+        return {};
+    const QString aside = QFileInfo(copy->path).dir().filePath(QStringLiteral("Rescued settings, not taken back.ini"));
+    QFile::remove(aside);
+    return QFile::rename(copy->path, aside) ? aside : copy->path;
 }

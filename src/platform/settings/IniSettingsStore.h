@@ -11,10 +11,14 @@
 // while the program runs are kept; the writes of the run go over them.
 class IniSettingsStore final : public SettingsStore {
 public:
-    explicit IniSettingsStore(const QString& filePath);
+    // rescuePaths: where a copy of what could not be saved is kept, the first that
+    // can be written; none: nowhere.
+    explicit IniSettingsStore(const QString& filePath, QStringList rescuePaths = {});
 
     // $XDG_CONFIG_HOME/Veltrane 2/Veltrane 2.ini (or ~/.config/...).
     static QString UserFilePath();
+    // "Rescued settings.ini" in $XDG_STATE_HOME/Veltrane 2, then in $XDG_RUNTIME_DIR/Veltrane 2.
+    static QStringList UserRescuePaths();
 
     bool Contains(const QString& section, const QString& key) const override;
     QString Read(const QString& section, const QString& key, const QString& defaultText) const override;
@@ -25,11 +29,17 @@ public:
 
     // False when the file exists but could not be read: the store then reads
     // as empty and never overwrites the file.
-    bool Readable() const { return readError_.isEmpty(); }
+    bool Readable() const override { return readError_.isEmpty(); }
     // One sentence for each thing of the file that could not be read: the file
     // itself, or each line (by its number) that is kept but not understood.
     QStringList Problems() const override;
     QString FlushError() const override { return flushError_; }
+
+    QString WriteProblem() const override;
+    QString KeepRescueCopy() override;
+    std::optional<RescuedSettings> RescuedCopy() const override;
+    bool TakeBackRescuedCopy(QString& error) override;
+    QString SetAsideRescuedCopy() override;
 
 private:
     struct PendingWrite {
@@ -40,6 +50,7 @@ private:
     bool Save(const QByteArray& bytes);
 
     QString path_;
+    QStringList rescuePaths_;
     IniFile file_;
     QByteArray seen_;             // the file as last read or written
     QList<PendingWrite> unsaved_; // since the last flush

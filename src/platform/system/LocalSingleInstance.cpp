@@ -1,5 +1,7 @@
 #include "platform/system/LocalSingleInstance.h"
 
+#include "platform/files/Files.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -38,12 +40,12 @@ QString CanonicalPath(const QString& path)
     return QDir::cleanPath(info.canonicalFilePath() + rest);
 }
 
-QString InstanceName(const QString& settingsFile, const QString& logsFolder)
+// The settings file's alone: copies started from two program folders (the package and an
+// install of the user's) on one settings file would ring every alarm twice.
+QString InstanceName(const QString& settingsFile)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(CanonicalPath(settingsFile).toUtf8());
-    hash.addData(QByteArrayView("\0", 1));
-    hash.addData(CanonicalPath(logsFolder).toUtf8());
     // Short: a socket's whole path must fit in 108 bytes.
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
@@ -69,10 +71,10 @@ qint64 ReadPid(const QString& lockPath)
 
 } // namespace
 
-LocalSingleInstance::LocalSingleInstance(const QString& settingsFile, const QString& logsFolder, QObject* parent)
+LocalSingleInstance::LocalSingleInstance(const QString& settingsFile, QObject* parent)
     : SingleInstance(parent),
       folder_(QFileInfo(CanonicalPath(settingsFile)).absolutePath() + QStringLiteral("/.instance")),
-      name_(InstanceName(settingsFile, logsFolder)), raiseInterval_(new QTimer(this))
+      name_(InstanceName(settingsFile)), raiseInterval_(new QTimer(this))
 {
     raiseInterval_->setSingleShot(true);
     raiseInterval_->setInterval(RaiseIntervalMs);
@@ -93,7 +95,10 @@ LocalSingleInstance::~LocalSingleInstance()
 std::optional<QString> LocalSingleInstance::MakeFolderPrivate()
 {
     const QByteArray path = QFile::encodeName(folder_);
-    if (!QDir().mkpath(QFileInfo(folder_).absolutePath()) || (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST))
+    // The settings folder too is made for the user alone, whatever the umask.
+    if (const std::optional<FileFailure> failure = MakePrivateFolder(QFileInfo(folder_).absolutePath()))
+        return QStringLiteral("%1: %2").arg(failure->path, failure->description);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return QStringLiteral("%1: %2").arg(folder_, SystemError());
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)

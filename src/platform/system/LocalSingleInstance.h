@@ -19,12 +19,12 @@ class QTimer;
 class LocalSingleInstance final : public SingleInstance {
     Q_OBJECT
 public:
-    LocalSingleInstance(const QString& settingsFile, const QString& logsFolder, QObject* parent = nullptr);
+    explicit LocalSingleInstance(const QString& settingsFile, QObject* parent = nullptr);
     ~LocalSingleInstance() override;
 
     InstanceClaim Claim() override;
 
-    // Where the lock file and the socket are, named after the two paths.
+    // Where the lock file and the socket are, named after the settings file.
     QString LockPath() const { return folder_ + QLatin1Char('/') + name_ + QStringLiteral(".lock"); }
     QString ServerName() const { return folder_ + QLatin1Char('/') + name_; }
 

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-// What a start found about other copies on the same settings file and logbook.
+// What a start found about other copies on the same settings file.
 struct InstanceClaim {
     enum class Outcome {
         First,         // no other copy: this one goes on
@@ -19,15 +19,14 @@ struct InstanceClaim {
 inline QString NotRespondingMessage(qint64 firstPid)
 {
     const QString which = firstPid > 0 ? QStringLiteral(" (process %1)").arg(firstPid) : QString();
-    return QStringLiteral("Veltrane is already running%1 on these settings and this logbook, but it is not "
-                          "responding.")
-               .arg(which) +
+    return QStringLiteral("Veltrane is already running%1 on these settings, but it is not responding.").arg(which) +
         QLatin1Char('\r') +
         QStringLiteral("This copy does not start. End the other copy, or wait for it, and start Veltrane again.");
 }
 
-// One running copy of the program per settings file and logbook: two copies
-// on the same files would ring every alarm and log every entry twice.
+// One running copy of the program per settings file, whatever folder it was
+// started from: two copies on the same settings would ring every alarm twice,
+// and the last to end would write over the other's settings.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:

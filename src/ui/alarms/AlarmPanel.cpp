@@ -1,9 +1,11 @@
 #include "ui/alarms/AlarmPanel.h"
 
 #include "alarms/AlarmRules.h"
+#include "alarms/TimerClock.h"
 #include "core/ClockTime.h"
 #include "core/Settings.h"
 #include "logbook/LogbookWriter.h"
+#include "platform/clock/ComputerClock.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/MessageBoxes.h"
 #include "program/ProgramState.h"
@@ -385,10 +387,19 @@ void AlarmPanel::CalcExpire(const QString& etime, int ptr)
     const std::optional<QDateTime> now = ClockNow(platform_.clock, state_.settings.InetMinOffset);
     if (!now || ptr < 1 || ptr > MaxAlarms)
         return;
-    if (const std::optional<QString> expire = ExpiryAfter(*now, etime)) {
-        state_.alarms.Alarm(ptr).Expire = *expire;
-        SetRowText(ExpiresColumn, *expire);
+    AlarmRecord& timer = state_.alarms.Alarm(ptr);
+    if (StartTimer(timer, etime, *now, platform_.clock.SinceBootMs()))
+        SetRowText(ExpiresColumn, timer.Expire);
+}
+
+void AlarmPanel::TimersFollowedClock(const QList<MovedTimer>& moved)
+{
+    for (const MovedTimer& timer : moved) {
+        const AlarmRecord& a = state_.alarms.Alarm(timer.n);
+        writer_.WriteLogEntry(QStringLiteral("SA"), a.Safety, QStringLiteral("Alarm set for "), a.Message,
+                              MovedExpiryText(a.Expire, timer.setBack));
     }
+    RefreshAlarmList();
 }
 
 void AlarmPanel::DeleteAlarm(int n)
@@ -419,6 +430,7 @@ void AlarmPanel::cmdNew_Click()
     edtExpire->SetValue(QStringLiteral("00:00"));
     a.Expire = edtExpire->Value();
     a.Interval = QStringLiteral("00:00");
+    GiveAlarmsIds(alarms);
     RefreshAlarmList();
     SetSelectedAlarm();
     txtMessage->setFocus();

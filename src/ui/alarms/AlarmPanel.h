@@ -16,6 +16,7 @@ class QStandardItemModel;
 class QTreeView;
 class TimeField;
 struct AlarmRecord;
+struct MovedTimer;
 struct ProgramState;
 
 // The alarm panel of the main window: the list of alarms and the editor of
@@ -29,7 +30,10 @@ public:
     void SetSelectedAlarm();
     // The editor shows the selected alarm again, its handlers quiet meanwhile.
     void ShowSelectedAlarmAgain();
+    // Sets the timer ptr to expire the interval etime from now (see StartTimer).
     void CalcExpire(const QString& etime, int ptr);
+    // The displayed clock was set: each moved timer's new expiry is logged and shown.
+    void TimersFollowedClock(const QList<MovedTimer>& moved);
     void DeleteAlarm(int n);
     void EnableSoundOptions(bool enabled);
 

@@ -1,7 +1,10 @@
 #include "ui/alarms/RingingWindows.h"
 
+#include "alarms/RecordedWindows.h"
 #include "core/ClockTime.h"
 #include "logbook/LogbookWriter.h"
+#include "platform/dialogs/MessageBoxes.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/system/OverdueCommand.h"
 #include "program/ProgramState.h"
 #include "ui/alarms/RingingNotices.h"
@@ -10,18 +13,57 @@
 #include "ui/widgets/WindowOps.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// Pauses shorter than this in typing a location are not recorded apart.
+constexpr int LocationPauseMs = 500;
+
+QString DamagedRecordNotice(const RingingRead& read)
+{
+    QString text =
+        QStringLiteral("Notice - The record of the alarms waiting for an answer could not be read:\r") + read.damage;
+    if (!read.keptAs.isEmpty())
+        text += QStringLiteral("\rIt is kept as %1.").arg(QDir::toNativeSeparators(read.keptAs));
+    const qsizetype found = read.alarms.size();
+    return text +
+        (found == 0       ? QStringLiteral("\rNothing of it could be read.")
+             : found == 1 ? QStringLiteral("\rThe one alarm that could be read of it is open again.")
+                          : QStringLiteral("\rThe %1 alarms that could be read of it are open again.").arg(found));
+}
+
+} // namespace
+
+QString RingingNotRecordedNotice(const QString& reason)
+{
+    return QStringLiteral("Notice - The alarms waiting for an answer cannot be recorded:\r") + reason +
+        QStringLiteral("\rIf Veltrane ends while they wait, they are not open again at its next start.");
+}
+
+QString RingingNotRecordedStatus() { return QStringLiteral("Ringing not recorded"); }
+
+QString RingingNotRecordedTip(const QString& reason)
+{
+    return QStringLiteral("The alarms waiting for an answer could not be recorded: ") + reason +
+        QStringLiteral(". If Veltrane ends while they wait, they are not open again at the next start.");
+}
+
 RingingWindows::RingingWindows(const Platform& platform, ProgramState& state, LogbookWriter& writer,
                                QWidget& mainWindow)
     : QObject(&mainWindow), platform_(platform), state_(state), writer_(writer), mainWindow_(mainWindow),
-      notices_(new RingingNotices(platform.notifications, this))
+      locationEdits_(new QTimer(this)), notices_(new RingingNotices(platform.notifications, this))
 {
+    locationEdits_->setSingleShot(true);
+    locationEdits_->setInterval(LocationPauseMs);
+    connect(locationEdits_, &QTimer::timeout, this, &RingingWindows::RingingChanged);
 }
 
 void RingingWindows::RingDue(const QList<int>& numbers)
@@ -66,34 +108,83 @@ void RingingWindows::Rang()
 
 void RingingWindows::RingStillUnanswered()
 {
-    const QList<RingingAlarm> ringing = platform_.ringing.Read();
-    QList<int> numbers;
-    for (const RingingAlarm& was : ringing) {
-        // The number first; the table saved at the end may have moved the alarm.
-        const auto same = [&](int n) {
-            const AlarmRecord& a = state_.alarms.Alarm(n);
-            return a.Message == was.message && (n == was.number || a.Expire == was.expire);
-        };
-        int n = was.number >= 1 && was.number <= state_.alarms.AlarmCount && same(was.number) ? was.number : 0;
-        for (int m = 1; n == 0 && m <= state_.alarms.AlarmCount; ++m)
-            if (same(m) && !numbers.contains(m))
-                n = m;
-        if (n > 0 && !numbers.contains(n))
-            numbers.append(n);
-    }
-    if (numbers.isEmpty()) {
-        if (!ringing.isEmpty())
-            platform_.ringing.Write({}); // what it named is gone
+    const RingingRead read = platform_.ringing.ReadAtStart();
+    if (!read.damage.isEmpty())
+        platform_.messages.Notice(DamagedRecordNotice(read));
+    if (read.alarms.isEmpty())
         return;
+    starting_ = true;
+    // What the file holds now; a damaged record is no longer there.
+    recorded_ = read.damage.isEmpty() ? read.alarms : QList<RingingAlarm>();
+    // A run that could not read the settings knows none of the alarms: what it
+    // does not understand waits for a run that does.
+    const bool tableRead = platform_.store.Readable();
+    QList<int> ringing;
+    QList<int> checkingIn;
+    QList<std::pair<int, RingingAlarm>> found;
+    for (const RingingAlarm& was : read.alarms) {
+        QList<int>& taken = was.checkIn ? checkingIn : ringing;
+        const int n = AlarmOfRecorded(state_.alarms, was, taken);
+        if (n == 0) {
+            if (!tableRead)
+                kept_.append(was);
+            continue;
+        }
+        taken.append(n);
+        found.append({n, was});
     }
-    emit SelectionToShow();
+    if (!ringing.isEmpty())
+        emit SelectionToShow();
+    for (const auto& [n, was] : std::as_const(found)) {
+        if (was.checkIn)
+            RestoreCheckIn(n, was);
+        else
+            RestoreRinging(n, was);
+    }
+    if (!ringing.isEmpty()) {
+        Rang();
+    } else {
+        emit AlarmListChanged();
+        RingingChanged();
+    }
+    // One whose time to escalate passed while the program was not running escalates now.
+    EscalateOverdue();
+    starting_ = false;
+}
+
+void RingingWindows::RestoreRinging(int n, const RingingAlarm& was)
+{
     const QString still = QStringLiteral(" (still unanswered when Veltrane stopped)");
-    for (int n : std::as_const(numbers)) {
-        frmAlarm* window = OpenRingingWindow(n);
-        window->ShowMissed(QStringLiteral("Expired on ") + state_.alarms.Alarm(n).Expire + still);
-        Expire(n, still);
+    frmAlarm* window = OpenRingingWindow(n);
+    // The escalation counts from the first ring, however often the desk was restarted since.
+    if (was.since.isValid())
+        window->RingingSince = was.since;
+    window->ShowMissed(QStringLiteral("Expired on ") + state_.alarms.Alarm(n).Expire + still);
+    window->SetLocation(was.location);
+    // Overdue already: its entry and the site's command are not repeated.
+    if (was.overdueSince.isValid())
+        window->ShowOverdue(was.overdueSince);
+    Expire(n, still);
+}
+
+void RingingWindows::RestoreCheckIn(int n, const RingingAlarm& was)
+{
+    // The check-in was not answered: the alarm goes on watching, at the expiry
+    // it had when the check-in began.
+    AlarmRecord& a = state_.alarms.Alarm(n);
+    if (TimeOfDay(was.expire)) {
+        a.AlarmSet = true;
+        a.Expire = was.expire;
     }
-    Rang();
+    frmAlarm* window = OpenAlarmWindow(n, true); // opened by no one now: it takes no keyboard
+    window->CheckInExpire = was.expire;
+    window->SetLocation(was.location);
+}
+
+void RingingWindows::RecordNow()
+{
+    locationEdits_->stop();
+    RingingChanged();
 }
 
 void RingingWindows::EscalateOverdue()
@@ -116,7 +207,8 @@ void RingingWindows::EscalateOverdue()
 void RingingWindows::Escalate(frmAlarm& window, const AlarmRecord& a, const QDateTime& since, const QDateTime& now)
 {
     const QString sinceText = since.toString(QStringLiteral("hh:mm"));
-    window.ShowOverdue(sinceText);
+    window.ShowOverdue(since);
+    RingingChanged(); // overdue from now on, across a restart too
     const QString message = a.Message;
     const QString tail = QStringLiteral(", overdue since ") + sinceText;
     const QString program = state_.settings.EscalateCommand.trimmed();
@@ -124,16 +216,30 @@ void RingingWindows::Escalate(frmAlarm& window, const AlarmRecord& a, const QDat
         WriteOverdueEntry(message, tail);
         return;
     }
-    // The entry waits for the program's start, so that a failure to start is in it.
+    // The entry waits for the program's start, so that a failure to start is in it;
+    // the program's end is an entry of its own. A failure shows on the desk too.
     const qint64 minutes = window.RingingSince.secsTo(now) / 60;
-    StartOverdueCommand(program, {message, a.Expire, QString::number(minutes)}, this,
-                        [this, message, tail, program](const QString& problem) {
-                            WriteOverdueEntry(
-                                message,
-                                problem.isEmpty() ? tail
-                                                  : tail +
-                                        QStringLiteral(", EscalateCommand %1 did not start: %2").arg(program, problem));
-                        });
+    const QString about =
+        QStringLiteral("EscalateCommand %1, for \"%2\" overdue since %3, ").arg(program, message, sinceText);
+    StartOverdueCommand(
+        program, {message, a.Expire, QString::number(minutes)}, this,
+        [this, message, tail, program, about](const QString& problem) {
+            if (problem.isEmpty()) {
+                WriteOverdueEntry(message, tail);
+                return;
+            }
+            WriteOverdueEntry(message,
+                              tail + QStringLiteral(", EscalateCommand %1 did not start: %2").arg(program, problem));
+            emit GatewayFailed(QStringLiteral("Overdue gateway did not start"),
+                               about + QStringLiteral("did not start: ") + problem);
+        },
+        [this, message, about](const OverdueCommandEnd& end) {
+            WriteOverdueEntry(message, QStringLiteral(", overdue gateway ") + end.text);
+            if (end.succeeded)
+                emit GatewaySucceeded();
+            else
+                emit GatewayFailed(QStringLiteral("Overdue gateway ") + end.text, about + end.text);
+        });
 }
 
 void RingingWindows::WriteOverdueEntry(const QString& message, const QString& tail)
@@ -144,21 +250,39 @@ void RingingWindows::WriteOverdueEntry(const QString& message, const QString& ta
 
 void RingingWindows::RingingChanged()
 {
-    QList<RingingAlarm> ringing;
-    const QList<frmAlarm*> windows = Unanswered();
-    for (const frmAlarm* window : windows) {
-        if (const std::optional<int> number = window->RingingFor()) {
-            const AlarmRecord& a = state_.alarms.Alarm(*number);
-            ringing.append({*number, a.Message, a.Expire});
-        }
+    QList<RingingAlarm> windows;
+    const QList<frmAlarm*> ringing = Unanswered();
+    for (const frmAlarm* window : ringing) {
+        const int n = *window->RingingFor();
+        const AlarmRecord& a = state_.alarms.Alarm(n);
+        windows.append(
+            {n, a.Message, a.Expire, a.Id, window->RingingSince, window->OverdueSince(), window->Location(), false});
     }
-    if (ringing != recorded_) {
-        recorded_ = ringing;
-        platform_.ringing.Write(ringing);
+    for (const frmAlarm* window : OpenCheckIns()) {
+        const AlarmRecord& a = state_.alarms.Alarm(window->ExpirePtr);
+        windows.append({window->ExpirePtr, a.Message, window->CheckInExpire, a.Id, QDateTime(), QDateTime(),
+                        window->Location(), true});
     }
-    for (frmAlarm* window : windows)
-        window->ShowRingingCount(static_cast<int>(windows.size()));
-    emit RingingCountChanged(static_cast<int>(windows.size()));
+    windows += kept_;
+    if (windows != recorded_) {
+        if (platform_.ringing.Write(windows))
+            recorded_ = windows;
+        else if (!std::exchange(recordFailureTold_, true))
+            emit RecordFailed(platform_.ringing.WriteFailure(), starting_);
+    }
+    for (frmAlarm* window : ringing)
+        window->ShowRingingCount(static_cast<int>(ringing.size()));
+    emit RingingCountChanged(static_cast<int>(ringing.size()));
+}
+
+QList<frmAlarm*> RingingWindows::OpenCheckIns() const
+{
+    QList<frmAlarm*> windows;
+    for (const QPointer<frmAlarm>& window : opened_)
+        if (window && window->CheckIn && !window->IsAnswered() && window->ExpirePtr >= 1 &&
+            window->ExpirePtr <= state_.alarms.AlarmCount)
+            windows.append(window);
+    return windows;
 }
 
 QList<frmAlarm*> RingingWindows::Unanswered() const
@@ -205,6 +329,7 @@ frmAlarm* RingingWindows::OpenAlarmWindow(int n, bool checkIn)
         RingingChanged();
     });
     connect(window, &frmAlarm::FlashRequested, this, &RingingWindows::FlashWindow);
+    connect(window, &frmAlarm::LocationEdited, locationEdits_, qOverload<>(&QTimer::start));
     connect(window, &frmAlarm::NextRingingRequested, this, &RingingWindows::ActivateNextRinging);
     window->ExpirePtr = n;
     window->CheckIn = checkIn;
@@ -227,7 +352,10 @@ void RingingWindows::OpenCheckIn(int n)
         }
     }
     // Asked for by the operator, unlike a ringing window: it takes the keyboard.
-    OpenAlarmWindow(n, true)->activateWindow();
+    frmAlarm* window = OpenAlarmWindow(n, true);
+    window->CheckInExpire = state_.alarms.Alarm(n).Expire; // before the list shows the alarm not set
+    window->activateWindow();
+    RingingChanged();
 }
 
 frmAlarm* RingingWindows::AlarmWindow(int n) const { return AlarmWindows.at(n); }

@@ -10,10 +10,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <array>
 
 class LogbookWriter;
+class QTimer;
 class QWidget;
 class RingingNotices;
 class frmAlarm;
@@ -21,7 +23,16 @@ struct ProgramState;
 
 // The ringing windows of the alarms the minute says are due or were missed:
 // their places on the screen, keeping each with its alarm when an earlier alarm
-// is deleted, and the flashing of the main window while they ring.
+// is deleted, and the flashing of the main window while they ring. What waits
+// for an answer (ringing and check-in windows, with their location text and
+// how long they ring or are overdue) is recorded as it changes, and is open
+// again, as it was, at the next start.
+// The start-up notice, the status text and its tip when the windows waiting
+// for an answer cannot be recorded, with the reason.
+QString RingingNotRecordedNotice(const QString& reason);
+QString RingingNotRecordedStatus();
+QString RingingNotRecordedTip(const QString& reason);
+
 class RingingWindows final : public QObject {
     Q_OBJECT
 public:
@@ -38,9 +49,15 @@ public:
     // The silent window of a safety check-in for alarm n; one a window for
     // alarm n has open already comes forward instead.
     void OpenCheckIn(int n);
-    // At start-up, before the missed alarms: the alarms that were ringing
-    // unanswered when the program last stopped ring again, whatever stopped it.
+    // At start-up, before the missed alarms: the windows that waited for an
+    // answer when the program last stopped are open again, whatever stopped
+    // it: ringing since their first ring, overdue as they were, a check-in's
+    // alarm set again, each with its location text. A record that could not
+    // be read is named. What no alarm of the table answers is dropped, unless
+    // the settings could not be read: then it is kept for a run that can.
     void RingStillUnanswered();
+    // The program ends: what is typed in a location box and not recorded yet is recorded now.
+    void RecordNow();
     // Each minute: a safety alarm ringing unanswered for EscalateMinutes
     // escalates, once (see Escalate).
     void EscalateOverdue();
@@ -71,6 +88,13 @@ signals:
     void FlashChanged(bool on);
     // How many alarms ring unanswered, after every change.
     void RingingCountChanged(int count);
+    // EscalateCommand did not start or did not end well: status says so in a few
+    // words, detail with the program and the alarm. It stands until GatewaySucceeded.
+    void GatewayFailed(const QString& status, const QString& detail);
+    // EscalateCommand ended with status 0.
+    void GatewaySucceeded();
+    // The windows could not be recorded, the first time in this run; atStart: during start-up.
+    void RecordFailed(const QString& reason, bool atStart);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,15 +107,21 @@ private:
     frmAlarm* OpenRingingWindow(int n);
     // Alarm n has rung: Ringing, and the "EA" entry with this trailing text.
     void Expire(int n, const QString& logTail);
+    // The recorded windows of alarm n, open again as they were.
+    void RestoreRinging(int n, const RingingAlarm& was);
+    void RestoreCheckIn(int n, const RingingAlarm& was);
+    // The check-in windows not answered yet.
+    QList<frmAlarm*> OpenCheckIns() const;
     // After one or more alarms rang: the grid, the list, the logbook view.
     void Rang();
     // The window's alarm is overdue since since: its window says so, the "EA"
-    // entry records it, and EscalateCommand, if named, is started.
+    // entry records it, and EscalateCommand, if named, is started; its end is
+    // another "EA" entry.
     void Escalate(frmAlarm& window, const AlarmRecord& alarm, const QDateTime& since, const QDateTime& now);
     void WriteOverdueEntry(const QString& message, const QString& tail);
     void FlashWindow();
     void SetFlash(bool on);
-    // The unanswered set has changed: it is recorded, and the count told.
+    // What waits for an answer has changed: it is recorded, and the count told.
     void RingingChanged();
 
     const Platform& platform_;
@@ -104,7 +134,13 @@ private:
     QList<QPointer<frmAlarm>> opened_;
     // The windows of alarms that rang late.
     QList<QPointer<frmAlarm>> missed_;
-    QList<RingingAlarm> recorded_;
+    QList<RingingAlarm> recorded_; // as the record holds it
+    // What the record held that no alarm of this run's table answers, kept
+    // for the next run because the settings could not be read.
+    QList<RingingAlarm> kept_;
+    QTimer* locationEdits_ = nullptr; // typing in a location box is recorded once it pauses
+    bool starting_ = false;
+    bool recordFailureTold_ = false;
     bool flashOn_ = false;
     QElapsedTimer lastFlash_;
     RingingNotices* notices_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/ClockTime.h"
 #include "core/Colours.h"
+#include "core/ProgramFolders.h"
 #include "logbook/LogbookWriter.h"
 #include "platform/sound/WavePlayer.h"
 #include "program/ProgramState.h"
@@ -19,13 +20,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
-
-namespace {
-
-// Beside DefaultAlarm.Wav in the program folder: the sound of an overdue safety alarm.
-const QString UrgentSound = QStringLiteral("UrgentAlarm.Wav");
-
-} // namespace
 
 frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent)
     // No minimise or maximise: the window manager is offered moving and closing
@@ -88,6 +82,7 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     // Return in the location box answers with the default button, as in any dialog.
     connect(txtLocation, &QLineEdit::returnPressed, this,
             [this] { (cmdReset->isDefault() ? cmdReset : cmdStop)->click(); });
+    connect(txtLocation, &QLineEdit::textEdited, this, &frmAlarm::LocationEdited);
 
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(500);
@@ -193,10 +188,14 @@ void frmAlarm::SayWhatRings()
                QString(lblExpired->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
-void frmAlarm::ShowOverdue(const QString& since)
+QString frmAlarm::Location() const { return txtLocation->text(); }
+
+void frmAlarm::SetLocation(const QString& text) { txtLocation->setText(text); }
+
+void frmAlarm::ShowOverdue(const QDateTime& since)
 {
     overdueSince_ = since;
-    lblCaption->setText(QStringLiteral("OVERDUE since ") + since);
+    lblCaption->setText(QStringLiteral("OVERDUE since ") + since.toString(QStringLiteral("hh:mm")));
     QFont heading = lblCaption->font();
     heading.setPointSizeF(LayoutPoints(15));
     lblCaption->setFont(heading);
@@ -252,13 +251,22 @@ void frmAlarm::PlaySound()
         return;
     }
     const QString& own = Alarm().AudioPath;
-    const QString problem = sound_->Play(Overdue() ? UrgentSound : own.isEmpty() ? state_.settings.Sound : own);
-    if (problem.isEmpty()) {
-        lblSound->hide();
-        return;
+    const QString usual = own.isEmpty() ? state_.settings.Sound : own;
+    QString said;
+    if (Overdue()) {
+        const QString urgent = sound_->Play(UrgentSoundFile(platform_.programFolder));
+        // No stage is silent while a sound can play: without the urgent sound, the alarm's own goes on.
+        if (!urgent.isEmpty()) {
+            const QString problem = sound_->Play(usual);
+            said = QStringLiteral("urgent sound unavailable: ") + urgent +
+                (problem.isEmpty() ? QStringLiteral("; the alarm's own sound plays")
+                                   : QStringLiteral("; sound unavailable: ") + problem);
+        }
+    } else if (const QString problem = sound_->Play(usual); !problem.isEmpty()) {
+        said = QStringLiteral("sound unavailable: ") + problem;
     }
-    lblSound->setText(QStringLiteral("sound unavailable: ") + problem);
-    lblSound->show();
+    lblSound->setText(said);
+    lblSound->setVisible(!said.isEmpty());
 }
 
 void frmAlarm::cmdReset_Click()
@@ -296,7 +304,9 @@ void frmAlarm::cmdStop_Click()
 
 void frmAlarm::LogAnswer(const QString& text1, const QString& message, bool safety, const QString& tail)
 {
-    const QString late = Overdue() ? QStringLiteral(", answered overdue since ") + overdueSince_ : QString();
+    const QString late = Overdue()
+        ? QStringLiteral(", answered overdue since ") + overdueSince_.toString(QStringLiteral("hh:mm"))
+        : QString();
     writer_.WriteLogEntry(QStringLiteral("SA"), safety, text1, message, tail + late);
 }
 

@@ -47,11 +47,19 @@ public:
 
     // The displayed minute in which the window began to ring; set by its opener.
     QDateTime RingingSince;
-    // Unanswered too long: the heading says since when ("hh:mm"), the window
-    // takes the alarm colour and comes above the others without the keyboard,
-    // and the urgent sound plays from now on.
-    void ShowOverdue(const QString& since);
-    bool Overdue() const { return !overdueSince_.isEmpty(); }
+    // A check-in window's: the alarm's expiry when the check-in began; set by its opener.
+    QString CheckInExpire;
+    // Unanswered too long: the heading says since when, the window takes the
+    // alarm colour and comes above the others without the keyboard, and the
+    // urgent sound plays from now on.
+    void ShowOverdue(const QDateTime& since);
+    bool Overdue() const { return overdueSince_.isValid(); }
+    QDateTime OverdueSince() const { return overdueSince_; }
+    // What the location box holds (safety alarms), as typed or as it was before a restart.
+    QString Location() const;
+    void SetLocation(const QString& text);
+    // Reset or Stop was pressed.
+    bool IsAnswered() const { return answered_; }
     // What the window says: its heading ("Expired Alarm", "OVERDUE since 10:05") and the alarm's message.
     QString Heading() const;
     QString Message() const;
@@ -76,6 +84,8 @@ signals:
     void FlashRequested();
     // NextRingingKey pressed in this window.
     void NextRingingRequested();
+    // The operator changed the text of the location box.
+    void LocationEdited();
     // The heading says something new (overdue).
     void HeadingChanged();
 
@@ -105,8 +115,8 @@ private:
     bool alarmGone_ = false;
     bool answered_ = false;
     std::unique_ptr<WaveChannel> sound_;
-    QString overdueSince_; // "hh:mm" once escalated
-    int grown_ = 0;        // pixels added for a long message
+    QDateTime overdueSince_; // once escalated
+    int grown_ = 0;          // pixels added for a long message
     SettledKeys* keys_ = nullptr;
 
     QLabel* lblCaption = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/dialogs/MessageBoxes.h"
 #include "platform/dialogs/RtfReader.h"
 #include "platform/print/Printer.h"
+#include "platform/settings/SettingsStore.h"
 #include "program/ProgramState.h"
 #include "ui/logbook/DayBar.h"
 #include "ui/logbook/LogCalendar.h"
@@ -124,6 +125,13 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
         emit LoggingSwitched();
         EnableLoggingChoices();
     });
+    const QString general = QStringLiteral("General");
+    if (platform_.store.Locked(general, QStringLiteral("LogOn")))
+        SetByCentre(chkLog);
+    if (platform_.store.Locked(general, QStringLiteral("LogSafetyOnly"))) {
+        SetByCentre(optSafetyOnly);
+        SetByCentre(optAll);
+    }
     ScaleLayout(this);
 }
 
@@ -158,8 +166,8 @@ void LogbookPanel::ShowLogBookDate()
 
 void LogbookPanel::EnableLoggingChoices()
 {
-    optAll->setEnabled(chkLog->isChecked());
-    optSafetyOnly->setEnabled(chkLog->isChecked());
+    SetEnabled(optAll, chkLog->isChecked());
+    SetEnabled(optSafetyOnly, chkLog->isChecked());
 }
 
 bool LogbookPanel::LoggingOn() const { return chkLog->isChecked(); }
@@ -174,8 +182,8 @@ void LogbookPanel::SetSafetyEventsOnly(bool safetyOnly)
 
 bool LogbookPanel::OpenLogForReading(QDate date)
 {
-    MakePrivateFolder(LogsFolder(platform_.logbookFolder));
-    const QString path = LogFilePath(platform_.logbookFolder, date);
+    MakePrivateFolder(LogsFolder(writer_.LogbookFolder()));
+    const QString path = LogFilePath(writer_.LogbookFolder(), date);
     if (!QFileInfo::exists(path)) {
         txtLog->setPlainText(NotAvailable);
         cmdPrint->setEnabled(false);
@@ -293,7 +301,7 @@ void LogbookPanel::ReportRefreshFailure(const FileFailure& failure)
 
 void LogbookPanel::MarkAvailableLogs()
 {
-    for (const QDate day : DaysWithLogFiles(platform_.logbookFolder))
+    for (const QDate day : DaysWithLogFiles(writer_.LogbookFolder()))
         Calendar()->MarkLogDate(day);
 }
 

@@ -34,9 +34,13 @@ frmNote::frmNote(LogbookWriter& writer, const ProgramState& state, const QString
     edtTime->SetValue(clockTime);
     edtTime->setFixedWidth(Scaled(60));
     LabelFor(Label1, edtTime);
-    auto* cmdOK = Named(new QPushButton(QStringLiteral("Record in Logbook"), this), "cmdOK");
+    cmdOK = Named(new QPushButton(QStringLiteral("Record in Logbook"), this), "cmdOK");
     cmdOK->setDefault(true);
-    auto* cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
+    cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
+    lblWaiting = Named(new QLabel(this), "lblWaiting");
+    lblWaiting->setWordWrap(true);
+    lblWaiting->setStyleSheet(QStringLiteral("color: #c00000"));
+    lblWaiting->hide();
     connect(cmdOK, &QPushButton::clicked, this, &frmNote::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     PressedByEscape(this, cmdCancel);
@@ -53,6 +57,7 @@ frmNote::frmNote(LogbookWriter& writer, const ProgramState& state, const QString
     time->addWidget(cmdOK);
     time->addWidget(cmdCancel);
     layout->addLayout(time);
+    layout->addWidget(lblWaiting);
     txtNote->setFocus();
 }
 
@@ -60,8 +65,30 @@ void frmNote::cmdOK_Click()
 {
     // The alarm may have gone meanwhile; the note the operator typed is kept all the same.
     const AlarmRecord* alarm = state_.Selected();
-    writer_.WriteLogEntry(QStringLiteral("NT"), alarm && alarm->Safety,
-                          (alarm ? alarm->Message : QString()) + QStringLiteral(": "), txtNote->text(),
-                          QStringLiteral(" (") + edtTime->Value() + QLatin1Char(')'));
-    close();
+    const LogbookWriter::Outcome outcome = writer_.WriteLogEntry(
+        QStringLiteral("NT"), alarm && alarm->Safety, (alarm ? alarm->Message : QString()) + QStringLiteral(": "),
+        txtNote->text(), QStringLiteral(" (") + edtTime->Value() + QLatin1Char(')'));
+    if (outcome == LogbookWriter::Outcome::Waiting)
+        ShowWaiting(writer_.LastEntryNumber());
+    else
+        close();
+}
+
+void frmNote::ShowWaiting(std::uint64_t entry)
+{
+    // The entry waits with the others; recording it again would write it twice.
+    txtNote->setReadOnly(true);
+    edtTime->setEnabled(false);
+    cmdOK->setEnabled(false);
+    cmdCancel->setText(QStringLiteral("Close"));
+    cmdCancel->setFocus();
+    lblWaiting->setText(QStringLiteral("Not in the logbook yet: %1. The note waits and is written as soon as the "
+                                       "logbook can be written again; this window then closes. Closing it now "
+                                       "keeps the note waiting.")
+                            .arg(writer_.WaitingReason().Text()));
+    lblWaiting->show();
+    connect(&writer_, &LogbookWriter::WaitingChanged, this, [this, entry] {
+        if (!writer_.Waits(entry))
+            close();
+    });
 }

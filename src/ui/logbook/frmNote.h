@@ -2,8 +2,12 @@
 
 #include <QWidget>
 
+#include <cstdint>
+
 class LogbookWriter;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class TimeField;
 struct ProgramState;
 
@@ -16,9 +20,14 @@ public:
 
 private:
     void cmdOK_Click();
+    // The entry could not be written yet: the note stays in view until it is.
+    void ShowWaiting(std::uint64_t entry);
 
     LogbookWriter& writer_;
     const ProgramState& state_;
     QLineEdit* txtNote = nullptr;
     TimeField* edtTime = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QLabel* lblWaiting = nullptr;
 };

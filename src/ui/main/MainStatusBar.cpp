@@ -6,7 +6,9 @@
 #include "ui/widgets/Twips.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QToolButton>
+#include <QVariant>
 
 MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
 {
@@ -48,12 +50,18 @@ void MainStatusBar::AddMainPanel(MainPanel panel, const QString& key, const QStr
 
 void MainStatusBar::ShowStatus(int alarmCount, int setAlarmCount, bool loggingOn, bool internetClock, int missedCount)
 {
-    QString first = MissedStatusText(missedCount);
-    if (recordFailed_)
-        first = first.isEmpty() ? RecordFailedStatus() : RecordFailedStatus() + QStringLiteral(", ") + first;
+    QStringList firsts;
+    if (!logbookWaiting_.isEmpty())
+        firsts << logbookWaiting_;
+    if (!gatewayFailure_.isEmpty())
+        firsts << gatewayFailure_;
+    firsts << recordFailures_;
+    if (const QString missed = MissedStatusText(missedCount); !missed.isEmpty())
+        firsts << missed;
+    const QString first = firsts.join(QStringLiteral(", "));
     SetPanelText(QStringLiteral("Status"),
-                 (first.isEmpty() ? QString() : first + QStringLiteral(", ")) + QString::number(alarmCount) +
-                     QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
+                 (first.isEmpty() ? QString() : first + QStringLiteral(", ")) +
+                     QString::number(alarmCount) + QStringLiteral(" alarms, ") + QString::number(setAlarmCount) +
                      (loggingOn ? QStringLiteral(" set, Logging On") : QStringLiteral(" set, Logging Off")) +
                      (internetClock ? QStringLiteral(", Internet Clock") : QStringLiteral(", System Clock")));
 }
@@ -69,10 +77,58 @@ void MainStatusBar::ShowRinging(int count, const QKeySequence& nextKey)
                          QStringLiteral(" brings the oldest unanswered one to the keyboard, and then the next"));
 }
 
-void MainStatusBar::ShowRecordFailure(const QString& reason)
+void MainStatusBar::ShowRecordFailure(const QString& status, const QString& tip)
 {
-    recordFailed_ = true;
-    SetPanelNote(QStringLiteral("Status"), RecordFailedTip(reason));
+    if (recordFailures_.contains(status))
+        return;
+    recordFailures_ << status;
+    recordTips_ << tip;
+    ShowNotes();
+}
+
+void MainStatusBar::ShowLogbookWaiting(const QString& status, const QString& tip)
+{
+    logbookWaiting_ = status;
+    logbookTip_ = status.isEmpty() ? QString() : tip;
+    ShowNotes();
+}
+
+void MainStatusBar::ShowGatewayFailure(const QString& status, const QString& detail)
+{
+    gatewayFailure_ = status;
+    gatewayTip_ = detail + QStringLiteral(". This stays until an overdue alarm's gateway ends with status 0.");
+    ShowNotes();
+}
+
+void MainStatusBar::ClearGatewayFailure()
+{
+    if (gatewayFailure_.isEmpty())
+        return;
+    gatewayFailure_.clear();
+    gatewayTip_.clear();
+    ShowNotes();
+}
+
+void MainStatusBar::ShowNotes()
+{
+    QStringList notes;
+    for (const QString& note : {logbookTip_, gatewayTip_}) {
+        if (!note.isEmpty())
+            notes << note;
+    }
+    notes << recordTips_;
+    SetPanelNote(QStringLiteral("Status"), notes.join(QLatin1Char('\n')));
+    // Red while logbook entries wait or an overdue alarm's gateway failed; the bar's own look otherwise.
+    QLabel* panel = TextPanel(QStringLiteral("Status"));
+    if (!logbookWaiting_.isEmpty() || !gatewayFailure_.isEmpty()) {
+        SetBackColor(panel, SyncRed);
+        SetForeColor(panel, White);
+    } else {
+        panel->setProperty("BackColor", QVariant());
+        panel->setProperty("ForeColor", QVariant());
+        panel->setAutoFillBackground(false);
+        panel->setPalette(QPalette());
+    }
 }
 
 void MainStatusBar::SetFlash(bool on)

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmTable.h"
 #include "core/Settings.h"
+#include "core/SettingsRescue.h"
 #include "logbook/LogbookWriter.h"
 #include "platform/dialogs/MessageBoxes.h"
 #include "platform/settings/SettingsStore.h"
@@ -44,6 +45,15 @@ void OrderlyEnd::WatchUnsaved()
     connect(watch, &QTimer::timeout, this, &OrderlyEnd::ReportUnsaved);
     watch->start(UnsavedWatchMs);
     watching_ = true;
+}
+
+void OrderlyEnd::StoresLoaded()
+{
+    storesLoaded_ = true;
+    if (const QString problem = platform_.store.WriteProblem(); !problem.isEmpty()) {
+        platform_.messages.Notice(SettingsUnwritableNotice(problem));
+        saveFailureTold_ = true; // the quarter hours say it no more
+    }
 }
 
 bool OrderlyEnd::SaveAlarmTable()
@@ -135,8 +145,12 @@ void OrderlyEnd::StopProgram()
         const bool settingsSaved = SaveSettings(state_.settings, controls_, platform_.store);
         if (settingsSaved)
             RememberSavedSettings();
-        if (!SaveAlarmTable() || !settingsSaved)
-            platform_.messages.Notice(SettingsNotSavedMessage(platform_.store.FlushError()));
+        if (!SaveAlarmTable() || !settingsSaved) {
+            const QString reason = platform_.store.FlushError();
+            const QString kept = platform_.store.KeepRescueCopy();
+            platform_.messages.Notice(kept.isEmpty() ? SettingsNotSavedMessage(reason)
+                                                     : SettingsRescuedMessage(reason, kept));
+        }
         ReportUnsaved(); // a shutdown that waits for the saves may go on
     }
     writer_.CloseTodayLog();

@@ -25,7 +25,8 @@ public:
     void LoadStarted() { loading_ = true; }
     void LoadFinished();
     // Settings and alarm table have been read: from now on they may be written back.
-    void StoresLoaded() { storesLoaded_ = true; }
+    // Settings that cannot be saved now are said once, here.
+    void StoresLoaded();
     bool SaveAlarmTable();
     // The settings or the alarm table differ from what start-up ended with or was last written.
     bool UnsavedChanges() const;

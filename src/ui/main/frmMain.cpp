@@ -1,11 +1,15 @@
 #include "ui/main/frmMain.h"
 
+#include "alarms/AlarmRules.h"
 #include "alarms/AlarmTable.h"
 #include "alarms/MinuteWatch.h"
 #include "core/ClockTime.h"
 #include "core/Colours.h"
 #include "core/Conversions.h"
+#include "core/ProgramFolders.h"
 #include "core/Settings.h"
+#include "core/SettingsRescue.h"
+#include "logbook/LogbookWaiting.h"
 #include "platform/clock/ComputerClock.h"
 #include "platform/dialogs/HelpViewer.h"
 #include "platform/dialogs/MessageBoxes.h"
@@ -53,7 +57,7 @@ constexpr int ClosedHeight = frmMain::ClockPanelHeight + MainStatusBar::HeightTw
 frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     : QWidget(parent), platform_(std::move(platform)), state_(state), settings_(state.settings),
       writer_(platform_.logbookFolder, platform_.clock, settings_, panelSettings_, platform_.messages,
-              &platform_.journal)
+              &platform_.journal, &platform_.waitingEntries)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(ClockLogo(64)));
@@ -87,6 +91,12 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     stsBar = new MainStatusBar(this);
     connect(stsBar, &MainStatusBar::PanelClick, this, &frmMain::stsBar_PanelClick);
     layout->addWidget(stsBar);
+    connect(&writer_, &LogbookWriter::WaitingChanged, this, [this] {
+        const int waiting = writer_.WaitingCount();
+        stsBar->ShowLogbookWaiting(waiting > 0 ? WaitingStatus(waiting, writer_.WaitingReason()) : QString(),
+                                   WaitingTip(writer_.WaitingReason(), writer_.NotKeptReason()));
+        ShowStatus();
+    });
 
     ringing_ = new RingingWindows(platform_, state_, writer_, *this);
     connect(ringing_, &RingingWindows::SelectionToShow, picAlarm, &AlarmPanel::ShowSelectedAlarmAgain);
@@ -98,17 +108,29 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     connect(ringing_, &RingingWindows::RingingCountChanged, stsBar,
             [this](int count) { stsBar->ShowRinging(count, frmAlarm::NextRingingKey()); });
     connect(stsBar, &MainStatusBar::RingingClick, ringing_, &RingingWindows::ActivateNextRinging);
+    connect(ringing_, &RingingWindows::GatewayFailed, this, [this](const QString& status, const QString& detail) {
+        stsBar->ShowGatewayFailure(status, detail);
+        ShowStatus();
+    });
+    connect(ringing_, &RingingWindows::GatewaySucceeded, this, [this] {
+        stsBar->ClearGatewayFailure();
+        ShowStatus();
+    });
 
     minute_ = new MinuteWatch(platform_.clock, platform_.lastRunning, state_.alarms, settings_.InetMinOffset, this);
     connect(minute_, &MinuteWatch::NewMinuteShown, this, [this] {
-        if (FollowComputerDaylight(settings_.AutoDayLight, settings_.DayLight, platform_.clock.Now()))
+        CheckComputerZone();
+        if (FollowComputerDaylight(settings_.AutoDayLight, settings_.Zone, settings_.DayLight, platform_.clock))
             DayLightFollowed();
         SetTimes();
     });
+    connect(minute_, &MinuteWatch::TimersFollowedClock, picAlarm, &AlarmPanel::TimersFollowedClock);
+    connect(minute_, &MinuteWatch::TimersFollowedClock, picLog, &LogbookPanel::RefreshShownDay);
     connect(minute_, &MinuteWatch::AlarmsDue, ringing_, &RingingWindows::RingDue);
     connect(minute_, &MinuteWatch::AlarmsMissed, ringing_, &RingingWindows::RingMissed);
     connect(minute_, &MinuteWatch::DayChanged, picLog, &LogbookPanel::NewDay);
     connect(minute_, &MinuteWatch::MinuteExamined, this, [this](bool quarterHour) {
+        writer_.WriteWaiting();
         ringing_->EscalateOverdue();
         if (settings_.AutoSync)
             sync_->CheckSync(SyncCheckMode::StartWhenDue);
@@ -121,7 +143,15 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
             platform_.messages.Notice(RecordFailedNotice(reason));
             return;
         }
-        stsBar->ShowRecordFailure(reason);
+        stsBar->ShowRecordFailure(RecordFailedStatus(), RecordFailedTip(reason));
+        ShowStatus();
+    });
+    connect(ringing_, &RingingWindows::RecordFailed, this, [this](const QString& reason, bool atStart) {
+        if (atStart) {
+            platform_.messages.Notice(RingingNotRecordedNotice(reason));
+            return;
+        }
+        stsBar->ShowRecordFailure(RingingNotRecordedStatus(), RingingNotRecordedTip(reason));
         ShowStatus();
     });
     connect(picAlarm, &AlarmPanel::CheckInRequested, ringing_, &RingingWindows::OpenCheckIn);
@@ -136,6 +166,7 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     });
     end_ = new OrderlyEnd(platform_, state_, panelSettings_, writer_, *this);
     connect(end_, &OrderlyEnd::Stopping, tmrMain, &QTimer::stop);
+    connect(end_, &OrderlyEnd::Stopping, ringing_, &RingingWindows::RecordNow);
     connect(end_, &OrderlyEnd::Ended, this, &frmMain::Unloaded);
     SetOuterHeight(ClosedHeight);
 }
@@ -175,24 +206,29 @@ void frmMain::Form_Load()
     setWindowTitle(QStringLiteral("Veltrane"));
     SetOuterHeight(ClosedHeight);
 
+    OfferRescuedSettings(platform_.store, platform_.messages);
     SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, panelSettings_);
     loader.LoadSettings(settings_);
-    FollowComputerDaylight(settings_.AutoDayLight, settings_.DayLight, platform_.clock.Now());
+    loader.CheckUrgentSound(settings_, UrgentSoundFile(platform_.programFolder));
 
     for (int i = 0; i < ZoneCount; ++i)
         lblClock1[i]->setProperty("Tag", QLatin1String(ZoneTable[i].name));
-    ShowCaption();
 
     settings_.Zone = 1;
     FillZoneLists();
     loader.LoadZone(settings_);
+    // Once the zone is known: a computer off North American time follows the zone's rule.
+    FollowComputerDaylight(settings_.AutoDayLight, settings_.Zone, settings_.DayLight, platform_.clock);
+    ShowCaption();
     picCalc->RefreshConverted();
 
     loader.AddUnreadable(LoadAlarms(platform_.store, state_.alarms));
+    GiveAlarmsIds(state_.alarms);
     const QString coordinates = StoredCoordinatesProblem(settings_);
     if (!coordinates.isEmpty())
         loader.AddUnreadable({coordinates});
     loader.ReportUnreadable();
+    CheckComputerZone();
     end_->StoresLoaded();
     picAlarm->RefreshAlarmList();
     state_.SelectedAlarm = 1;
@@ -247,7 +283,12 @@ void frmMain::LoadClockProps()
         SetTimes();
         picCalc->RefreshConverted();
     });
-    connect(props_, &frmClockProps::ZoneChanged, picCalc, &CalcPanel::RefreshConverted);
+    connect(props_, &frmClockProps::ZoneChanged, this, [this] {
+        picCalc->RefreshConverted();
+        // Another zone, another rule for a computer off North American time.
+        if (FollowComputerDaylight(settings_.AutoDayLight, settings_.Zone, settings_.DayLight, platform_.clock))
+            DayLightFollowed();
+    });
     connect(props_, &frmClockProps::SyncButtonWanted, this, &frmMain::ShowSyncButton);
     connect(props_, &frmClockProps::ClocksToRedraw, this, &frmMain::SetTimes);
     connect(props_, &frmClockProps::Applied, this, &frmMain::ApplyProperties);
@@ -539,6 +580,12 @@ void frmMain::DayLightFollowed()
     ShowCaption();
     picCalc->RefreshConverted();
     RefreshSunLine();
+}
+
+void frmMain::CheckComputerZone()
+{
+    if (const QString notice = zoneCheck_.Look(ComputerZoneOf(platform_.clock), settings_.Zone); !notice.isEmpty())
+        platform_.messages.Notice(notice);
 }
 
 void frmMain::RefreshSunLine()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ComputerZone.h"
 #include "core/ZoneTable.h"
 #include "logbook/LogbookWriter.h"
 #include "program/Platform.h"
@@ -89,6 +90,8 @@ private:
     void RefreshSunLine();
     // DayLight followed the computer's zone: what depends on it follows, as when the box is ticked.
     void DayLightFollowed();
+    // The computer's zone does not fit the operator's: said once for each that does not.
+    void CheckComputerZone();
     void Form_Activate();
     void stsBar_PanelClick(MainPanel panel);
     bool PanelToOpen(QWidget* panel, bool& open);
@@ -139,4 +142,5 @@ private:
     OrderlyEnd* end_ = nullptr;
 
     int secondShown_ = -1; // the computer's second the beat showed last
+    ZoneCheck zoneCheck_;
 };

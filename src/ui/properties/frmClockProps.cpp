@@ -109,6 +109,7 @@ frmClockProps::frmClockProps(const Platform& platform, ProgramState& state, QWid
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     Connect();
+    ShowLocks();
 }
 
 QGroupBox* frmClockProps::BuildGeneral()
@@ -275,10 +276,10 @@ void frmClockProps::Connect()
     });
     connect(chkAutoDayLight, &QCheckBox::toggled, this, [this](bool on) {
         settings_.AutoDayLight = on;
-        chkDayLight->setEnabled(!on);
+        SetEnabled(chkDayLight, !on);
         // Followed at once; the box's own handler redraws what depends on it.
         bool dayLight = settings_.DayLight;
-        if (FollowComputerDaylight(on, dayLight, platform_.clock.Now()))
+        if (FollowComputerDaylight(on, settings_.Zone, dayLight, platform_.clock))
             chkDayLight->setChecked(dayLight);
     });
     connect(chkUTCRule, &QCheckBox::toggled, this, [this](bool on) { settings_.UTCRule = on; });
@@ -356,7 +357,7 @@ void frmClockProps::Form_Load()
     Check1->setChecked(settings_.Audible);
     chkDayLight->setChecked(settings_.DayLight);
     chkAutoDayLight->setChecked(settings_.AutoDayLight);
-    chkDayLight->setEnabled(!settings_.AutoDayLight);
+    SetEnabled(chkDayLight, !settings_.AutoDayLight);
 
     // A stored coordinate that its field cannot hold ("-20", "200") is shown as
     // the field holds it, and replaced by that only when OK confirms it.
@@ -425,9 +426,9 @@ void frmClockProps::SetState()
     const bool internet = optInternet->isChecked();
     settings_.AutoSync = internet;
     if (internet) {
-        cboSyncSite->setEnabled(true);
-        cboSyncHours->setEnabled(true);
-        cboConnection->setEnabled(true);
+        SetEnabled(cboSyncSite, true);
+        SetEnabled(cboSyncHours, true);
+        SetEnabled(cboConnection, true);
         cmdSync->setEnabled(false);
         cmdSetInet->setEnabled(true);
         emit SyncButtonWanted(true);
@@ -436,7 +437,7 @@ void frmClockProps::SetState()
         lblOffset->setText(TimeDifferenceText(settings_.InetMinOffset));
     } else {
         emit SyncButtonWanted(false);
-        cboSyncHours->setEnabled(false);
+        SetEnabled(cboSyncHours, false);
         cmdSync->setEnabled(true);
         cmdSetInet->setEnabled(false);
         settings_.InetMinOffset = QStringLiteral("0");
@@ -455,7 +456,7 @@ bool frmClockProps::eventFilter(QObject* watched, QEvent* event)
         if (auto* field = qobject_cast<QLineEdit*>(watched))
             QTimer::singleShot(0, field, &QLineEdit::selectAll);
     } else if ((event->type() == QEvent::MouseButtonRelease || IsPressKey(event)) &&
-               (watched == txtBack || watched == txtFore)) {
+               (watched == txtBack || watched == txtFore) && static_cast<QWidget*>(watched)->isEnabled()) {
         if (watched == txtBack)
             txtBack_Click();
         else

@@ -68,6 +68,8 @@ private:
     QGroupBox* BuildClock();
     QGroupBox* BuildTimeSource();
     void Connect();
+    // The controls of settings that the system-wide settings lock, disabled.
+    void ShowLocks();
     // The four coordinate fields and the settings they edit.
     std::array<std::pair<DigitsField*, QString SettingsValues::*>, 4> Coordinates() const;
     void Form_Activate();

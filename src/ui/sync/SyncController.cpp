@@ -12,9 +12,6 @@
 
 namespace {
 
-// However the schedule comes out, the server is not asked automatically more often.
-constexpr qint64 MinutesBetweenRequests = 60;
-
 QString NextSyncTip(const SettingsValues& settings, const ComputerClock& clock)
 {
     return QStringLiteral("Next Sync: ") +
@@ -59,7 +56,7 @@ void SyncController::CheckSync(SyncCheckMode mode)
 
 void SyncController::StartSync(bool automatic)
 {
-    if (state_.SyncBusy)
+    if (state_.SyncBusy || (automatic && WaitForTheHour()))
         return;
     const SettingsValues& settings = state_.settings;
     const bool dialUp = DialUpActive();
@@ -111,12 +108,20 @@ void SyncController::PostponeSync(int minutes)
 
 std::optional<QDateTime> SyncController::NextAllowedAttempt(const QDateTime& now) const
 {
-    if (!lastRequestMs_)
-        return std::nullopt;
-    const qint64 waitMs = *lastRequestMs_ + MinutesBetweenRequests * 60 * 1000 - platform_.clock.SteadyMs();
-    if (waitMs <= 0)
-        return std::nullopt;
-    return now.addMSecs(waitMs);
+    return NextAllowedRequest(lastRequestMs_, platform_.clock.SteadyMs(), now);
+}
+
+bool SyncController::WaitForTheHour()
+{
+    const std::optional<QDateTime> now = ClockNow(platform_.clock, state_.settings.InetMinOffset);
+    const std::optional<QDateTime> allowed = now ? NextAllowedAttempt(*now) : std::nullopt;
+    if (!allowed)
+        return false;
+    // The attempt comes as soon as the hour is over.
+    state_.settings.LastSync = LastSyncDueAt(*allowed, state_.settings.AutoSyncHrs);
+    look_.tip = NextSyncTip(state_.settings, platform_.clock);
+    emit ButtonChanged(look_);
+    return true;
 }
 
 void SyncController::KeepAnHourApart(const QDateTime& now)

@@ -36,7 +36,8 @@ public:
 
     void CheckSync(SyncCheckMode mode);
     // One attempt at a time; automatic for the schedule and a change of the
-    // computer clock, not for the operator.
+    // computer clock, not for the operator. An automatic one keeps the hour
+    // between requests (MinutesBetweenRequests).
     void StartSync(bool automatic);
     // Moves LastSync so that the next attempt comes minutes - 60 minutes
     // before the usual interval from now.
@@ -56,6 +57,8 @@ private:
     std::optional<QDateTime> NextAllowedAttempt(const QDateTime& now) const;
     // Moves LastSync so that the next attempt keeps that hour.
     void KeepAnHourApart(const QDateTime& now);
+    // Within that hour an automatic attempt waits: it is due when the hour is over. True then.
+    bool WaitForTheHour();
 
     const Platform& platform_;
     ProgramState& state_;

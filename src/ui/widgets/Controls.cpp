@@ -179,6 +179,20 @@ void SayAsAlert(QWidget* window, const QString& name, const QString& description
     window->setAccessibleDescription(description);
 }
 
+void SetByCentre(QWidget* control)
+{
+    const QString why = QStringLiteral("Set by your centre");
+    control->setProperty("SetByCentre", true);
+    control->setEnabled(false);
+    control->setToolTip(why);
+    control->setAccessibleDescription(why); // a screen reader says why it cannot be changed
+}
+
+void SetEnabled(QWidget* control, bool enabled)
+{
+    control->setEnabled(enabled && !control->property("SetByCentre").toBool());
+}
+
 QLabel* LabelFor(QLabel* label, QWidget* control)
 {
     label->setBuddy(control);

@@ -81,6 +81,13 @@ void ReadThrough(QAccessible::InterfaceFactory factory, QObject* object)
 // a screen reader reads its text as the control's name. Returns the label.
 QLabel* LabelFor(QLabel* label, QWidget* control);
 
+// A control whose setting the centre has fixed for every desk (locked in the
+// system-wide settings): disabled, with the tip "Set by your centre", for good;
+// SetEnabled leaves it so.
+void SetByCentre(QWidget* control);
+// Enables or disables a control, except one set by the centre, which stays disabled.
+void SetEnabled(QWidget* control, bool enabled);
+
 // Option buttons of which one is chosen. Tab enters the group on the chosen one
 // and the arrow keys move within it, as the desktop has it: Tab never lands on
 // an option that Space would change.
