@@ -163,7 +163,7 @@ private slots:
         QTest::addColumn<QString>("which");
         for (const bool dark : {false, true})
             for (const char* which : {"alarms", "calculator", "logbook", "properties", "flashing", "ringing",
-                                      "blinking", "overdue", "sync failed", "sync warning"})
+                                      "blinking", "overdue", "gateway failed", "sync failed", "sync warning"})
                 QTest::addRow("%s, %s", dark ? "dark" : "light", which) << dark << QString::fromLatin1(which);
     }
     void everyTextStandsOut()
@@ -176,6 +176,8 @@ private slots:
         TestEnvironment env;
         env.store.Write("General", "EscalateMinutes", "5");
         env.store.Write("General", "AutoSync", "-1");
+        if (which == "gateway failed") // the status panel says so, in the alarm colour
+            env.store.Write("General", "EscalateCommand", env.folder.filePath("no-such-gateway"));
         Store(env, {{"Unit 7", "10:05", 1, 1, true, "00:15"}, {"Depot", "10:05"}});
         auto window = StartLoggedAt(env, QTime(10, 0, 10));
         // The red line under the message says why the alarm is not heard.
@@ -187,7 +189,8 @@ private slots:
         if (panelOf.contains(which))
             ClickPanel(window.get(), panelOf[which]);
         frmAlarm* ringing = nullptr;
-        if (which == "flashing" || which == "ringing" || which == "blinking" || which == "overdue") {
+        const bool overdue = which == "overdue" || which == "gateway failed";
+        if (which == "flashing" || which == "ringing" || which == "blinking" || overdue) {
             TickAt(env, *window, QTime(10, 5, 0, 300));
             for (frmAlarm* opened : window->findChildren<frmAlarm*>())
                 if (opened->Message() == QStringLiteral("Unit 7"))
@@ -200,8 +203,10 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(Control(ringing, "lblSound")->isVisible(), 5000);
         else if (which == "blinking") // the safety heading white on the alarm colour
             QTRY_COMPARE(BackColorOf(Control(ringing, "lblCaption")), AlarmRed);
-        else if (which == "overdue")
+        else if (overdue)
             TickAt(env, *window, QTime(10, 10, 0, 300));
+        if (which == "gateway failed")
+            QTRY_VERIFY(Control(window.get(), "Status")->autoFillBackground());
         else if (which == "sync failed" || which == "sync warning") {
             env.timeClient.startError = QStringLiteral("Host not found");
             Click(window.get(), "cmdSync");

@@ -317,7 +317,7 @@ private slots:
                      TodaysLog(env).constData());
         QVERIFY2(panel->text().startsWith(QLatin1String("Overdue gateway ended with status 3, ")),
                  qPrintable(panel->text()));
-        QCOMPARE(BackColorOf(panel), SyncRed);
+        QCOMPARE(BackColorOf(panel), AlarmRed);
         QVERIFY2(panel->toolTip().contains("EscalateCommand " + script +
                                            ", for \"Unit 7\" overdue since 10:05, "
                                            "ended with status 3"),
@@ -345,7 +345,7 @@ private slots:
         // Not only in the logbook: the desk says so.
         auto* panel = Control(window.get(), "stsBar")->findChild<QLabel*>("Status");
         QVERIFY2(panel->text().startsWith(QLatin1String("Overdue gateway did not start, ")), qPrintable(panel->text()));
-        QCOMPARE(BackColorOf(panel), SyncRed);
+        QCOMPARE(BackColorOf(panel), AlarmRed);
         QVERIFY(panel->toolTip().contains("EscalateCommand " + missing +
                                           ", for \"Unit 7\" overdue since 10:05, did not start: "));
         QCOMPARE(TodaysLog(env).count("overdue gateway"), 0); // nothing ran, so nothing ended

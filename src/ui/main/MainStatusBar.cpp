@@ -121,7 +121,7 @@ void MainStatusBar::ShowNotes()
     // Red while logbook entries wait or an overdue alarm's gateway failed; the bar's own look otherwise.
     QLabel* panel = TextPanel(QStringLiteral("Status"));
     if (!logbookWaiting_.isEmpty() || !gatewayFailure_.isEmpty()) {
-        SetBackColor(panel, SyncRed);
+        SetBackColor(panel, AlarmRed);
         SetForeColor(panel, White);
     } else {
         panel->setProperty("BackColor", QVariant());
