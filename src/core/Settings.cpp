@@ -12,6 +12,7 @@
 #include "platform/dialogs/NoticeText.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/sound/WaveFile.h"
+#include "platform/sound/WavePlayer.h"
 
 #include <QFileInfo>
 
@@ -190,13 +191,15 @@ QString UnplayableSoundMessage(const QString& path, const QString& problem)
     return QStringLiteral("Can not play sound file: ") + path + QLatin1Char('\r') + problem;
 }
 
-bool SoundPlays(MessageBoxes& messages, const QString& path)
+void CheckChosenSound(WavePlayer& player, MessageBoxes& messages, const QString& path, const QObject* window,
+                      const std::function<void(bool plays)>& checked)
 {
-    const QString problem = WaveFileProblem(path);
-    if (!problem.isEmpty())
-        messages.Show(
-            {ProgramTitle(), UnplayableSoundMessage(path, problem), MessageButtons::Ok, MessageIcon::Warning});
-    return problem.isEmpty();
+    player.Check(path, window, [&messages, path, window, checked](const QString& problem) {
+        if (!problem.isEmpty())
+            messages.Ask({ProgramTitle(), UnplayableSoundMessage(path, problem), MessageButtons::Ok,
+                          MessageIcon::Warning, MessageAnswer::Ok, window});
+        checked(problem.isEmpty());
+    });
 }
 
 namespace {

@@ -4,9 +4,13 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class ComputerClock;
 class MessageBoxes;
+class QObject;
 class SettingsStore;
+class WavePlayer;
 
 // Reads the settings at start-up. A stored text that cannot be converted gives
 // way to the key's default; ReportUnreadable names every such key, and whatever
@@ -39,8 +43,10 @@ QString UnreadableSetting(const QString& section, const QString& key, const QStr
 
 // A sound file that was chosen or is named in the settings and cannot be played, and why.
 QString UnplayableSoundMessage(const QString& path, const QString& problem);
-// A sound file the operator chose: true when it plays, else the operator is told why.
-bool SoundPlays(MessageBoxes& messages, const QString& path);
+// A sound file the operator chose in `window`, checked by the player beside the window
+// thread: `checked` learns whether it plays; when it does not, the operator is told why.
+void CheckChosenSound(WavePlayer& player, MessageBoxes& messages, const QString& path, const QObject* window,
+                      const std::function<void(bool plays)>& checked);
 
 // The message at exit when the store was not written, for the store's reason.
 QString SettingsNotSavedMessage(const QString& reason);

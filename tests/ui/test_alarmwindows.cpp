@@ -319,10 +319,12 @@ private slots:
         env.store.Write("Alarms", "AudioPath 1", audioPath);
         auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
+        const QStringList once = played.isEmpty() ? QStringList() : QStringList{played};
+        QCOMPARE(env.player.played, once); // heard as the window opens
         auto* bar = Control<QStatusBar>(window.get(), "stsBar");
         QVERIFY(!bar->autoFillBackground());
         QTRY_VERIFY_WITH_TIMEOUT(bar->autoFillBackground(), 8000); // the main window flashes
-        QCOMPARE(env.player.played, played.isEmpty() ? QStringList() : QStringList{played});
+        QCOMPARE(env.player.played, once + once);
 
         Click(AlarmWindows(window.get()).first(), "cmdStop");
         QVERIFY(!bar->autoFillBackground()); // back to normal once answered
@@ -336,7 +338,8 @@ private slots:
         TickAt(env, *window, QTime(9, 0, 0, 300));
         QCOMPARE(AlarmWindows(window.get()).size(), 2);
         auto* bar = Control<QStatusBar>(window.get(), "stsBar");
-        QTRY_VERIFY_WITH_TIMEOUT(env.player.played.size() == 2, 8000);
+        QCOMPARE(env.player.played.size(), 2); // each heard as it opens
+        QTRY_VERIFY_WITH_TIMEOUT(env.player.played.size() == 4, 8000);
         QVERIFY(bar->autoFillBackground());
     }
 
@@ -350,18 +353,18 @@ private slots:
         TickAt(env, *window, QTime(9, 0, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).first();
         auto* line = Control<QLabel>(ringing, "lblSound");
-        QVERIFY(!line->isVisible());
+        QVERIFY(line->isVisible()); // said as the window opens
+        QCOMPARE(line->text(), QStringLiteral("sound unavailable: no sound server (Connection refused)"));
+        QVERIFY(!line->geometry().intersects(Control(ringing, "cmdStop")->geometry()));
         QSignalSpy beats(Control<QTimer>(ringing, "tmrFlash"), &QTimer::timeout);
         QVERIFY(beats.wait(3000));
         QVERIFY(line->isVisible());
-        QCOMPARE(line->text(), QStringLiteral("sound unavailable: no sound server (Connection refused)"));
-        QVERIFY(!line->geometry().intersects(Control(ringing, "cmdStop")->geometry()));
         QVERIFY(Control<QStatusBar>(window.get(), "stsBar")->autoFillBackground()); // still flashing
 
         env.player.problems.clear();
         QVERIFY(beats.wait(3000));
         QVERIFY(!line->isVisible());
-        QCOMPARE(env.player.played.size(), 2);
+        QCOMPARE(env.player.played.size(), 3);
     }
 
     // Every ringing window plays on a channel of its own, stopped when it is answered.

@@ -31,7 +31,8 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     // No minimise or maximise: the window manager is offered moving and closing
     // only, and a close waits for Reset or Stop, or the alarm would stay ringing.
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      platform_(platform), state_(state), writer_(writer), sound_(platform.player.OpenChannel())
+      platform_(platform), state_(state), writer_(writer),
+      sound_(platform.player.OpenChannel([this](const QString& problem) { ShowSoundProblem(problem); }))
 {
     setObjectName(QStringLiteral("frmAlarm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -95,7 +96,12 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     tmrFlash->setInterval(2000);
     connect(tmrFlash, &QTimer::timeout, this, &frmAlarm::tmrFlash_Timer);
 
-    connect(new QShortcut(NextRingingKey(), this), &QShortcut::activated, this, &frmAlarm::NextRingingRequested);
+    // From every window of the program, a box or question open or not. With several
+    // ringing windows each has the key; whichever takes a press, the next one comes.
+    auto* nextRinging = new QShortcut(NextRingingKey(), this);
+    nextRinging->setContext(Qt::ApplicationShortcut);
+    connect(nextRinging, &QShortcut::activated, this, &frmAlarm::NextRingingRequested);
+    connect(nextRinging, &QShortcut::activatedAmbiguously, this, &frmAlarm::NextRingingRequested);
     keys_ = new SettledKeys(*this);
 }
 
@@ -147,6 +153,7 @@ void frmAlarm::Form_Load()
     } else {
         Timer1->start();
         tmrFlash->start();
+        PlaySound(); // heard as the window opens, then at every beat of tmrFlash
     }
     FitMessage();
     // The title stays empty; a screen reader still says what rings.
@@ -237,7 +244,11 @@ void frmAlarm::PlaySound()
         return;
     }
     const QString& own = Alarm().AudioPath;
-    const QString problem = sound_->Play(Overdue() ? UrgentSound : own.isEmpty() ? state_.settings.Sound : own);
+    sound_->Play(Overdue() ? UrgentSound : own.isEmpty() ? state_.settings.Sound : own);
+}
+
+void frmAlarm::ShowSoundProblem(const QString& problem)
+{
     if (problem.isEmpty()) {
         lblSound->hide();
         return;

@@ -71,7 +71,7 @@ signals:
     void Answered();
     // Every two seconds while the alarm rings.
     void FlashRequested();
-    // NextRingingKey pressed in this window.
+    // NextRingingKey pressed in any window of the program.
     void NextRingingRequested();
 
 protected:
@@ -82,6 +82,8 @@ private:
     void Timer1_Timer();
     void tmrFlash_Timer();
     void PlaySound();
+    // What came of the last play: the line under the message says why the alarm is not heard.
+    void ShowSoundProblem(const QString& problem);
     void cmdReset_Click();
     void cmdStop_Click();
     // The answer's entry: tail, and that it came late when the alarm was overdue.

@@ -90,5 +90,6 @@ void frmView::PrintTable(const SunTableRequest& request)
         printed = printer_.PrintLine(line);
     }
     if (!printed || !printer_.EndDoc())
-        messages_.Notice(QStringLiteral("Printer Error - Check Printer\r") + printer_.LastFailure().description);
+        messages_.NoticeFor(this,
+                            QStringLiteral("Printer Error - Check Printer\r") + printer_.LastFailure().description);
 }

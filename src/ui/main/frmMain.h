@@ -139,4 +139,5 @@ private:
     OrderlyEnd* end_ = nullptr;
 
     int secondShown_ = -1; // the computer's second the beat showed last
+    bool beating_ = false; // inside Tick
 };
