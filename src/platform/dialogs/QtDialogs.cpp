@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -24,19 +23,10 @@ void KeepAboveOurWindows(QDialog& dialog)
     }
 }
 
-// Waits for the dialog's answer while it holds only the window it was opened from: the
-// clock and the ringing windows go on meanwhile.
 int Run(QDialog& dialog, QWidget* asking)
 {
     KeepAboveOurWindows(dialog);
-    const WindowHold hold(asking, &dialog);
-    QEventLoop loop;
-    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
-    loop.exec(QEventLoop::DialogExec);
-    return dialog.result();
+    return RunHeld(dialog, asking);
 }
 
 std::optional<QString> AskFile(const QString& title, const QString& filter, const QString& fileName, bool save)

@@ -1,7 +1,9 @@
 #include "platform/dialogs/WindowHold.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QEventLoop>
 #include <QShortcut>
 #include <QWidget>
 #include <QWindow>
@@ -21,8 +23,10 @@ bool WindowHold::IsHeld(const QObject* watched) const
     if (const auto* widget = qobject_cast<const QWidget*>(watched))
         return widget->window() == held_;
     // A shortcut of the held window (a button's Alt key); those of other windows go on working.
-    if (const auto* shortcut = qobject_cast<const QShortcut*>(watched))
-        return shortcut->parentWidget() && shortcut->parentWidget()->window() == held_;
+    if (qobject_cast<const QShortcut*>(watched)) {
+        const auto* parent = qobject_cast<const QWidget*>(watched->parent());
+        return parent && parent->window() == held_;
+    }
     if (const auto* window = qobject_cast<const QWindow*>(watched))
         return held_->windowHandle() == window;
     return false;
@@ -71,4 +75,16 @@ bool WindowHold::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+int RunHeld(QDialog& dialog, const QObject* asking)
+{
+    const WindowHold hold(asking, &dialog);
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    return dialog.result();
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QDialog;
 class QWidget;
 
 // While a box or dialog asks something of a window, that window alone takes no
@@ -31,3 +32,8 @@ private:
     QPointer<QWidget> held_;
     QPointer<QWidget> box_;
 };
+
+// Shows the dialog and waits for its answer (its result) while it holds only the window of
+// `asking`: the clock and the ringing windows go on meanwhile. A dialog of ours that stays on top
+// keeps it above it.
+int RunHeld(QDialog& dialog, const QObject* asking);

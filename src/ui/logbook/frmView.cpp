@@ -80,6 +80,10 @@ void frmView::cmdPrint_Click()
 
 void frmView::PrintTable(const SunTableRequest& request)
 {
+    if (printer_.Busy()) { // a logbook printout goes on beside the beat: its document is not cut short
+        messages_.NoticeFor(this, QStringLiteral("A logbook printout is under way.\rPrint the table when it is done."));
+        return;
+    }
     if (!ChoosePrinter(printer_, this))
         return;
     // Output starts at the top left corner: a fresh document begins there.
