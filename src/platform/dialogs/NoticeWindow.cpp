@@ -11,8 +11,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 QIcon IconOf(MessageIcon icon)
@@ -33,18 +31,14 @@ QIcon IconOf(MessageIcon icon)
     return {};
 }
 
-bool AnyOtherWindowOnTop(const QWidget* self)
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [self](const QWidget* window) {
-        return window != self && window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    });
-}
-
 } // namespace
 
 NoticeWindow::NoticeWindow(const ComputerClock& clock, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    // A box, as the window manager sees it, with a close box and no more; above the windows
+    // that open after it, the main window at start-up among them, until it is read.
+    : QWidget(parent,
+              Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowCloseButtonHint),
       clock_(clock)
 {
     setObjectName(QStringLiteral("frmNotices"));
@@ -78,8 +72,6 @@ bool NoticeWindow::Add(const MessageBoxRequest& notice)
     list_.Add(notice, clock_.Now());
     Redraw();
     const bool opening = !isVisible();
-    if (opening) // a window of ours that stays on top must not cover it
-        setWindowFlag(Qt::WindowStaysOnTopHint, AnyOtherWindowOnTop(this));
     show();
     raise();
     return opening;

@@ -10,7 +10,7 @@ class QListWidget;
 class QPushButton;
 
 // The notices of the program's own work, gathered in one window that holds
-// nothing: each with its time, the same one again counted. It comes up on top
+// nothing: each with its time, the same one again counted. It stays on top
 // without taking the keyboard, so that typing meant for another window does not
 // dismiss it unread; OK or its close box clears the list.
 class NoticeWindow final : public QWidget {
