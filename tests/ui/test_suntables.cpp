@@ -46,7 +46,12 @@ struct Tables {
     {
         Control<QLineEdit>(dialog, QLatin1String(field))->setText(text);
     }
-    void Calculate() const { Click(dialog, "cmdCalculate"); }
+    // Calculate, and the table written and shown, which goes on beside the beat.
+    void Calculate() const
+    {
+        Click(dialog, "cmdCalculate");
+        QVERIFY(QTest::qWaitFor([this] { return !dialog->Writing() && (!View() || !View()->Loading()); }, 5000));
+    }
     frmView* View() const { return window->findChild<frmView*>(QStringLiteral("frmView")); }
 
     TestEnvironment env;
@@ -290,6 +295,7 @@ private slots:
         QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(year, typed);
         QTest::mouseClick(Control(t.dialog, QStringLiteral("cmdCalculate")), Qt::LeftButton);
+        QTRY_VERIFY(!t.dialog->Writing());
         if (yearLine.isEmpty()) {
             QCOMPARE(t.env.messages.Shown().size(), 1);
             QCOMPARE(t.env.messages.Shown().first().text,

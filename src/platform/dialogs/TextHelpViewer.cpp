@@ -1,8 +1,8 @@
 #include "platform/dialogs/TextHelpViewer.h"
 
+#include "platform/dialogs/PageMaker.h"
 #include "platform/files/Files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -16,7 +16,7 @@ namespace {
 // Many times the program's own help; a larger file is no help file.
 constexpr qint64 LargestHelpFile = 1024 * 1024;
 
-// The help page, or why there is none, made on the reading thread for the window thread.
+// The help page, or why there is none.
 std::unique_ptr<QTextDocument> HelpPage(const QString& helpFile)
 {
     auto page = std::make_unique<QTextDocument>();
@@ -26,7 +26,6 @@ std::unique_ptr<QTextDocument> HelpPage(const QString& helpFile)
                                .arg(QDir::toNativeSeparators(helpFile), failure->Text()));
     else
         page->setHtml(QString::fromUtf8(text));
-    page->moveToThread(QCoreApplication::instance()->thread());
     return page;
 }
 
@@ -48,23 +47,8 @@ void TextHelpViewer::ShowContents(const QString& helpFile)
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->resize(640, 560);
     }
-    if (!reader_) {
-        // Read, and its page made, beside the window thread: the clock goes on meanwhile.
-        auto page = std::make_shared<std::unique_ptr<QTextDocument>>();
-        reader_ = QThread::create([page, helpFile] { *page = HelpPage(helpFile); });
-        QObject::connect(reader_, &QThread::finished, reader_, &QObject::deleteLater);
-        QObject::connect(reader_, &QThread::finished, window_, [window = window_.data(), page] {
-            // A page shown before is ours to delete; the viewer's own first one, the viewer's.
-            QTextDocument* shown = window->document();
-            const bool ours = shown->parent() == window;
-            (*page)->setParent(window);
-            window->setDocument(page->release());
-            if (ours)
-                delete shown;
-            window->moveCursor(QTextCursor::Start);
-        });
-        reader_->start(QThread::LowPriority);
-    }
+    if (!reader_) // read, and its page made, beside the window thread
+        reader_ = ShowWhenMade(*window_, [helpFile] { return HelpPage(helpFile); });
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -1,6 +1,7 @@
 #include "ui/logbook/frmView.h"
 
 #include "platform/dialogs/MessageBoxes.h"
+#include "platform/dialogs/PageMaker.h"
 #include "platform/dialogs/RtfReader.h"
 #include "platform/files/Files.h"
 #include "platform/print/Printer.h"
@@ -13,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,11 +60,15 @@ void frmView::ShowTable(const QString& fileName, const SunTableRequest& shown)
 {
     shown_ = shown;
     dialogFields_ = shown;
-    QFile file;
     rtxtView->clear();
-    if (!OpenForReading(file, fileName))
-        LoadRtf(file.readAll(), *rtxtView->document(), QStringLiteral("Arial"), SmallestShownPoints);
-    rtxtView->moveCursor(QTextCursor::Start);
+    // Read and laid out beside the window thread; the view shows it when it is ready.
+    loading_ = ShowWhenMade(*rtxtView, [fileName] {
+        auto page = std::make_unique<QTextDocument>();
+        QFile file;
+        if (!OpenForReading(file, fileName))
+            LoadRtf(file.readAll(), *page, QStringLiteral("Arial"), SmallestShownPoints);
+        return page;
+    });
     show();
     raise();
 }

@@ -20,7 +20,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -140,6 +143,8 @@ SunTableRequest frmSSTables::CurrentRequest() const
 
 void frmSSTables::cmdCalculate_Click()
 {
+    if (writing_) // the table asked for a moment ago is on its way
+        return;
     if (IsPlaceUnset(edtLat->text(), edtLatMinutes->text())) {
         messages_.NoticeFor(this, QStringLiteral("Please enter the coordinates of a place first."));
         return;
