@@ -162,8 +162,8 @@ HeldValues ReadKeys(const SettingsStore& store, const QString& startUpTime, Sett
 } // namespace
 
 SettingsLoader::SettingsLoader(const SettingsStore& store, MessageBoxes& messages, const ComputerClock& clock,
-                               SettingsControls& controls)
-    : store_(store), messages_(messages), clock_(clock), controls_(controls)
+                               SettingsControls& controls, WavePlayer& player, const QObject* window)
+    : store_(store), messages_(messages), clock_(clock), controls_(controls), player_(player), window_(window)
 {
 }
 
@@ -227,14 +227,18 @@ QString AlarmsNotSavedMessage(const QString& reason)
 void SettingsLoader::LoadSettings(SettingsValues& v)
 {
     const HeldValues held = ReadKeys(store_, GeneralDateText(clock_.Now()), v, ReadAt::StartUp, unreadable_);
-    if (const QString problem = WaveFileProblem(v.Sound); !problem.isEmpty()) {
-        v.Audible = false;
-        const QString what = QFileInfo::exists(v.Sound)
-            ? QStringLiteral("Notice - ") + UnplayableSoundMessage(v.Sound, problem)
-            : QStringLiteral("Notice - Can not find sound file: ") + v.Sound;
-        messages_.Notice(what + QLatin1Char('\r') +
-                         QStringLiteral("Sound turned off. Select a new default sound file in Properties"));
-    }
+    player_.Check(
+        v.Sound, window_, [&v, &messages = messages_, &controls = controls_, path = v.Sound](const QString& problem) {
+            if (problem.isEmpty())
+                return;
+            v.Audible = false;
+            controls.EnableAlarmSoundOptions(false);
+            const QString what = QFileInfo::exists(path)
+                ? QStringLiteral("Notice - ") + UnplayableSoundMessage(path, problem)
+                : QStringLiteral("Notice - Can not find sound file: ") + path;
+            messages.Notice(what + QLatin1Char('\r') +
+                            QStringLiteral("Sound turned off. Select a new default sound file in Properties"));
+        });
     controls_.SetLogOn(held.LogOn);
     controls_.SetLogSafetyOnly(held.LogSafetyOnly);
     if (!v.Audible)

@@ -17,10 +17,12 @@ class WavePlayer;
 // the store itself could not read, in one notice.
 class SettingsLoader {
 public:
+    // The sound file is checked by the player; what it finds is told while `window` lives.
     SettingsLoader(const SettingsStore& store, MessageBoxes& messages, const ComputerClock& clock,
-                   SettingsControls& controls);
+                   SettingsControls& controls, WavePlayer& player, const QObject* window = nullptr);
 
-    // Every key but Zone, with the sound file check.
+    // Every key but Zone. The sound file is checked beside the window thread: one that cannot
+    // play turns the sound off, with a notice, once that is known.
     void LoadSettings(SettingsValues& values);
     // Zone, read after the zone lists are filled.
     void LoadZone(SettingsValues& values);
@@ -33,6 +35,8 @@ private:
     MessageBoxes& messages_;
     const ComputerClock& clock_;
     SettingsControls& controls_;
+    WavePlayer& player_;
+    const QObject* window_;
     QStringList unreadable_;
 };
 

@@ -265,7 +265,8 @@ private slots:
                 sound = player.SoundOf(path);
                 read = true;
             });
-            QTest::qWaitFor([&] { return read; }, 5000);
+            if (!QTest::qWaitFor([&] { return read; }, 5000))
+                return std::shared_ptr<const WaveSound>();
             return sound;
         };
         const std::shared_ptr<const WaveSound> sound = held();

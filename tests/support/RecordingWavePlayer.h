@@ -20,7 +20,7 @@ public:
     void Check(const QString& file, const QObject*, SoundOutcome checked) override
     {
         checkedFiles << file;
-        checked(problems.contains(file) ? problems.value(file) : WaveFileProblem(file));
+        checked(problems.contains(file) ? problems.value(file) : ReadWaveFile(file).problem);
     }
 
     QStringList played;       // every channel's files, in order

@@ -180,31 +180,6 @@ Layout ReadLayout(QFile& file, qint64 fileSize)
     return Refused<Layout>(haveFormat ? QStringLiteral("the wave file holds no sound") : Damaged());
 }
 
-WaveSound Read(const QString& path, bool withSamples)
-{
-    QFile file;
-    if (const std::optional<FileFailure> failure = OpenForReading(file, path)) {
-        if (failure->number == ENOENT)
-            return Refused<WaveSound>(QStringLiteral("no such file"));
-        if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
-            return Refused<WaveSound>(QStringLiteral("not a regular file"));
-        return Refused<WaveSound>(QStringLiteral("cannot be opened: ") + failure->description);
-    }
-    const qint64 size = file.size();
-    if (size > MaxSoundFileBytes)
-        return Refused<WaveSound>(QStringLiteral("the file is %1; an alarm sound may be %2 at most")
-                                      .arg(SizeText(size), SizeText(MaxSoundFileBytes)));
-    const Layout layout = ReadLayout(file, size);
-    if (!layout.problem.isEmpty() || !withSamples)
-        return {layout.format, {}, layout.problem};
-    const qint64 frame = layout.format.BytesPerFrame();
-    const qint64 held = std::min(layout.dataBytes, MaxHeldSoundBytes - MaxHeldSoundBytes % frame);
-    QByteArray samples(held, Qt::Uninitialized);
-    if (!ReadExactly(file, layout.dataOffset, samples.data(), held))
-        return Refused<WaveSound>(QStringLiteral("cannot be read: ") + file.errorString());
-    return {layout.format, samples, {}};
-}
-
 } // namespace
 
 int WaveFormat::BytesPerFrame() const
@@ -223,6 +198,27 @@ int WaveFormat::BytesPerFrame() const
     return 4 * channels;
 }
 
-WaveSound ReadWaveFile(const QString& path) { return Read(path, true); }
-
-QString WaveFileProblem(const QString& path) { return Read(path, false).problem; }
+WaveSound ReadWaveFile(const QString& path)
+{
+    QFile file;
+    if (const std::optional<FileFailure> failure = OpenForReading(file, path)) {
+        if (failure->number == ENOENT)
+            return Refused<WaveSound>(QStringLiteral("no such file"));
+        if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+            return Refused<WaveSound>(QStringLiteral("not a regular file"));
+        return Refused<WaveSound>(QStringLiteral("cannot be opened: ") + failure->description);
+    }
+    const qint64 size = file.size();
+    if (size > MaxSoundFileBytes)
+        return Refused<WaveSound>(QStringLiteral("the file is %1; an alarm sound may be %2 at most")
+                                      .arg(SizeText(size), SizeText(MaxSoundFileBytes)));
+    const Layout layout = ReadLayout(file, size);
+    if (!layout.problem.isEmpty())
+        return {layout.format, {}, layout.problem};
+    const qint64 frame = layout.format.BytesPerFrame();
+    const qint64 held = std::min(layout.dataBytes, MaxHeldSoundBytes - MaxHeldSoundBytes % frame);
+    QByteArray samples(held, Qt::Uninitialized);
+    if (!ReadExactly(file, layout.dataOffset, samples.data(), held))
+        return Refused<WaveSound>(QStringLiteral("cannot be read: ") + file.errorString());
+    return {layout.format, samples, {}};
+}

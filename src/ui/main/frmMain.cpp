@@ -174,7 +174,7 @@ void frmMain::Form_Load()
     setWindowTitle(QStringLiteral("Veltrane"));
     SetOuterHeight(ClosedHeight);
 
-    SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, panelSettings_);
+    SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, panelSettings_, platform_.player, this);
     loader.LoadSettings(settings_);
     FollowComputerDaylight(settings_.AutoDayLight, settings_.DayLight, platform_.clock.Now());
 
