@@ -33,47 +33,11 @@ fail() { echo "end test FAILED: $*" >&2; exit 1; }
 pid=""
 trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true' EXIT
 
-openbox &
-for ((i = 0; i < 100; i++)); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+source "$SMOKE_INNER_LIB"
+start_openbox || fail "openbox did not start"
 
-alive() {
-  local stat
-  stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
-  stat=${stat##*) }
-  [ "${stat%% *}" != Z ]
-}
-
-# The program's windows the window manager holds, bottom to top.
-our_windows() {
-  local id
-  for id in $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -o '0x[0-9a-f]*'); do
-    xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $pid\$" && echo "$id"
-  done
-  return 0
-}
-
-title() { xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'; }
 is_box() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; }
 is_splash() { xwininfo -id "$1" 2>/dev/null | grep -q 'geometry 360x180'; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-active() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '{ print $NF }'; }
-
-# Polls up to $1 tenths of a second for a shown window of ours titled $2.
-wait_for_title() {
-  local i id
-  for ((i = 0; i < $1; i++)); do
-    for id in $(our_windows); do
-      [[ "$(title "$id")" == $2 ]] && viewable "$id" && { echo "$id"; return 0; }
-    done
-    alive || return 2
-    sleep 0.1
-  done
-  return 1
-}
 
 # Checks that the box $1 is the top one of the program's windows, above the
 # splash if that is still shown, and that it has the focus (unless $3 is "any").
