@@ -8,8 +8,8 @@
 
 // Test double: records the files each channel is asked to play and its stops,
 // and tells the outcome of each play and check before it returns. A file named
-// in `problems` does not play, for that reason; a file checked that is not named
-// there is checked as the player would check it.
+// in `problems` does not play, for that reason (the sound server's, say); a file
+// checked is read as the player would read it.
 class RecordingWavePlayer final : public WavePlayer {
 public:
     std::unique_ptr<WaveChannel> OpenChannel(SoundOutcome outcome) override
@@ -20,7 +20,7 @@ public:
     void Check(const QString& file, const QObject*, SoundOutcome checked) override
     {
         checkedFiles << file;
-        checked(problems.contains(file) ? problems.value(file) : ReadWaveFile(file).problem);
+        checked(ReadWaveFile(file).problem);
     }
 
     QStringList played;       // every channel's files, in order
