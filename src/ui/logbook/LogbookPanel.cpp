@@ -98,7 +98,6 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     hscDate->setInvertedControls(false); // Left steps back a day, as the left arrow of the bar does
     SayAs(hscDate, QStringLiteral("Day"), QStringLiteral("Left and Right arrows step through the days"));
     connect(hscDate, &QScrollBar::valueChanged, this, &LogbookPanel::hscDate_Change);
-    hscDate->installEventFilter(this);
 
     txtDate = Named(new QLabel(this), "txtDate");
     QFont bold = txtDate->font();
@@ -115,18 +114,6 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
         emit LoggingSwitched();
         EnableLoggingChoices();
     });
-}
-
-bool LogbookPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    // A box that opens while an arrow of the bar is held takes the release with it;
-    // the bar would go on stepping through the days behind the box and after it.
-    if (watched == hscDate && event->type() == QEvent::WindowBlocked) {
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(hscDate, &release);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 LogbookPanel::~LogbookPanel()
@@ -274,6 +261,10 @@ void LogbookPanel::ShowDay(const DayView& view)
 
 void LogbookPanel::ReportRefreshFailure(const FileFailure& failure)
 {
+    // A failure while an arrow of the bar is held ends the step: the bar would go on stepping
+    // through the days, failing at each, beside the notice, which takes no mouse.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(hscDate, &release);
     platform_.messages.Notice(failure.Message(QStringLiteral("Error refreshing logbook")));
 }
 

@@ -61,9 +61,6 @@ signals:
     // Close: the panel is to be closed.
     void CloseRequested();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     DotCalendar* Calendar() const;
     void FillScratchFile(QDate date);
