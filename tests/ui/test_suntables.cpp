@@ -389,6 +389,24 @@ private slots:
         QCOMPARE(t.env.recordingPrinter.CurrentPrinter(), QStringLiteral("Shift Office"));
     }
 
+    // While a day's logbook prints beside the beat, the table waits: its document would cut the
+    // logbook's short. The view says so and asks nothing.
+    void aLogbookPrintoutUnderWayKeepsTheTableWaiting()
+    {
+        Tables t;
+        t.Calculate();
+        t.env.recordingPrinter.SetBusy(true);
+        Click(t.View(), "cmdPrint"); // no printer selection opens: none is answered
+        QCOMPARE(t.env.messages.Shown().size(), 1);
+        QCOMPARE(t.env.messages.Shown().first().text,
+                 QStringLiteral("A logbook printout is under way.\rPrint the table when it is done."));
+        QCOMPARE(t.env.messages.Shown().first().owner, t.View());
+        QVERIFY(t.env.recordingPrinter.delivered.isEmpty());
+        t.env.recordingPrinter.SetBusy(false);
+        Print(t);
+        QCOMPARE(t.env.recordingPrinter.delivered.size(), 1);
+    }
+
     void printerFailures_data()
     {
         QTest::addColumn<bool>("atCheck");
