@@ -342,8 +342,10 @@ int main(int argc, char* argv[])
         QTimer::singleShot(0, [&] { window.Ringing().RingDue({1}); });
         RunFor(6000);
         const qint64 to = probe.Now();
-        results.push_back({QStringLiteral("a 248 MB junk-chunk wave chosen and ringing"), probe.LongestGap(from, to),
-                           QStringLiteral("chosen: %1").arg(env.state.settings.Sound == junkWave ? "yes" : "no")});
+        results.push_back(
+            {QStringLiteral("a 248 MB junk-chunk wave chosen and ringing"), probe.LongestGap(from, to),
+             QStringLiteral("chosen: %1")
+                 .arg(env.state.settings.Sound == junkWave ? QStringLiteral("yes") : QStringLiteral("no"))});
         for (QWidget* ringing : QApplication::topLevelWidgets())
             if (ringing->isVisible() && ringing->objectName() == QLatin1String("frmAlarm"))
                 Click(ringing, "cmdStop");
