@@ -1,6 +1,8 @@
+#include "platform/dialogs/NoticeWindow.h"
 #include "support/TestEnvironment.h"
 #include "ui/alarms/frmAlarm.h"
 #include "ui/logbook/frmPrinterSetup.h"
+#include "ui/logbook/frmPrinting.h"
 #include "ui/main/frmMain.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,12 @@ std::unique_ptr<QWidget> OpenWindows(TestEnvironment& env, const QString& which,
         auto dialog = std::make_unique<frmPrinterSetup>(env.recordingPrinter.Printers(), QString());
         dialog->show();
         return dialog;
+    }
+    if (which == "notices") {
+        auto notices = std::make_unique<NoticeWindow>(env.clock);
+        notices->Add({ProgramTitle(), QStringLiteral("Error saving the settings")});
+        notices->Add({ProgramTitle(), QStringLiteral("Error writing to the logbook")});
+        return notices;
     }
     Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}, {"Depot", "14:06"}});
     env.store.Write("General", "LogOn", "1");
@@ -46,6 +54,10 @@ std::unique_ptr<QWidget> OpenWindows(TestEnvironment& env, const QString& which,
     else if (which == "ringing") {
         env.clock.Set(QDateTime(QDate(2026, 2, 4), QTime(14, 6, 0, 300)));
         main->Tick();
+    } else if (which == "printing") {
+        auto printing = std::make_unique<frmPrinting>(QStringLiteral("Printing the logbook of today"), main.get());
+        printing->show();
+        return printing;
     }
     return nullptr;
 }
@@ -62,8 +74,9 @@ private slots:
     void everyControlHasANameOfItsOwn_data()
     {
         QTest::addColumn<QString>("which");
-        for (const char* which : {"main", "calculator", "alarms", "logbook", "calendar", "properties", "tables",
-                                  "table view", "note", "printer setup", "ringing", "check-in", "sync"})
+        for (const char* which :
+             {"main", "calculator", "alarms", "logbook", "calendar", "properties", "tables", "table view", "note",
+              "printer setup", "ringing", "check-in", "sync", "notices", "printing"})
             QTest::newRow(which) << QString::fromLatin1(which);
     }
 
