@@ -98,7 +98,8 @@ int main(int argc, char* argv[])
 
     // One copy per settings file: a second start brings the running window
     // forward and ends before it has shown or logged anything.
-    QtMessageBoxes messages;
+    SystemClock clock;
+    QtMessageBoxes messages(clock);
     LocalSingleInstance instance(IniSettingsStore::UserFilePath());
     const InstanceClaim claim = instance.Claim();
     if (!claim.unguarded.isEmpty())
@@ -109,8 +110,9 @@ int main(int argc, char* argv[])
         const QString text = NotRespondingMessage(claim.firstPid);
         (void)std::fprintf(stderr, "Veltrane: %s\n",
                            qPrintable(QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '))));
-        messages.Show({QStringLiteral("Veltrane"), text, MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok});
-        return 1;
+        messages.Ask({QStringLiteral("Veltrane"), text, MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok},
+                     [](MessageAnswer) { QCoreApplication::exit(1); });
+        return app.exec();
     }
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, [] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -123,7 +125,6 @@ int main(int argc, char* argv[])
         }
     });
 
-    SystemClock clock;
     IniSettingsStore userStore(IniSettingsStore::UserFilePath(), IniSettingsStore::UserRescuePaths());
     LayeredSettingsStore store(userStore, LayeredSettingsStore::SystemFilePath());
     QtDialogs dialogs;

@@ -12,6 +12,7 @@
 #include "platform/dialogs/NoticeText.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/sound/WaveFile.h"
+#include "platform/sound/WavePlayer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -171,8 +172,8 @@ HeldValues ReadKeys(const SettingsStore& store, const QString& startUpTime, Sett
 } // namespace
 
 SettingsLoader::SettingsLoader(const SettingsStore& store, MessageBoxes& messages, const ComputerClock& clock,
-                               SettingsControls& controls)
-    : store_(store), messages_(messages), clock_(clock), controls_(controls)
+                               SettingsControls& controls, WavePlayer& player, const QObject* window)
+    : store_(store), messages_(messages), clock_(clock), controls_(controls), player_(player), window_(window)
 {
 }
 
@@ -202,13 +203,15 @@ QString UnplayableSoundMessage(const QString& path, const QString& problem)
     return QStringLiteral("Can not play sound file: ") + path + QLatin1Char('\r') + problem;
 }
 
-bool SoundPlays(MessageBoxes& messages, const QString& path)
+void CheckChosenSound(WavePlayer& player, MessageBoxes& messages, const QString& path, const QObject* window,
+                      const std::function<void(bool plays)>& checked)
 {
-    const QString problem = WaveFileProblem(path);
-    if (!problem.isEmpty())
-        messages.Show(
-            {ProgramTitle(), UnplayableSoundMessage(path, problem), MessageButtons::Ok, MessageIcon::Warning});
-    return problem.isEmpty();
+    player.Check(path, window, [&messages, path, window, checked](const QString& problem) {
+        if (!problem.isEmpty())
+            messages.Ask({ProgramTitle(), UnplayableSoundMessage(path, problem), MessageButtons::Ok,
+                          MessageIcon::Warning, MessageAnswer::Ok, window});
+        checked(problem.isEmpty());
+    });
 }
 
 namespace {
@@ -243,14 +246,18 @@ QString AlarmsNotSavedMessage(const QString& reason)
 void SettingsLoader::LoadSettings(SettingsValues& v)
 {
     const HeldValues held = ReadKeys(store_, GeneralDateText(clock_.Now()), v, ReadAt::StartUp, unreadable_);
-    if (const QString problem = WaveFileProblem(v.Sound); !problem.isEmpty()) {
-        v.Audible = false;
-        const QString what = QFileInfo::exists(v.Sound)
-            ? QStringLiteral("Notice - ") + UnplayableSoundMessage(v.Sound, problem)
-            : QStringLiteral("Notice - Can not find sound file: ") + v.Sound;
-        messages_.Notice(what + QLatin1Char('\r') +
-                         QStringLiteral("Sound turned off. Select a new default sound file in Properties"));
-    }
+    player_.Check(
+        v.Sound, window_, [&v, &messages = messages_, &controls = controls_, path = v.Sound](const QString& problem) {
+            if (problem.isEmpty())
+                return;
+            v.Audible = false;
+            controls.EnableAlarmSoundOptions(false);
+            const QString what = QFileInfo::exists(path)
+                ? QStringLiteral("Notice - ") + UnplayableSoundMessage(path, problem)
+                : QStringLiteral("Notice - Can not find sound file: ") + path;
+            messages.Notice(what + QLatin1Char('\r') +
+                            QStringLiteral("Sound turned off. Select a new default sound file in Properties"));
+        });
     controls_.SetLogOn(held.LogOn);
     controls_.SetLogSafetyOnly(held.LogSafetyOnly);
     if (!v.Audible)
@@ -263,13 +270,14 @@ void SettingsLoader::CheckUrgentSound(const SettingsValues& v, const QString& ur
 {
     if (!v.Audible || v.EscalateMinutes <= 0)
         return;
-    const QString problem = WaveFileProblem(urgentSound);
-    if (problem.isEmpty())
-        return;
-    const QString what = QFileInfo::exists(urgentSound) ? UnplayableSoundMessage(urgentSound, problem)
-                                                        : QStringLiteral("Can not find sound file: ") + urgentSound;
-    messages_.Notice(QStringLiteral("Notice - ") + what + QLatin1Char('\r') +
-                     QStringLiteral("Overdue safety alarms go on with their own sound."));
+    player_.Check(urgentSound, window_, [&messages = messages_, urgentSound](const QString& problem) {
+        if (problem.isEmpty())
+            return;
+        const QString what = QFileInfo::exists(urgentSound) ? UnplayableSoundMessage(urgentSound, problem)
+                                                            : QStringLiteral("Can not find sound file: ") + urgentSound;
+        messages.Notice(QStringLiteral("Notice - ") + what + QLatin1Char('\r') +
+                        QStringLiteral("Overdue safety alarms go on with their own sound."));
+    });
 }
 
 void SettingsLoader::LoadZone(SettingsValues& v)

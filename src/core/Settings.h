@@ -5,21 +5,26 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 class ComputerClock;
 class MessageBoxes;
+class QObject;
 class SettingsStore;
+class WavePlayer;
 
 // Reads the settings at start-up. A stored text that cannot be converted gives
 // way to the key's default; ReportUnreadable names every such key, and whatever
 // the store itself could not read, in one notice.
 class SettingsLoader {
 public:
+    // The sound file is checked by the player; what it finds is told while `window` lives.
     SettingsLoader(const SettingsStore& store, MessageBoxes& messages, const ComputerClock& clock,
-                   SettingsControls& controls);
+                   SettingsControls& controls, WavePlayer& player, const QObject* window = nullptr);
 
-    // Every key but Zone, with the sound file check.
+    // Every key but Zone. The sound file is checked beside the window thread: one that cannot
+    // play turns the sound off, with a notice, once that is known.
     void LoadSettings(SettingsValues& values);
     // With the sound check of LoadSettings: the sound an overdue safety alarm
     // plays, while alarms are heard and escalate. One that cannot play is
@@ -36,6 +41,8 @@ private:
     MessageBoxes& messages_;
     const ComputerClock& clock_;
     SettingsControls& controls_;
+    WavePlayer& player_;
+    const QObject* window_;
     QStringList unreadable_;
 };
 
@@ -48,8 +55,10 @@ QString UnreadableSetting(const QString& section, const QString& key, const QStr
 
 // A sound file that was chosen or is named in the settings and cannot be played, and why.
 QString UnplayableSoundMessage(const QString& path, const QString& problem);
-// A sound file the operator chose: true when it plays, else the operator is told why.
-bool SoundPlays(MessageBoxes& messages, const QString& path);
+// A sound file the operator chose in `window`, checked by the player beside the window
+// thread: `checked` learns whether it plays; when it does not, the operator is told why.
+void CheckChosenSound(WavePlayer& player, MessageBoxes& messages, const QString& path, const QObject* window,
+                      const std::function<void(bool plays)>& checked);
 
 // The message at exit when the store was not written, for the store's reason.
 QString SettingsNotSavedMessage(const QString& reason);

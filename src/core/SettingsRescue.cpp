@@ -6,29 +6,30 @@
 
 #include <QDir>
 
-void OfferRescuedSettings(SettingsStore& store, MessageBoxes& messages)
+void TakeBackRescuedSettings(SettingsStore& store, MessageBoxes& messages)
 {
     const std::optional<RescuedSettings> copy = store.RescuedCopy();
     if (!copy)
         return;
+    // The copy is what the last run held, newer than the file: it is taken back before
+    // anything is read, with nobody asked, so that no alarm of that run waits for an answer.
     const QString where = QDir::toNativeSeparators(copy->path);
-    const MessageAnswer answer = messages.Show(
-        {ProgramTitle(),
-         QStringLiteral("The settings could not be saved when Veltrane last ended, and were kept in %1 (%2).\r\r"
-                        "Take them back now?\r\r"
-                        "Yes writes them to the settings file. No keeps the settings as they are, and the copy is "
-                        "put aside, not offered again.")
-             .arg(where, GeneralDateText(copy->kept)),
-         MessageButtons::YesNo, MessageIcon::Question, MessageAnswer::Yes});
-    if (answer != MessageAnswer::Yes) {
-        store.SetAsideRescuedCopy();
+    QString notWritten;
+    if (!store.TakeBackRescuedCopy(notWritten)) {
+        messages.Notice(QStringLiteral("Error saving the settings\r\rThe settings kept in %1 when Veltrane last "
+                                       "ended could not be taken back: %2.\r"
+                                       "The copy stays there and is taken back at the next start.")
+                            .arg(where, notWritten));
         return;
     }
-    QString error;
-    if (!store.TakeBackRescuedCopy(error))
-        messages.Notice(QStringLiteral("Error saving the settings\r\rThe kept settings could not be taken back: %1.\r"
-                                       "The copy stays in %2 and is offered again at the next start.")
-                            .arg(error, where));
+    QString text = QStringLiteral("Notice - The settings could not be saved when Veltrane last ended, and were kept "
+                                  "in %1 (%2). They are taken back now.")
+                       .arg(where, GeneralDateText(copy->kept));
+    if (!notWritten.isEmpty())
+        text += QStringLiteral("\rThe settings file cannot be written yet (%1): they are saved when it can be, "
+                               "or kept there again at exit.")
+                    .arg(notWritten);
+    messages.Notice(text);
 }
 
 QString SettingsUnwritableNotice(const QString& reason)

@@ -5,9 +5,9 @@
 class MessageBoxes;
 class SettingsStore;
 
-// Settings that an earlier run could not save and kept elsewhere: the operator is
-// asked, before the settings are read, whether to take them back.
-void OfferRescuedSettings(SettingsStore& store, MessageBoxes& messages);
+// Settings that an earlier run could not save and kept elsewhere are taken back
+// before the settings are read, and the operator is told so.
+void TakeBackRescuedSettings(SettingsStore& store, MessageBoxes& messages);
 
 // The start-up notice for settings that cannot be saved now, and what that loses.
 QString SettingsUnwritableNotice(const QString& reason);

@@ -4,10 +4,8 @@
 #include "logbook/LogEntry.h"
 
 #include <QLocale>
-#include <QSet>
 
 #include <deque>
-#include <optional>
 
 QDate LogEntryDate(const QString& dateText)
 {
@@ -53,40 +51,52 @@ QByteArray ReadCutLine(QIODevice& file)
 
 } // namespace
 
+LogEntryReader::LogEntryReader(QIODevice& file, QDate wantedDay) : file_(file), wantedDay_(wantedDay) {}
+
+bool LogEntryReader::IsWantedDay(const QString& text)
+{
+    // Whatever language setting wrote the file, its day's entries are its day's.
+    if (!textsOfWantedDay_)
+        textsOfWantedDay_ = DateTextsOfDay(wantedDay_);
+    return textsOfWantedDay_->contains(text);
+}
+
+bool LogEntryReader::Next(std::optional<LogEntry>& ofDay, QDate& seen)
+{
+    ofDay.reset();
+    seen = QDate();
+    if (file_.atEnd())
+        return false;
+    std::optional<LogEntry> entry = ParseLogLine(ReadCutLine(file_));
+    if (!entry)
+        return true;
+    if (entry->date != lastText_) {
+        lastText_ = entry->date;
+        lastDate_ = LogEntryDate(lastText_);
+        if (lastDate_ != wantedDay_ && IsWantedDay(lastText_))
+            lastDate_ = wantedDay_;
+    }
+    seen = lastDate_;
+    if (lastDate_.isValid() && lastDate_ == wantedDay_)
+        ofDay = std::move(entry);
+    return true;
+}
+
 void ReadLogEntries(QIODevice& file, QDate wantedDay, const std::function<void(const LogEntry&)>& entryOfDay,
                     const std::function<void(QDate)>& dateSeen, const std::function<bool()>& stop)
 {
-    // Whatever language setting wrote the file, its day's entries are its day's. The
-    // texts of every locale's form are many: made only for a text the current form misses.
-    std::optional<QSet<QString>> textsOfWantedDay;
-    const auto isWantedDay = [&](const QString& text) {
-        if (!textsOfWantedDay)
-            textsOfWantedDay = DateTextsOfDay(wantedDay);
-        return textsOfWantedDay->contains(text);
-    };
-    // Entries of one file share a handful of date texts: read each text once.
-    QString lastText;
-    QDate lastDate;
-    QByteArray line;
+    LogEntryReader reader(file, wantedDay);
+    std::optional<LogEntry> entry;
+    QDate seen;
     // Asking whether to stop costs little, but not nothing: once every thousand lines.
-    for (qint64 lines = 1; !file.atEnd(); ++lines) {
+    for (qint64 lines = 1; reader.Next(entry, seen); ++lines) {
         if (stop && lines % 1000 == 0 && stop())
             return;
-        line = ReadCutLine(file);
-        const std::optional<LogEntry> entry = ParseLogLine(line);
-        if (!entry)
+        if (!seen.isValid())
             continue;
-        if (entry->date != lastText) {
-            lastText = entry->date;
-            lastDate = LogEntryDate(lastText);
-            if (lastDate != wantedDay && isWantedDay(lastText))
-                lastDate = wantedDay;
-        }
-        if (!lastDate.isValid())
-            continue;
-        if (lastDate == wantedDay)
+        if (entry)
             entryOfDay(*entry);
-        dateSeen(lastDate);
+        dateSeen(seen);
     }
 }
 

@@ -75,12 +75,29 @@ void SyncAttempt::Done(int errorCode)
 
 void SyncAttempt::ApplyAnswer(const QDateTime& t, qint64 repliedAtMs)
 {
-    SettingsValues& settings = state_.settings;
-    const ComputerClock& clock = platform_.clock;
-    if (!ChangeAccepted(t)) { // declined: the attempt ends, not achieved
-        End();
+    if (!ChangeToAsk(t)) {
+        SetFromAnswer(t, repliedAtMs);
         return;
     }
+    // The window that shows the attempt waits for the answer; the rest of the program goes on.
+    platform_.messages.Ask({ProgramTitle(),
+                            QStringLiteral("Time difference is greater than 5 minutes.") + QLatin1Char('\r') +
+                                QStringLiteral("Press OK to accept. If you are connected to") + QLatin1Char('\r') +
+                                QStringLiteral("network press Cancel to avoid potential connection") +
+                                QLatin1Char('\r') + QStringLiteral("problems."),
+                            MessageButtons::OkCancel, MessageIcon::Warning, MessageAnswer::Ok, parent()},
+                           [this, t, repliedAtMs](MessageAnswer answer) {
+                               if (answer == MessageAnswer::Cancel) // declined: the attempt ends, not achieved
+                                   End();
+                               else
+                                   SetFromAnswer(t, repliedAtMs);
+                           });
+}
+
+void SyncAttempt::SetFromAnswer(const QDateTime& t, qint64 repliedAtMs)
+{
+    SettingsValues& settings = state_.settings;
+    const ComputerClock& clock = platform_.clock;
     // The question may have been open a while: the server's time has moved on since the reply.
     const QDateTime serverNow = t.addMSecs(clock.SteadyMs() - repliedAtMs);
     std::optional<QString> notSet;
@@ -114,23 +131,14 @@ std::optional<QString> SyncAttempt::SetComputerClock(const QDateTime& moment)
     return notSet;
 }
 
-bool SyncAttempt::ChangeAccepted(const QDateTime& t) const
+bool SyncAttempt::ChangeToAsk(const QDateTime& t) const
 {
     const ComputerClock& clock = platform_.clock;
     // The computer clock's time of day is set; the internet clock moves the displayed date and time.
     const int d = state_.settings.AutoSync
         ? MinuteBoundaries(ClockNow(clock, state_.settings.InetMinOffset).value_or(clock.Now()), t)
         : MinuteBoundaries(clock.Now().time(), t.time());
-    if (d <= 5 && d >= -5)
-        return true;
-    const MessageAnswer answer =
-        platform_.messages.Show({ProgramTitle(),
-                                 QStringLiteral("Time difference is greater than 5 minutes.") + QLatin1Char('\r') +
-                                     QStringLiteral("Press OK to accept. If you are connected to") + QLatin1Char('\r') +
-                                     QStringLiteral("network press Cancel to avoid potential connection") +
-                                     QLatin1Char('\r') + QStringLiteral("problems."),
-                                 MessageButtons::OkCancel, MessageIcon::Warning, MessageAnswer::Ok});
-    return answer != MessageAnswer::Cancel;
+    return d > 5 || d < -5;
 }
 
 void SyncAttempt::TimeoutTick()

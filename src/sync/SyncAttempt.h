@@ -14,6 +14,7 @@ struct ProgramState;
 class SyncAttempt final : public QObject {
     Q_OBJECT
 public:
+    // parent: the window that shows the attempt, which the question about a large change holds.
     SyncAttempt(const Platform& platform, ProgramState& state, QObject* parent = nullptr);
 
     // Sends the request; automatic for the schedule and a change of the
@@ -44,11 +45,13 @@ private:
     void StartFailed(const QString& error);
     // No time came (timeout or a refused reply): an automatic attempt is postponed, the text reported.
     void EndFailed(QString text);
-    // t is the server's time when the reply came, repliedAtMs the steady clock then.
+    // t is the server's time when the reply came, repliedAtMs the steady clock then; a change
+    // of more than 5 minutes waits for the operator's word.
     void ApplyAnswer(const QDateTime& t, qint64 repliedAtMs);
-    // The operator's word on a change of more than 5 minutes (of the computer clock's time of day,
-    // or of the displayed clock in the internet-clock mode); true when there is none to ask.
-    bool ChangeAccepted(const QDateTime& t) const;
+    void SetFromAnswer(const QDateTime& t, qint64 repliedAtMs);
+    // A change of more than 5 minutes (of the computer clock's time of day, or of the
+    // displayed clock in the internet-clock mode): the operator is asked first.
+    bool ChangeToAsk(const QDateTime& t) const;
     // Sets the computer clock; a setting that took is recorded, so that its change notice is known as ours.
     std::optional<QString> SetComputerClock(const QDateTime& moment);
     void End();

@@ -1,12 +1,15 @@
 #include "logbook/LogFiles.h"
+#include "platform/dialogs/NoticeWindow.h"
 #include "platform/dialogs/QtDialogs.h"
 #include "support/TestEnvironment.h"
 #include "ui/alarms/frmAlarm.h"
 #include "ui/logbook/frmPrinterSetup.h"
+#include "ui/logbook/frmPrinting.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +27,12 @@ std::unique_ptr<QWidget> OpenWindows(TestEnvironment& env, const QString& which,
         auto dialog = std::make_unique<frmPrinterSetup>(env.recordingPrinter.Printers(), QString());
         dialog->show();
         return dialog;
+    }
+    if (which == "notices") {
+        auto notices = std::make_unique<NoticeWindow>(env.clock);
+        notices->Add({ProgramTitle(), QStringLiteral("Error saving the settings")});
+        notices->Add({ProgramTitle(), QStringLiteral("Error writing to the logbook")});
+        return notices;
     }
     Store(env, {{"Unit 7", "14:20", 1, 1, true, "00:15"}, {"Depot", "14:06"}});
     env.store.Write("General", "LogOn", "1");
@@ -62,6 +71,10 @@ std::unique_ptr<QWidget> OpenWindows(TestEnvironment& env, const QString& which,
     else if (which == "ringing") {
         env.clock.Set(QDateTime(QDate(2026, 2, 4), QTime(14, 6, 0, 300)));
         main->Tick();
+    } else if (which == "printing") {
+        auto printing = std::make_unique<frmPrinting>(QStringLiteral("Printing the logbook of today"), main.get());
+        printing->show();
+        return printing;
     }
     return nullptr;
 }
@@ -87,8 +100,9 @@ bool WalkDialog(const QString& which, const QStringList& read, QString& report)
     bool walked = false;
     QTimer::singleShot(0, [&] {
         walked = Walk(read, report);
-        if (QWidget* dialog = QApplication::activeModalWidget())
-            dialog->close();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+                dialog->reject();
     });
     QtDialogs dialogs;
     if (which == "font dialog")
@@ -147,6 +161,10 @@ private slots:
                                      << QStringList{"text:Font=DejaVu Sans", "text:Size=16", "named:Font list"};
         QTest::newRow("colour dialog") << "colour dialog" << QStringList{"named:Chosen color", "text:Red:=255"};
         QTest::newRow("print to file") << "print to file" << QStringList{"text:File name:=table.pdf"};
+        QTest::newRow("notices") << "notices"
+                                 << QStringList{"role:Veltrane - 2 notices=alert",
+                                                "description:Veltrane - 2 notices=Error writing to the logbook"};
+        QTest::newRow("printing") << "printing" << QStringList();
     }
 
     void everyControlHasANameOfItsOwn()

@@ -4,6 +4,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeSettingsControls.h"
 #include "support/MemorySettingsStore.h"
+#include "support/RecordingWavePlayer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "support/WaveFiles.h"
@@ -86,13 +87,14 @@ class TestSettings : public QObject {
     MemorySettingsStore store;
     ScriptedMessageBoxes messages;
     FakeClock clock{QDateTime(QDate(2026, 12, 18), QTime(15, 2, 52))};
+    RecordingWavePlayer player; // checks the sound file as the player would
     FakeControls controls;
     SettingsValues values;
     std::unique_ptr<QTemporaryDir> folder;
 
     void Load()
     {
-        SettingsLoader loader(store, messages, clock, controls);
+        SettingsLoader loader(store, messages, clock, controls, player);
         loader.LoadSettings(values);
         loader.LoadZone(values);
         loader.ReportUnreadable();
@@ -556,7 +558,7 @@ private slots:
         store.problems = storeProblems;
         for (const QString& entry : stored)
             store.Write(entry.section('/', 0, 0), entry.section('/', 1).section('=', 0, 0), entry.section('=', 1));
-        SettingsLoader loader(store, messages, clock, controls);
+        SettingsLoader loader(store, messages, clock, controls, player);
         loader.LoadSettings(values);
         loader.LoadZone(values);
         loader.AddUnreadable(alarmLines);
@@ -598,7 +600,7 @@ private slots:
             file.write(contents);
         }
         IniSettingsStore ini(path);
-        SettingsLoader loader(ini, messages, clock, controls);
+        SettingsLoader loader(ini, messages, clock, controls, player);
         loader.LoadSettings(values);
         loader.LoadZone(values);
         loader.ReportUnreadable();

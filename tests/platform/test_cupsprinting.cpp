@@ -210,6 +210,7 @@ private slots:
 
         AnswerPrinterSetup(SecondQueue, true);
         Click(window.get(), "cmdPrint");
+        QTRY_VERIFY(!panel->Printing()); // beside the beat
         QVERIFY(env.messages.Shown().isEmpty());
         QVERIFY(env.dialogs.asked.isEmpty()); // a queue asks for no file name
 
@@ -247,6 +248,7 @@ private slots:
         ClickPanel(window.get(), "Log");
         AnswerPrinterSetup(SecondQueue, true);
         Click(window.get(), "cmdPrint");
+        QTRY_VERIFY(!Control<LogbookPanel>(window.get(), "picLog")->Printing());
         const bool accepting = server_.Admin(QStringLiteral("cupsaccept"), SecondQueue);
         QCOMPARE(env.messages.Shown().size(), 1);
         QCOMPARE(env.messages.Shown().first().text,

@@ -181,6 +181,63 @@ private slots:
         QCOMPARE(document.Setting(PageSetting::Copies), std::optional<int>(2));
         QCOMPARE(document.Setting(PageSetting::PaperSize), std::nullopt);
     }
+
+    // However long the document, each page goes out once it is complete: the printer holds
+    // the page being printed, not the document.
+    void pagesGoOutAsTheyAreComplete()
+    {
+        RecordingPrinter printer;
+        QVERIFY(printer.PrintLine(QString())); // empty pages wait: they may be all there is
+        QVERIFY(printer.NewPage());
+        QVERIFY(printer.sending.pages.isEmpty());
+        QVERIFY(printer.PrintLine(QStringLiteral("page 2")));
+        QVERIFY(printer.NewPage());
+        QCOMPARE(printer.sending.pages.size(), 2); // the first text's page, and the empty one before it
+        QVERIFY(printer.PrintLine(QStringLiteral("page 3")));
+        QVERIFY(printer.NewPage());
+        QCOMPARE(printer.sending.pages.size(), 3);
+        QCOMPARE(printer.Page(), 4);
+        QVERIFY(printer.delivered.isEmpty());
+        QVERIFY(printer.PrintLine(QStringLiteral("page 4")));
+        QVERIFY(printer.EndDoc());
+        QCOMPARE(printer.delivered.size(), 1);
+        const QList<PrintedPage>& pages = printer.delivered[0].pages;
+        QCOMPARE(pages.size(), 4);
+        QCOMPARE(PrintedTexts(pages[0]), QStringList{""});
+        QCOMPARE(PrintedTexts(pages[3]), QStringList{"page 4"});
+    }
+
+    // A document dropped half sent is dropped at the printer too.
+    void killDocDropsWhatHasGoneOut()
+    {
+        RecordingPrinter printer;
+        QVERIFY(printer.PrintLine(QStringLiteral("page 1")));
+        QVERIFY(printer.NewPage());
+        QCOMPARE(printer.sending.pages.size(), 1);
+        printer.KillDoc();
+        QCOMPARE(printer.aborted, 1);
+        QVERIFY(printer.sending.pages.isEmpty());
+        QVERIFY(printer.EndDoc());
+        QVERIFY(printer.delivered.isEmpty());
+    }
+
+    // Given up when it was about to go out: the rest is dropped as it comes, and nothing is sent.
+    void aWithdrawnDocumentPrintsNothing()
+    {
+        RecordingPrinter printer;
+        printer.withdraw = true;
+        QVERIFY(printer.PrintLine(QStringLiteral("page 1")));
+        QVERIFY(!printer.Withdrawn());
+        QVERIFY(printer.NewPage());
+        QVERIFY(printer.Withdrawn());
+        QVERIFY(printer.PrintLine(QStringLiteral("page 2")));
+        QVERIFY(printer.NewPage());
+        QCOMPARE(printer.Page(), 3);
+        QVERIFY(printer.EndDoc());
+        QVERIFY(!printer.Withdrawn());
+        QVERIFY(printer.delivered.isEmpty());
+        QVERIFY(printer.sending.pages.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestPrinter)

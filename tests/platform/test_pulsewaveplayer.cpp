@@ -9,8 +9,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 Q_DECLARE_METATYPE(WaveLayout)
 
@@ -129,6 +131,28 @@ private:
     QByteArray recorded_;
 };
 
+// A channel whose outcomes are kept, as a ringing window shows them.
+struct Listened {
+    explicit Listened(PulseWavePlayer& player)
+        : channel(player.OpenChannel([this](const QString& problem) { told << problem; }))
+    {
+    }
+    // Plays the file and waits for what came of it; nothing when nothing was told.
+    std::optional<QString> Play(const QString& file)
+    {
+        const qsizetype before = told.size();
+        channel->Play(file);
+        if (!QTest::qWaitFor([&] { return told.size() > before; }, 5000))
+            return std::nullopt;
+        return told.last();
+    }
+
+    QStringList told;
+    std::unique_ptr<WaveChannel> channel;
+};
+
+const std::optional<QString> Started = QString();
+
 } // namespace
 
 class TestPulseWavePlayer : public QObject {
@@ -174,11 +198,11 @@ private slots:
         QFETCH(WaveLayout, layout);
         const QString path = Write(QStringLiteral("kind.wav"), WaveBytes(layout, layout.sampleRate * 10));
         PulseWavePlayer player;
-        const std::unique_ptr<WaveChannel> channel = player.OpenChannel();
-        QTRY_COMPARE(channel->Play(path), QString()); // once connected
+        Listened channel(player);
+        QTRY_COMPARE(channel.Play(path), Started); // once connected
         server_->Mark();
         QTRY_VERIFY_WITH_TIMEOUT(server_->HeardSinceMark(), 5000);
-        channel->Stop();
+        channel.channel->Stop();
         server_->Mark();
         QTRY_VERIFY_WITH_TIMEOUT(server_->QuietLately(), 2000);
     }
@@ -188,24 +212,24 @@ private slots:
     {
         const QString path = Write(QStringLiteral("notes.wav"), "just words");
         PulseWavePlayer player;
-        const std::unique_ptr<WaveChannel> channel = player.OpenChannel();
-        QCOMPARE(channel->Play(path), QStringLiteral("notes.wav: not a wave file"));
+        Listened channel(player);
+        QCOMPARE(channel.Play(path), std::optional<QString>(QStringLiteral("notes.wav: not a wave file")));
     }
 
-    // A server without an output turns the sound down: the next beat says so.
+    // A server without an output turns the sound down: the window is told so as it happens.
     void aServerWithoutOutputSaysSo()
     {
         const QString path = Write(QStringLiteral("tone.wav"), WaveBytes({}, 22050 * 10));
         PulseWavePlayer player;
-        const std::unique_ptr<WaveChannel> channel = player.OpenChannel();
-        QTRY_COMPARE(channel->Play(path), QString());
+        Listened channel(player);
+        QTRY_COMPARE(channel.Play(path), Started);
         QVERIFY(server_->Control({"unload-module", "module-null-sink"}));
-        // Beats as a ringing window plays them, so that each stream has its answer before the next.
-        QString said;
+        // Beats as a ringing window plays them.
         QTimer beat;
-        connect(&beat, &QTimer::timeout, this, [&] { said = channel->Play(path); });
+        connect(&beat, &QTimer::timeout, this, [&] { channel.channel->Play(path); });
         beat.start(500);
-        QTRY_COMPARE_WITH_TIMEOUT(said, QStringLiteral("the sound server refused the sound: No such entity"), 5000);
+        const QString refused = QStringLiteral("the sound server refused the sound: No such entity");
+        QTRY_VERIFY_WITH_TIMEOUT(channel.told.contains(refused), 5000);
         beat.stop();
         QVERIFY(server_->Control({"load-module", "module-null-sink", "sink_name=test"}));
         server_->Kill(); // the recording went with the sink
@@ -217,14 +241,65 @@ private slots:
     {
         const QString path = Write(QStringLiteral("tone.wav"), WaveBytes({}, 22050 * 10));
         PulseWavePlayer player;
-        const std::unique_ptr<WaveChannel> channel = player.OpenChannel();
-        QTRY_COMPARE(channel->Play(path), QString());
+        Listened channel(player);
+        QTRY_COMPARE(channel.Play(path), Started);
         server_->Kill();
-        QTRY_VERIFY(channel->Play(path).startsWith(QStringLiteral("no sound server (")));
+        QTRY_VERIFY(channel.Play(path).value_or(QString()).startsWith(QStringLiteral("no sound server (")));
         QVERIFY(!server_->Start());
-        QTRY_COMPARE_WITH_TIMEOUT(channel->Play(path), QString(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(channel.Play(path), Started, 5000);
         server_->Mark();
         QTRY_VERIFY_WITH_TIMEOUT(server_->HeardSinceMark(), 5000);
+    }
+
+    // Thirty windows ringing with one sound hold it once; a file changed since is read anew.
+    void oneCopyOfASoundForEveryWindow()
+    {
+        const QString path = Write(QStringLiteral("bell.wav"), WaveBytes({}, 22050 * 3));
+        PulseWavePlayer player;
+        std::vector<std::unique_ptr<Listened>> windows;
+        for (int i = 0; i < 30; ++i)
+            windows.push_back(std::make_unique<Listened>(player));
+        QTRY_COMPARE(windows.front()->Play(path), Started);
+        for (const auto& window : windows)
+            window->channel->Play(path);
+        QTRY_VERIFY(std::all_of(windows.begin(), windows.end(), [](const auto& w) { return w->told.size() >= 1; }));
+        const auto held = [&] {
+            std::shared_ptr<const WaveSound> sound;
+            bool read = false;
+            player.OnReadingThread([&] {
+                sound = player.SoundOf(path);
+                read = true;
+            });
+            if (!QTest::qWaitFor([&] { return read; }, 5000))
+                return std::shared_ptr<const WaveSound>();
+            return sound;
+        };
+        const std::shared_ptr<const WaveSound> sound = held();
+        QCOMPARE(held().get(), sound.get());
+        QVERIFY2(sound.use_count() >= 31, qPrintable(QString::number(sound.use_count()))); // the windows and this
+        WriteTestFile(path, WaveBytes({}, 22050 * 2));
+        QVERIFY(held().get() != sound.get());
+    }
+
+    // A chosen file is checked beside the asking thread; the answer comes back to it, if it is still there.
+    void aCheckComesBackToTheWindowThatAsked()
+    {
+        const QString good = Write(QStringLiteral("good.wav"), WaveBytes({}, 2205));
+        const QString bad = Write(QStringLiteral("bad.wav"), "just words");
+        PulseWavePlayer player;
+        QObject window;
+        QStringList checked;
+        for (const QString& file : {good, bad})
+            player.Check(file, &window, [&](const QString& problem) { checked << problem; });
+        QTRY_COMPARE(checked, (QStringList{QString(), QStringLiteral("not a wave file")}));
+        bool toldGone = false;
+        {
+            QObject closed;
+            player.Check(good, &closed, [&](const QString&) { toldGone = true; });
+        }
+        player.Check(good, &window, [&](const QString&) { checked << QStringLiteral("last"); });
+        QTRY_COMPARE(checked.size(), 3);
+        QVERIFY(!toldGone);
     }
 };
 

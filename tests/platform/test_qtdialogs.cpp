@@ -1,6 +1,7 @@
 #include "platform/dialogs/QtDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QTest>
@@ -12,7 +13,7 @@ namespace {
 void PressInNextDialog(Qt::Key key)
 {
     QTimer::singleShot(10, [key] {
-        QWidget* dialog = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeWindow());
         if (!dialog) {
             PressInNextDialog(key);
             return;
@@ -68,10 +69,12 @@ private slots:
         QtDialogs dialogs;
         bool onTop = false;
         QTimer::singleShot(10, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-            dialog->reject();
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) {
+                    onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                    dialog->reject();
+                }
+            }
         });
         QVERIFY(!dialogs.SaveFile(QStringLiteral("Print to file"), QStringLiteral("PDF Files (*.pdf)|*.pdf"),
                                   QStringLiteral("Veltrane.pdf")));

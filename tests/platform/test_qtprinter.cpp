@@ -109,6 +109,25 @@ private slots:
         QGuiApplication::restoreOverrideCursor();
     }
 
+    // Pages are written to the file as they are complete; a document given up half-way leaves no file.
+    void aFileGoesPageByPageAndAnAbandonedOneGoes()
+    {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("out.pdf"));
+        ScriptedDialogs dialogs;
+        dialogs.answers << pdf;
+        QtPrinter printer(dialogs);
+        QVERIFY(printer.PrintLine(QStringLiteral("page 1")));
+        QVERIFY(!QFileInfo::exists(pdf));
+        QVERIFY(printer.NewPage());
+        QCOMPARE(dialogs.asked.size(), 1);
+        QVERIFY(QFileInfo::exists(pdf));
+        QVERIFY(printer.PrintLine(QStringLiteral("page 2")));
+        QVERIFY(printer.NewPage());
+        printer.KillDoc();
+        QVERIFY(!QFileInfo::exists(pdf));
+    }
+
     void fileThatCannotBeWritten_data()
     {
         QTest::addColumn<QString>("kind");

@@ -185,7 +185,7 @@ private slots:
         QFile::remove(settingsFolder);
     }
 
-    void aCopyIsKeptWhereNoEarlierCopyWaits()
+    void aCopyTakenBackWhileTheFileCannotBeWrittenIsKeptAgain()
     {
         const QString settingsFolder = QFileInfo(Path()).absolutePath();
         WriteFile(folder.filePath(QStringLiteral("plain")), "");
@@ -204,28 +204,31 @@ private slots:
             QCOMPARE(Mode(QFileInfo(rescue.first()).absolutePath()), mode_t(0700));
         }
         {
-            // The next run cannot write the settings either: the copy stays, and its own goes beside it.
+            // The next run cannot write the settings either: it goes on from the copy, and its
+            // end keeps it again in the same place, with what this run changed.
             IniSettingsStore store(Path(), rescue);
             QVERIFY(store.RescuedCopy());
             QCOMPARE(store.RescuedCopy()->path, rescue.first());
-            QVERIFY(!store.TakeBackRescuedCopy(error));
+            QVERIFY(store.TakeBackRescuedCopy(error));
             QCOMPARE(error, QStringLiteral("Not a directory (%1)").arg(settingsFolder));
-            store.Write("General", "Zone", "5");
+            QCOMPARE(store.Read("General", "Zone", ""), QStringLiteral("4"));
+            store.Write("General", "Units", "2");
             QVERIFY(!store.Flush());
-            QCOMPARE(store.KeepRescueCopy(), rescue.last());
-            QVERIFY(store.KeepRescueCopy().isEmpty()); // no third place
+            QCOMPARE(store.KeepRescueCopy(), rescue.first());
         }
-        QCOMPARE(ReadFile(rescue.first()), QByteArray("[General]\nZone=4\n"));
-        QCOMPARE(ReadFile(rescue.last()), QByteArray("[General]\nZone=5\n"));
+        QCOMPARE(ReadFile(rescue.first()), QByteArray("[General]\nZone=4\nUnits=2\n"));
+        QVERIFY(!QFileInfo::exists(rescue.last()));
 
-        // Room again: the older copy comes back first, then the newer one.
+        // Room again: the copy comes back whole, reaches the file and goes.
         QVERIFY(QFile::remove(settingsFolder));
-        for (const char* zone : {"4", "5"}) {
+        {
             IniSettingsStore store(Path(), rescue);
             QVERIFY(store.TakeBackRescuedCopy(error));
-            QCOMPARE(store.Read("General", "Zone", ""), QLatin1String(zone));
-            QCOMPARE(IniSettingsStore(Path()).Read("General", "Zone", ""), QLatin1String(zone));
+            QCOMPARE(error, QString());
+            QCOMPARE(store.Read("General", "Units", ""), QStringLiteral("2"));
         }
+        QCOMPARE(IniSettingsStore(Path()).Read("General", "Zone", ""), QStringLiteral("4"));
+        QCOMPARE(IniSettingsStore(Path()).Read("General", "Units", ""), QStringLiteral("2"));
         QVERIFY(!IniSettingsStore(Path(), rescue).RescuedCopy());
     }
 

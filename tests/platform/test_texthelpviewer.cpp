@@ -41,7 +41,7 @@ private slots:
                 file.write(QByteArray(1024 * 1024, ' '));
         }
         TextHelpViewer viewer;
-        viewer.ShowContents(help); // never waits on the pipe, never lays out a huge file
+        viewer.ShowContents(help); // never waits on the pipe or for the file
         auto* window = qobject_cast<QTextBrowser*>([] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == QLatin1String("HelpViewer"))
@@ -49,10 +49,36 @@ private slots:
             return static_cast<QWidget*>(nullptr);
         }());
         QVERIFY(window);
+        QTRY_VERIFY2(window->toPlainText().contains(shown), qPrintable(window->toPlainText())); // read beside the beat
         const QString text = window->toPlainText();
-        QVERIFY2(text.contains(shown), qPrintable(text));
         if (kind != "help")
             QVERIFY(text.contains(help));
+    }
+
+    // Asked again, the window comes forward with the help read anew.
+    void shownAgainTheHelpIsReadAgain()
+    {
+        QTemporaryDir folder;
+        const QString help = folder.filePath("Veltrane.HLP");
+        const auto write = [&](const QByteArray& html) {
+            QFile file(help);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(html);
+        };
+        write("<h1>First edition</h1>");
+        TextHelpViewer viewer;
+        viewer.ShowContents(help);
+        QTextBrowser* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HelpViewer"))
+                window = qobject_cast<QTextBrowser*>(w);
+        QVERIFY(window);
+        QTRY_VERIFY(window->toPlainText().contains("First edition"));
+        write("<h1>Second edition</h1>");
+        viewer.ShowContents(help);
+        QTRY_VERIFY(window->toPlainText().contains("Second edition"));
+        viewer.ShowContents(help);
+        QTRY_VERIFY(window->toPlainText().contains("Second edition"));
     }
 };
 

@@ -53,7 +53,6 @@ private slots:
         QFETCH(SampleEncoding, encoding);
         const WaveLayout layout{tag, channels, rate, bits, extensible};
         const QString path = Write(QStringLiteral("kind.wav"), WaveBytes(layout, rate / 2));
-        QCOMPARE(WaveFileProblem(path), QString());
         const WaveSound sound = ReadWaveFile(path);
         QCOMPARE(sound.problem, QString());
         QCOMPARE(sound.format.encoding, encoding);
@@ -75,6 +74,26 @@ private slots:
         bytes += QByteArray("fact\x04\x00\x00\x00\x64\x00\x00\x00", 12);
         bytes += plain.mid(36);
         const WaveSound sound = ReadWaveFile(Write(QStringLiteral("chunks.wav"), bytes));
+        QCOMPARE(sound.problem, QString());
+        QVERIFY(sound.samples == WaveSamples({}, 100));
+    }
+
+    // Many empty chunks, and an odd one, before the format and between it and the sound: every
+    // header is found, however the chunks fall across the pieces the file is read in.
+    void manySmallChunksAreWalked()
+    {
+        const QByteArray plain = WaveBytes({}, 100);
+        QByteArray bytes = plain.left(12);
+        for (int i = 0; i < 30000; ++i)
+            bytes += QByteArray("JUNK\x00\x00\x00\x00", 8);
+        bytes += QByteArray("LIST\x03\x00\x00\x00"
+                            "abc\x00",
+                            12);
+        bytes += plain.mid(12, 24); // fmt
+        for (int i = 0; i < 30000; ++i)
+            bytes += QByteArray("JUNK\x00\x00\x00\x00", 8);
+        bytes += plain.mid(36);
+        const WaveSound sound = ReadWaveFile(Write(QStringLiteral("junk.wav"), bytes));
         QCOMPARE(sound.problem, QString());
         QVERIFY(sound.samples == WaveSamples({}, 100));
     }
@@ -123,7 +142,6 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, problem);
         const QString path = Write(QStringLiteral("bad.wav"), bytes);
-        QCOMPARE(WaveFileProblem(path), problem);
         const WaveSound sound = ReadWaveFile(path);
         QCOMPARE(sound.problem, problem);
         QVERIFY(sound.samples.isEmpty());
@@ -147,7 +165,6 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, problem);
-        QCOMPARE(WaveFileProblem(path), problem);
         QCOMPARE(ReadWaveFile(path).problem, problem);
     }
 
@@ -157,7 +174,6 @@ private slots:
         const QString path = Write(QStringLiteral("huge.wav"), WaveBytes({}, 0));
         QVERIFY(::truncate(path.toLocal8Bit().constData(), 2'000'000'044) == 0);
         const QString problem = QStringLiteral("the file is 2 GB; an alarm sound may be 250 MB at most");
-        QCOMPARE(WaveFileProblem(path), problem);
         QCOMPARE(ReadWaveFile(path).problem, problem);
     }
 };

@@ -8,10 +8,11 @@
 #            SIGTERM then ends the program in order within a second: the
 #            question goes, "EX" is logged and the settings are saved.
 #  notices   a missing sound file, lines of the settings file that cannot be
-#            read and a logbook that cannot be opened: each notice opens above
-#            the splash and every other window of the program (read from the
-#            window manager's stacking order) and has the focus; a SIGTERM
-#            while the third is open ends the program in order within a second.
+#            read and a logbook that cannot be opened: the three gather in one
+#            notice window above the splash and every other window of the
+#            program (read from the window manager's stacking order), which
+#            leaves the focus where it was; a SIGTERM while it is open ends the
+#            program in order within a second.
 #  handmade  a hand-edited file with a stray quote in alarm 1's message and two
 #            more alarms, ended by SIGTERM within a second, keeps the lines of
 #            alarms 2 and 3 exactly as they were written.
@@ -33,72 +34,26 @@ source "$SMOKE_INNER_LIB"
 pid=""
 trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true' EXIT
 
-openbox &
-for ((i = 0; i < 100; i++)); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+source "$SMOKE_INNER_LIB"
+start_openbox || fail "openbox did not start"
 
-alive() {
-  local stat
-  stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
-  stat=${stat##*) }
-  [ "${stat%% *}" != Z ]
-}
-
-# The program's windows the window manager holds, bottom to top.
-our_windows() {
-  local id
-  for id in $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -o '0x[0-9a-f]*'); do
-    xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $pid\$" && echo "$id"
-  done
-  return 0
-}
-
-title() { xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'; }
 is_box() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; }
 is_splash() { xwininfo -id "$1" 2>/dev/null | grep -q 'geometry 360x180'; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-active() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '{ print $NF }'; }
-
-# A box of ours, not one of those named in $1, that is shown; none: empty.
-new_box() {
-  local id
-  for id in $(our_windows); do
-    case " $1 " in *" $id "*) continue ;; esac
-    is_box "$id" && viewable "$id" && { echo "$id"; return 0; }
-  done
-  return 0
-}
-
-# Polls up to $1 tenths of a second for a shown window of ours titled $2.
-wait_for_title() {
-  local i id
-  for ((i = 0; i < $1; i++)); do
-    for id in $(our_windows); do
-      [[ "$(title "$id")" == $2 ]] && viewable "$id" && { echo "$id"; return 0; }
-    done
-    alive || return 2
-    sleep 0.1
-  done
-  return 1
-}
 
 # Checks that the box $1 is the top one of the program's windows, above the
-# splash if that is still shown, and that it has the focus.
+# splash if that is still shown, and that it has the focus (unless $3 is "any").
 check_on_top() {
   local i windows top
   for ((i = 0; i < 30; i++)); do
     windows=$(our_windows)
     top=$(tail -n 1 <<<"$windows")
-    [ "$top" = "$1" ] && [ "$(active)" = "$1" ] && return 0
+    [ "$top" = "$1" ] && { [ "${3:-}" = any ] || [ "$(active)" = "$1" ]; } && return 0
     sleep 0.1
   done
   for id in $windows; do
     echo "  $id \"$(title "$id")\"$(is_splash "$id" && echo ' (splash)')$(viewable "$id" && echo ' shown')" >&2
   done
-  fail "$2: the box $1 is not the top window of the program with the focus (active: $(active))"
+  fail "$2: the box $1 is not the top window of the program, or has not the focus (active: $(active))"
 }
 
 # SIGTERM, then the program must be gone within a second with status 0.
@@ -184,22 +139,12 @@ for ((i = 0; i < 50; i++)); do
   sleep 0.1
 done
 [ "$(title "$(active)")" = xlogo ] || fail "notices: the other window did not take the focus"
-seen=""
-for n in 1 2 3; do
-  box=""
-  for ((i = 0; i < 100; i++)); do
-    box=$(new_box "$seen")
-    [ -z "$box" ] || break
-    alive || fail "notices: the program ended before notice $n"
-    sleep 0.1
-  done
-  [ -n "$box" ] || fail "notices: notice $n did not open (windows: $(our_windows | tr '\n' ' '))"
-  check_on_top "$box" "notices: notice $n"
-  echo "notices: notice $n is the program's top window, above the splash, with the focus"
-  seen="$seen $box"
-  [ "$n" -eq 3 ] || "$END_CLOSE_WINDOW" "$box"
-done
-term_within_a_second "notices: SIGTERM with notice 3 open"
+box=$(wait_for_title 100 'Veltrane - 3 notices') || fail "notices: the three notices did not gather in one window"
+is_box "$box" || fail "notices: the notice window is no box to the window manager"
+check_on_top "$box" "notices" any
+[ "$(active)" != "$box" ] || fail "notices: the notices took the keyboard"
+echo "notices: the three notices are in one window, the program's top one, above the splash, without the keyboard"
+term_within_a_second "notices: SIGTERM with the notices open"
 kill "$other"
 has_lines "$ini" '[Font]' 'this line is not understood' '[Sun' 'Message 1=Unit 7'
 echo "notices: SIGTERM with a notice open ended in order within a second"

@@ -43,23 +43,18 @@ trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true' EXIT
 source "$SMOKE_INNER_LIB"
 
 ringing='" ":.*[[:space:]]330x[0-9]+[+-]'
-# A start-up notice: a box titled "Veltrane", not the splash (360x180) nor Qt's own hidden window.
-notice='^ *(0x[0-9a-f]+) "Veltrane": \("veltrane" "Veltrane"\) +[0-9]+x[0-9]+'
-notices=0
-for ((i = 0; i < 150; i++)); do
-  xwininfo -root -tree 2>/dev/null | grep -q '"Veltrane --' && break
-  box=$(xwininfo -root -tree 2>/dev/null | grep -E -- "$notice" | grep -v ' 360x180+' | awk '{ print $1; exit }' || true)
-  if [ -n "$box" ]; then
-    # Read and answered, as a person does: OK.
-    xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
-    sleep 0.3
-    notices=$((notices + 1))
-  fi
-  kill -0 "$pid" 2>/dev/null || fail "the program ended"
-  sleep 0.1
-done
-wait_for_window 10 '"Veltrane --' || fail "no main window within 15 s"
-[ -z "${SMOKE_NOTICE:-}" ] || [ "$notices" -gt 0 ] || fail "no notice"
+# A start-up notice: the notice window, titled "Veltrane" (or "Veltrane - 2 notices"), not the
+# splash (360x180) nor Qt's own hidden window. It holds nothing, so it is looked for once
+# the main window is up.
+notice='^ *(0x[0-9a-f]+) "Veltrane( - [0-9]+ notices)?": \("veltrane" "Veltrane"\) +[0-9]+x[0-9]+'
+wait_for_window 150 '"Veltrane --' || fail "no main window within 15 s"
+if [ -n "${SMOKE_NOTICE:-}" ]; then
+  for ((i = 0; i < 50; i++)); do
+    xwininfo -root -tree 2>/dev/null | grep -E -- "$notice" | grep -vq ' 360x180+' && break
+    sleep 0.1
+  done
+  xwininfo -root -tree 2>/dev/null | grep -E -- "$notice" | grep -vq ' 360x180+' || fail "no notice"
+fi
 if [ "${SMOKE_RINGS:-0}" = 1 ]; then
   wait_for_window 50 "$ringing" || fail "nothing rings"
 else

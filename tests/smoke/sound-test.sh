@@ -167,15 +167,15 @@ if [ "$SMOKE_RUN" = urgent ] || [ "$SMOKE_RUN" = without ]; then
   cd "$HOME"
   "$SMOKE_PROGRAM" &
   pid=$!
-  # A start-up notice is read and answered, as a person does: OK.
+  # A start-up notice holds nothing: it is looked for until the alarm rings and a
+  # few seconds after, since the sound files are checked beside the window thread.
+  rang=""
   for ((i = 0; i < 150; i++)); do
-    xwininfo -root -tree 2>/dev/null | grep -Eq '" ":.*[[:space:]]330x[0-9]+[+-]' && break
-    box=$(xwininfo -root -tree 2>/dev/null | grep -E '"Veltrane": \("veltrane" "Veltrane"\)' |
+    xwininfo -root -tree 2>/dev/null | grep -Eq '" ":.*[[:space:]]330x[0-9]+[+-]' && rang=${rang:-$i}
+    box=$(xwininfo -root -tree 2>/dev/null | grep -E '"Veltrane( - [0-9]+ notices)?": \("veltrane" "Veltrane"\)' |
       grep -v ' 360x180+' | awk '{ print $1; exit }' || true)
-    if [ -n "$box" ]; then
-      echo "$box" >>"$w/$SMOKE_RUN.notices"
-      xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
-    fi
+    [ -z "$box" ] || echo "$box" >>"$w/$SMOKE_RUN.notices"
+    [ -n "$rang" ] && [ "$i" -ge $((rang + 30)) ] && break
     kill -0 "$pid" 2>/dev/null || fail "$SMOKE_RUN: the program ended"
     sleep 0.1
   done

@@ -7,8 +7,8 @@
 # Starts a copy of the run folder in a virtual X display with openbox with private XDG
 # folders, Zone Central and "As the computer", its clock moved by libfaketime
 # to 20 March 2026, when Central is on daylight time and Berlin not yet. On a
-# computer in Europe/Berlin a notice opens at start-up and, once answered, the
-# caption says "[Daylight Time]"; in America/Chicago the same settings open no
+# computer in Europe/Berlin a notice opens at start-up and the caption says
+# "[Daylight Time]"; in America/Chicago the same settings open no
 # notice. The computer's own clock is never touched.
 set -euo pipefail
 
@@ -86,14 +86,15 @@ for ((i = 0; i < 100; i++)); do
 done
 [ -n "$notice" ] || fail "Europe/Berlin: no notice at start-up"
 echo "Europe/Berlin: a notice opened at start-up"
-xdotool windowactivate --sync "$notice" key Return
 for ((i = 0; i < 100; i++)); do
   [[ "$(titles)" == *"$caption"* ]] && break
   sleep 0.1
 done
 [[ "$(titles)" == *"$caption"* ]] ||
   fail "Europe/Berlin: the caption is not Central's daylight time: $(titles | grep -o '"Veltrane --[^"]*"' || true)"
-[ -z "$(box)" ] || fail "Europe/Berlin: a second box opened"
+# The notice holds nothing and stays until read; it is the only one (not "Veltrane - 2 notices").
+[ "$(box)" = "$notice" ] || fail "Europe/Berlin: another box opened"
+[ "$(title "$notice")" = Veltrane ] || fail "Europe/Berlin: more than the zone's notice: $(title "$notice")"
 echo "Europe/Berlin: Central's daylight time, not Berlin's standard time"
 end Europe/Berlin
 

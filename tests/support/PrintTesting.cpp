@@ -55,7 +55,10 @@ QStringList PrintedTexts(const PrintedPage& page)
 void AnswerPrinterSetup(std::function<void(frmPrinterSetup&)> answer)
 {
     QTimer::singleShot(0, qApp, [answer = std::move(answer)] {
-        auto* dialog = qobject_cast<frmPrinterSetup*>(QApplication::activeModalWidget());
+        frmPrinterSetup* dialog = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<frmPrinterSetup*>(window); shown && shown->isVisible())
+                dialog = shown;
         if (!dialog)
             qFatal("the printer selection is not shown");
         answer(*dialog);

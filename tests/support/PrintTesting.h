@@ -18,7 +18,7 @@ QString PdfPageSize(const QString& pdfFile);
 // The texts of a printed page's lines, tabs and all.
 QStringList PrintedTexts(const PrintedPage& page);
 
-// Answers the printer selection that the next step shows modally.
+// Answers the printer selection that the next step shows and waits for.
 void AnswerPrinterSetup(std::function<void(frmPrinterSetup&)> answer);
 // Chooses the printer of this device name (none when empty) and leaves with OK or Cancel.
 void AnswerPrinterSetup(const QString& deviceName, bool ok);

@@ -1,5 +1,7 @@
 #include "support/RecordingPrinter.h"
 
+#include <utility>
+
 RecordingPrinter::RecordingPrinter()
     : printers{
           {QStringLiteral("Front Desk"), QStringLiteral("Generic PostScript Printer"), QStringLiteral("Dispatch room")},
@@ -8,12 +10,33 @@ RecordingPrinter::RecordingPrinter()
 {
 }
 
-std::optional<PrintFailure> RecordingPrinter::Deliver(const PrintedDocument& document)
+DeliveryStart RecordingPrinter::BeginDelivery(const PrintedDocument& settings)
 {
     if (whileDelivering)
         whileDelivering();
+    if (withdraw)
+        return {std::nullopt, true};
+    sending = settings;
+    return {};
+}
+
+std::optional<PrintFailure> RecordingPrinter::DeliverPage(const PrintedPage& page)
+{
+    sending.pages.append(page);
+    return std::nullopt;
+}
+
+std::optional<PrintFailure> RecordingPrinter::EndDelivery()
+{
+    const PrintedDocument sent = std::exchange(sending, {});
     if (deliveryFailure)
         return deliveryFailure;
-    delivered.append(document);
+    delivered.append(sent);
     return std::nullopt;
+}
+
+void RecordingPrinter::AbortDelivery()
+{
+    sending = {};
+    ++aborted;
 }

@@ -1,31 +1,40 @@
 #pragma once
 
+#include "platform/sound/WaveFile.h"
 #include "platform/sound/WavePlayer.h"
 
 #include <QHash>
 #include <QStringList>
 
-// Test double: records the files each channel is asked to play and its stops.
-// A file named in `problems` does not play, for that reason.
+// Test double: records the files each channel is asked to play and its stops,
+// and tells the outcome of each play and check before it returns. A file named
+// in `problems` does not play, for that reason (the sound server's, say); a file
+// checked is read as the player would read it.
 class RecordingWavePlayer final : public WavePlayer {
 public:
-    std::unique_ptr<WaveChannel> OpenChannel() override
+    std::unique_ptr<WaveChannel> OpenChannel(SoundOutcome outcome) override
     {
         ++opened;
-        return std::make_unique<Channel>(*this);
+        return std::make_unique<Channel>(*this, std::move(outcome));
+    }
+    void Check(const QString& file, const QObject*, SoundOutcome checked) override
+    {
+        checkedFiles << file;
+        checked(ReadWaveFile(file).problem);
     }
 
-    QStringList played; // every channel's files, in order
-    int opened = 0;     // channels opened
-    int playing = 0;    // channels between a Play and their stop or end
+    QStringList played;       // every channel's files, in order
+    QStringList checkedFiles; // every file checked, in order
+    int opened = 0;           // channels opened
+    int playing = 0;          // channels between a Play and their stop or end
     QHash<QString, QString> problems;
 
 private:
     class Channel final : public WaveChannel {
     public:
-        explicit Channel(RecordingWavePlayer& player) : player_(player) {}
+        Channel(RecordingWavePlayer& player, SoundOutcome outcome) : player_(player), outcome_(std::move(outcome)) {}
         ~Channel() override { Stop(); }
-        QString Play(const QString& file) override
+        void Play(const QString& file) override
         {
             player_.played << file;
             Stop();
@@ -34,7 +43,7 @@ private:
                 ++player_.playing;
                 active_ = true;
             }
-            return problem;
+            outcome_(problem);
         }
         void Stop() override
         {
@@ -45,6 +54,7 @@ private:
 
     private:
         RecordingWavePlayer& player_;
+        SoundOutcome outcome_;
         bool active_ = false;
     };
 };

@@ -1,10 +1,10 @@
 #include "support/ScriptedMessageBoxes.h"
 
-MessageAnswer ScriptedMessageBoxes::Show(const MessageBoxRequest& request)
+bool ScriptedMessageBoxes::Record(const MessageBoxRequest& request)
 {
     if (ending_) {
         toStandardError_.append(request);
-        return EscapeAnswer(request.buttons);
+        return false;
     }
     shown_.append(request);
     if (whileOpen && !insideWhileOpen_) { // a box opened meanwhile does not start it again
@@ -12,9 +12,23 @@ MessageAnswer ScriptedMessageBoxes::Show(const MessageBoxRequest& request)
         whileOpen();
         insideWhileOpen_ = false;
     }
-    if (ending_)
-        return EscapeAnswer(request.buttons);
-    return answers_.isEmpty() ? request.defaultButton : answers_.takeFirst();
+    return true;
+}
+
+void ScriptedMessageBoxes::Ask(const MessageBoxRequest& request, Answered answered)
+{
+    const bool shown = Record(request);
+    MessageAnswer answer = EscapeAnswer(request.buttons);
+    if (shown && !ending_)
+        answer = answers_.isEmpty() ? request.defaultButton : answers_.takeFirst();
+    if (answered)
+        answered(answer);
+}
+
+void ScriptedMessageBoxes::Tell(const MessageBoxRequest& request)
+{
+    if (Record(request))
+        ++notices_;
 }
 
 void ScriptedMessageBoxes::DismissAllForEnd() { ending_ = true; }

@@ -1,3 +1,4 @@
+#include "platform/dialogs/QtMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "ui/alarms/RingingWindows.h"
 #include "ui/alarms/frmAlarm.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -39,6 +41,24 @@ QStringList Recorded(const TestEnvironment& env)
         windows << text;
     }
     return windows;
+}
+
+// The test's adapters with the real message boxes in place of the scripted ones.
+Platform WithBoxes(TestEnvironment& env, MessageBoxes& boxes)
+{
+    const Platform p = env.MakePlatform();
+    return Platform{p.store,       p.clock,       boxes,           p.dialogs,        p.help,
+                    p.player,      p.startup,     p.programFolder, p.logbookFolder,  p.scratchFolder,
+                    p.launcher,    p.clockSetter, p.dialUp,        p.timeClient,     p.printer,
+                    p.lastRunning, p.journal,     p.ringing,       p.waitingEntries, p.notifications};
+}
+
+QMessageBox* OpenBox()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+            return box;
+    return nullptr;
 }
 
 } // namespace
@@ -332,10 +352,12 @@ private slots:
         env.store.Write("Alarms", "AudioPath 1", audioPath);
         auto window = StartLoggedAt(env, QTime(8, 59, 50));
         TickAt(env, *window, QTime(9, 0, 0, 300));
+        const QStringList once = played.isEmpty() ? QStringList() : QStringList{played};
+        QCOMPARE(env.player.played, once); // heard as the window opens
         auto* bar = Control<QStatusBar>(window.get(), "stsBar");
         QVERIFY(!bar->autoFillBackground());
         QTRY_VERIFY_WITH_TIMEOUT(bar->autoFillBackground(), 8000); // the main window flashes
-        QCOMPARE(env.player.played, played.isEmpty() ? QStringList() : QStringList{played});
+        QCOMPARE(env.player.played, once + once);
 
         Click(AlarmWindows(window.get()).first(), "cmdStop");
         QVERIFY(!bar->autoFillBackground()); // back to normal once answered
@@ -349,7 +371,8 @@ private slots:
         TickAt(env, *window, QTime(9, 0, 0, 300));
         QCOMPARE(AlarmWindows(window.get()).size(), 2);
         auto* bar = Control<QStatusBar>(window.get(), "stsBar");
-        QTRY_VERIFY_WITH_TIMEOUT(env.player.played.size() == 2, 8000);
+        QCOMPARE(env.player.played.size(), 2); // each heard as it opens
+        QTRY_VERIFY_WITH_TIMEOUT(env.player.played.size() == 4, 8000);
         QVERIFY(bar->autoFillBackground());
     }
 
@@ -363,18 +386,18 @@ private slots:
         TickAt(env, *window, QTime(9, 0, 0, 300));
         frmAlarm* ringing = AlarmWindows(window.get()).first();
         auto* line = Control<QLabel>(ringing, "lblSound");
-        QVERIFY(!line->isVisible());
+        QVERIFY(line->isVisible()); // said as the window opens
+        QCOMPARE(line->text(), QStringLiteral("sound unavailable: no sound server (Connection refused)"));
+        QVERIFY(!line->geometry().intersects(Control(ringing, "cmdStop")->geometry()));
         QSignalSpy beats(Control<QTimer>(ringing, "tmrFlash"), &QTimer::timeout);
         QVERIFY(beats.wait(3000));
         QVERIFY(line->isVisible());
-        QCOMPARE(line->text(), QStringLiteral("sound unavailable: no sound server (Connection refused)"));
-        QVERIFY(!line->geometry().intersects(Control(ringing, "cmdStop")->geometry()));
         QVERIFY(Control<QStatusBar>(window.get(), "stsBar")->autoFillBackground()); // still flashing
 
         env.player.problems.clear();
         QVERIFY(beats.wait(3000));
         QVERIFY(!line->isVisible());
-        QCOMPARE(env.player.played.size(), 2);
+        QCOMPARE(env.player.played.size(), 3);
     }
 
     // Every ringing window plays on a channel of its own, stopped when it is answered.
@@ -422,6 +445,52 @@ private slots:
         QTest::keyClick(location, Qt::Key_Return);
         QVERIFY(!env.state.alarms.Alarm(1).Ringing);
         QVERIFY(TodaysLog(env).endsWith("\", expires at 06:15, yard\"\r\n"));
+    }
+
+    // The exit question holds the main window alone: an alarm that rings meanwhile is answered by a
+    // click, Alt+R reaches it from the question itself and from the main window, and the question
+    // stays until it is answered.
+    void ringingWindowsStayAnswerableWhileTheExitQuestionIsOpen()
+    {
+        TestEnvironment env;
+        QtMessageBoxes boxes(env.clock);
+        env.store.Write("General", "LogOn", "1");
+        env.store.Write("General", "LogSafetyOnly", "False");
+        Store(env, {{"one", "09:00", 1}, {"two", "09:00"}, {"later", "11:00"}});
+        env.clock.Set(QDateTime(QDate(2004, 2, 4), QTime(8, 59, 50)));
+        frmMain window(WithBoxes(env, boxes), env.state);
+        window.Form_Load();
+        window.findChild<QTimer*>("tmrMain")->stop();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.close();
+        QMessageBox* question = OpenBox();
+        QVERIFY(question);
+        QCOMPARE(question->windowTitle(), QStringLiteral("Exit Veltrane"));
+        QVERIFY(window.isVisible());
+
+        TickAt(env, window, QTime(9, 0, 0, 300));
+        frmAlarm* one = window.Ringing().AlarmWindow(1);
+        frmAlarm* two = window.Ringing().AlarmWindow(2);
+        QVERIFY(one && two);
+        question->activateWindow();
+        QTRY_VERIFY(question->isActiveWindow());
+        QTest::keyClick(question, Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activeWindow(), one);
+        QTest::mouseClick(Control<QPushButton>(one, "cmdStop"), Qt::LeftButton);
+        QVERIFY(TodaysLog(env).contains("\"SA\",0,\"Alarm acknowledged, terminated for  \",\"one\",\"\""));
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+        QTest::keyClick(&window, Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activeWindow(), two);
+        QTest::mouseClick(Control<QPushButton>(two, "cmdStop"), Qt::LeftButton);
+        QVERIFY(TodaysLog(env).contains("\"SA\",0,\"Alarm acknowledged, terminated for  \",\"two\",\"\""));
+
+        QCOMPARE(OpenBox(), question); // still asking
+        QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
+        QTRY_VERIFY(!OpenBox());
+        QVERIFY(window.isVisible());
+        QVERIFY(!TodaysLog(env).contains("\"EX\""));
     }
 
     void theMainWindowKeyStepsThroughTheRingingWindows()

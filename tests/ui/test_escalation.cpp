@@ -156,12 +156,14 @@ private slots:
         TickAt(env, *window, QTime(10, 0, 0, 300));
         frmAlarm* ringing = RingingWindow(window.get());
         QVERIFY(ringing);
+        QCOMPARE(env.player.played, QStringList{"/sounds/bell.wav"}); // as it opens
         QSignalSpy beats(Control<QTimer>(ringing, "tmrFlash"), &QTimer::timeout);
         QVERIFY(beats.wait(3000));
-        QCOMPARE(env.player.played, QStringList{"/sounds/bell.wav"});
+        QCOMPARE(env.player.played, (QStringList{"/sounds/bell.wav", "/sounds/bell.wav"}));
         TickAt(env, *window, QTime(10, 1, 0, 300));
         QVERIFY(beats.wait(3000));
-        QCOMPARE(env.player.played, (QStringList{"/sounds/bell.wav", UrgentSound(env), UrgentSound(env)}));
+        QCOMPARE(env.player.played,
+                 (QStringList{"/sounds/bell.wav", "/sounds/bell.wav", UrgentSound(env), UrgentSound(env)}));
     }
 
     // The urgent sound is the program folder's, whatever the current folder is;

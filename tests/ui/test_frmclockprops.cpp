@@ -392,6 +392,7 @@ private slots:
         const MessageBoxRequest& box = env.messages.Shown().first();
         QCOMPARE(box.title, QStringLiteral("Veltrane"));
         QCOMPARE(box.buttons, MessageButtons::Ok);
+        QCOMPARE(box.owner, props); // it holds the dialog alone, not the program
         QCOMPARE(box.text,
                  QStringLiteral("There is an error in the coordinates you entered: \r\r"
                                 " - Latitude degrees must be between 20 and 80\r"

@@ -176,18 +176,18 @@ private slots:
         }
     }
 
-    void aSaveThatFailsAtTheEndIsKeptAndOfferedAtTheNextStart_data()
+    void aSaveThatFailsAtTheEndIsKeptAndTakenBackAtTheNextStart_data()
     {
         QTest::addColumn<bool>("stateFolderWritable");
-        QTest::addColumn<bool>("takenBack");
-        QTest::newRow("kept in the state folder, taken back") << true << true;
-        QTest::newRow("kept in the runtime folder, taken back") << false << true;
-        QTest::newRow("kept, then put aside") << true << false;
+        QTest::addColumn<bool>("fullAgain"); // the disk is still full at the next start
+        QTest::newRow("kept in the state folder") << true << false;
+        QTest::newRow("kept in the runtime folder") << false << false;
+        QTest::newRow("the disk still full at the next start") << true << true;
     }
-    void aSaveThatFailsAtTheEndIsKeptAndOfferedAtTheNextStart()
+    void aSaveThatFailsAtTheEndIsKeptAndTakenBackAtTheNextStart()
     {
         QFETCH(bool, stateFolderWritable);
-        QFETCH(bool, takenBack);
+        QFETCH(bool, fullAgain);
         QTemporaryDir elsewhere; // on a disk with room
         const QStringList rescue{elsewhere.filePath(QStringLiteral("state/Veltrane 2/Rescued settings.ini")),
                                  elsewhere.filePath(QStringLiteral("runtime/Veltrane 2/Rescued settings.ini"))};
@@ -212,36 +212,50 @@ private slots:
             QCOMPARE(ReadFile(SettingsPath()), SettingsText());
             QVERIFY(ReadFile(kept).contains("Message 18=Changed in this run\n"));
         }
-        QFile::remove(FillerPath());
+        if (!fullAgain)
+            QFile::remove(FillerPath());
 
+        // Taken back before anything is read, and said; nobody is asked.
+        {
+            TestEnvironment env;
+            IniSettingsStore store(SettingsPath(), rescue);
+            auto window = StartAt(env, store, evening);
+            QCOMPARE(env.state.alarms.Alarm(18).Message, QStringLiteral("Changed in this run"));
+            QVERIFY(!env.messages.Shown().isEmpty());
+            const MessageBoxRequest notice = env.messages.Shown().first();
+            QCOMPARE(notice.buttons, MessageButtons::Ok);
+            QVERIFY2(notice.text.startsWith(QStringLiteral("Notice - The settings could not be saved when Veltrane "
+                                                           "last ended, and were kept in %1 (")
+                                                .arg(kept)),
+                     qPrintable(notice.text));
+            QCOMPARE(notice.text.contains("The settings file cannot be written yet"), fullAgain);
+            if (!fullAgain) {
+                QVERIFY(!QFileInfo::exists(kept));
+                QVERIFY(ReadFile(SettingsPath()).contains("Message 18=Changed in this run\n"));
+                return;
+            }
+            // Still full: the run goes on from the copy, and its end keeps it again, with this run's changes.
+            QCOMPARE(ReadFile(SettingsPath()), SettingsText());
+            env.state.alarms.Alarm(19).Message = QStringLiteral("Changed in the next run");
+            window->close();
+            const QByteArray copy = ReadFile(kept);
+            QVERIFY(copy.contains("Message 18=Changed in this run\n"));
+            QVERIFY(copy.contains("Message 19=Changed in the next run\n"));
+        }
+        QFile::remove(FillerPath());
         TestEnvironment env;
         IniSettingsStore store(SettingsPath(), rescue);
-        env.messages.QueueAnswer(takenBack ? MessageAnswer::Yes : MessageAnswer::No);
         auto window = StartAt(env, store, evening);
-        QVERIFY(!env.messages.Shown().isEmpty());
-        const MessageBoxRequest question = env.messages.Shown().first();
-        QCOMPARE(question.buttons, MessageButtons::YesNo);
-        QVERIFY2(question.text.startsWith(QStringLiteral("The settings could not be saved when Veltrane last ended, "
-                                                         "and were kept in %1 (")
-                                              .arg(kept)),
-                 qPrintable(question.text));
-        QCOMPARE(env.messages.Shown().size(), 1);
+        QCOMPARE(env.state.alarms.Alarm(18).Message, QStringLiteral("Changed in this run"));
+        QCOMPARE(env.state.alarms.Alarm(19).Message, QStringLiteral("Changed in the next run"));
         QVERIFY(!QFileInfo::exists(kept));
-        if (takenBack) {
-            QCOMPARE(env.state.alarms.Alarm(18).Message, QStringLiteral("Changed in this run"));
-            QVERIFY(ReadFile(SettingsPath()).contains("Message 18=Changed in this run\n"));
-        } else {
-            QVERIFY(env.state.alarms.Alarm(18).Message.startsWith(QStringLiteral("Unit 18 check")));
-            QCOMPARE(ReadFile(SettingsPath()), SettingsText());
-            QVERIFY(ReadFile(QFileInfo(kept).dir().filePath(QStringLiteral("Rescued settings, not taken back.ini")))
-                        .contains("Message 18=Changed in this run\n"));
-        }
         window.reset();
-        // Offered once: the start after that asks nothing.
+        // Taken back once: the start after that says nothing of it.
         TestEnvironment later;
         IniSettingsStore again(SettingsPath(), rescue);
         auto third = StartAt(later, again, evening);
-        QVERIFY(later.messages.Shown().isEmpty());
+        for (const MessageBoxRequest& box : later.messages.Shown())
+            QVERIFY2(!box.text.contains("Rescued"), qPrintable(box.text));
     }
 
     void settingsThatCannotBeSavedAreSaidAtStartUpOnce_data()

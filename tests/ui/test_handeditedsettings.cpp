@@ -210,20 +210,17 @@ private slots:
         window->findChild<QTimer*>("tmrMain")->stop();
         QCOMPARE(env.messages.Shown().size(), 1);
 
-        QtMessageBoxes boxes;
-        QRect box;
-        QRect ok;
-        QRect screen;
-        QTimer::singleShot(0, this, [&] {
-            if (QWidget* shown = QApplication::activeModalWidget()) {
-                box = shown->frameGeometry();
-                screen = shown->screen()->availableGeometry();
-                if (QAbstractButton* button = shown->findChild<QPushButton*>())
-                    ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
-            }
-            boxes.DismissAllForEnd();
-        });
-        boxes.Show(env.messages.Shown().first());
+        QtMessageBoxes boxes(env.clock);
+        boxes.Tell(env.messages.Shown().first());
+        QWidget* shown = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("frmNotices"))
+                shown = window;
+        QVERIFY(shown && shown->isVisible());
+        const QRect box = shown->frameGeometry();
+        const QRect screen = shown->screen()->availableGeometry();
+        const QPushButton* button = shown->findChild<QPushButton*>();
+        const QRect ok(button->mapToGlobal(QPoint(0, 0)), button->size());
         QVERIFY(!ok.isEmpty());
         QVERIFY(screen.contains(ok));
         QVERIFY(box.height() <= screen.height());

@@ -1,9 +1,12 @@
+#include "platform/dialogs/QtMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "ui/alarms/frmAlarm.h"
 #include "ui/logbook/frmPrinterSetup.h"
+#include "ui/logbook/frmPrinting.h"
 #include "ui/main/frmMain.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFile>
 #include <QGroupBox>
@@ -81,7 +84,7 @@ private slots:
     {
         QTest::addColumn<QString>("which");
         for (const char* which : {"main", "properties", "tables", "note", "printer setup", "ringing, retained",
-                                  "ringing timer", "ringing once", "check-in"})
+                                  "ringing timer", "ringing once", "check-in", "notices", "printing"})
             QTest::newRow(which) << QString::fromLatin1(which);
     }
 
@@ -100,6 +103,8 @@ private slots:
         main->show();
         const QWidget* window = main.get();
         frmPrinterSetup printerSetup({{"Office", "Office laser", "Front desk"}}, QString());
+        QtMessageBoxes notices(env.clock);
+        frmPrinting printing(QStringLiteral("Printing the logbook of Wednesday, February 4, 2026"), main.get());
         if (which == "properties") {
             ClickPanel(main.get(), "Props");
             window = Control(main.get(), "frmClockProps");
@@ -111,9 +116,17 @@ private slots:
             ClickPanel(main.get(), "Alarm");
             Click(main.get(), which == "note" ? "cmdNote" : "cmdCheckIn");
             window = which == "note" ? Control(main.get(), "frmNote") : main->findChild<frmAlarm*>();
-        } else if (which == "printer setup")
+        } else if (which == "printer setup") {
             window = &printerSetup;
-        else if (which.startsWith("ringing")) {
+        } else if (which == "printing") {
+            window = &printing;
+        } else if (which == "notices") {
+            notices.Tell({ProgramTitle(), QStringLiteral("Error saving the settings")});
+            notices.Tell({ProgramTitle(), QStringLiteral("Error writing to the logbook")});
+            for (QWidget* shown : QApplication::topLevelWidgets())
+                if (shown->objectName() == QLatin1String("frmNotices"))
+                    window = shown;
+        } else if (which.startsWith("ringing")) {
             env.clock.AdvanceMs(env.clock.Now().msecsTo(QDateTime(QDate(2026, 2, 4), QTime(14, 6, 0, 300))));
             main->Tick();
             const QString message = which == "ringing timer" ? "Yard" : which == "ringing once" ? "Gate" : "Depot";

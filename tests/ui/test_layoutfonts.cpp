@@ -1,6 +1,8 @@
+#include "platform/dialogs/NoticeWindow.h"
 #include "support/TestEnvironment.h"
 #include "ui/alarms/RingingWindows.h"
 #include "ui/alarms/frmAlarm.h"
+#include "ui/logbook/frmPrinting.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmSplash.h"
 #include "ui/widgets/ColourSwatch.h"
@@ -182,9 +184,9 @@ private slots:
         QTest::addColumn<int>("points");
         QTest::addColumn<QString>("which");
         for (int points : {9, 11, 13, 16})
-            for (const char* which :
-                 {"clocks", "calculator", "alarms", "logbook", "calendar", "properties", "tables", "note", "ringing",
-                  "missed", "overdue", "check-in", "sync", "sync warning", "splash", "printer setup"})
+            for (const char* which : {"clocks", "calculator", "alarms", "logbook", "calendar", "properties", "tables",
+                                      "note", "ringing", "missed", "overdue", "check-in", "sync", "sync warning",
+                                      "splash", "printer setup", "notices", "printing"})
                 QTest::addRow("%d points, %s", points, which) << points << QString::fromLatin1(which);
     }
     void noTextIsCut()
@@ -196,16 +198,27 @@ private slots:
         desktop.setPointSize(points);
         QApplication::setFont(desktop);
 
+        TestEnvironment env;
+        // Windows of their own, as the program opens them.
+        std::unique_ptr<QWidget> alone;
         if (which == "splash") {
-            frmSplash splash;
-            splash.Form_Load();
-            splash.show();
+            auto splash = std::make_unique<frmSplash>();
+            splash->Form_Load();
+            alone = std::move(splash);
+        } else if (which == "notices") {
+            auto notices = std::make_unique<NoticeWindow>(env.clock);
+            notices->Add(
+                {ProgramTitle(), QStringLiteral("Error writing to the logbook\r\r28 - No space left on device")});
+            notices->Add({ProgramTitle(), QStringLiteral("Error saving the settings")});
+            alone = std::move(notices);
+        }
+        if (alone) {
+            alone->show();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            const QStringList cut = CutTexts(&splash);
+            const QStringList cut = CutTexts(alone.get());
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
             return;
         }
-        TestEnvironment env;
         env.store.Write("General", "EscalateMinutes", "5");
         env.store.Write("General", "AutoSync", "-1");
         Store(env, {{"Unit 7", "10:05", 1, 1, true, "00:15"}, {"Depot", "10:05", 1, 0}});
@@ -236,6 +249,9 @@ private slots:
         } else if (which == "sync warning") {
             env.timeClient.startError = QStringLiteral("Host not found");
             Click(window.get(), "cmdSync");
+        } else if (which == "printing") {
+            (new frmPrinting(QStringLiteral("Printing the logbook of Wednesday, February 4, 2004"), window.get()))
+                ->show();
         }
         for (QWidget* opened : window->findChildren<QWidget*>())
             if (opened->isWindow() && opened->isVisible())

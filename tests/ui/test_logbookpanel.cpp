@@ -10,7 +10,6 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -554,7 +553,7 @@ private slots:
                  current);
     }
 
-    void aBoxUnderAHeldArrowEndsTheStep()
+    void aFailureUnderAHeldArrowEndsTheStep()
     {
         TestEnvironment env;
         env.clock.Set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
@@ -564,12 +563,6 @@ private slots:
         auto window = env.LoadMainWindow();
         window->show();
         ClickPanel(window.get(), "Log");
-        // What a real box does: it opens modal and the release goes to it.
-        env.messages.whileOpen = [&] {
-            QDialog box(window.get());
-            box.setModal(true);
-            box.show();
-        };
         auto* bar = Control<QScrollBar>(window.get(), "hscDate");
         env.messages.Clear(); // today's refreshes met the same failure
         QSignalSpy steps(bar, &QAbstractSlider::actionTriggered);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -57,6 +58,13 @@ QStringList Header(int page)
 }
 
 LogbookPanel* Panel(frmMain* window) { return Control<LogbookPanel>(window, "picLog"); }
+
+// Print pressed, and the printout, which goes on beside the beat, over.
+bool PrintAndWait(frmMain* window)
+{
+    Click(window, "cmdPrint");
+    return QTest::qWaitFor([window] { return !Panel(window)->Printing(); }, 10000);
+}
 
 // The main window with the logbook panel open on the day shown.
 std::unique_ptr<frmMain> ShowDay(TestEnvironment& env, QDate day)
@@ -118,7 +126,7 @@ private slots:
         WriteLog(env, Shown, Notes(entries));
         auto window = ShowDay(env, Shown);
         AnswerPrinterSetup(QString(), true);
-        Click(window.get(), "cmdPrint");
+        QVERIFY(PrintAndWait(window.get()));
 
         QVERIFY(env.messages.Shown().isEmpty());
         QCOMPARE(env.recordingPrinter.delivered.size(), 1);
@@ -139,7 +147,7 @@ private slots:
         WriteLog(env, Shown, Notes(2));
         auto window = ShowDay(env, Shown);
         AnswerPrinterSetup(QString(), true);
-        Click(window.get(), "cmdPrint");
+        QVERIFY(PrintAndWait(window.get()));
         QCOMPARE(env.recordingPrinter.delivered.size(), 1);
         const PrintedDocument& document = env.recordingPrinter.delivered[0];
         for (const PageSetting setting :
@@ -180,9 +188,9 @@ private slots:
                 cursorAtDelivery = QGuiApplication::overrideCursor()->shape();
         };
         AnswerPrinterSetup(chosen, true);
-        Click(window.get(), "cmdPrint");
+        QVERIFY(PrintAndWait(window.get()));
         QCOMPARE(printerAtDelivery, used);
-        QCOMPARE(cursorAtDelivery, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+        QCOMPARE(cursorAtDelivery, std::optional<Qt::CursorShape>(Qt::BusyCursor)); // busy, still usable
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
@@ -192,7 +200,7 @@ private slots:
         auto window = ShowDay(env, Today);
         window->Logbook().WriteLogEntry("SA", 1, "Alarm set for ", "Unit 7", ", expires at 09:50");
         AnswerPrinterSetup(QString(), true);
-        Click(window.get(), "cmdPrint");
+        QVERIFY(PrintAndWait(window.get()));
         QVERIFY(env.messages.Shown().isEmpty());
         QCOMPARE(env.recordingPrinter.delivered.size(), 1);
         const QStringList lines = PrintedTexts(env.recordingPrinter.delivered[0].pages.value(0)).mid(5);
@@ -218,7 +226,7 @@ private slots:
         const PrintFailure failure{19, QStringLiteral("The printer Front Desk is not installed")};
         (atCheck ? env.recordingPrinter.checkFailure : env.recordingPrinter.deliveryFailure) = failure;
         AnswerPrinterSetup(QString(), true);
-        Click(window.get(), "cmdPrint");
+        QVERIFY(PrintAndWait(window.get()));
         QCOMPARE(env.messages.Shown().size(), 1);
         const MessageBoxRequest& box = env.messages.Shown()[0];
         QCOMPARE(box.title, ProgramTitle());
@@ -236,7 +244,7 @@ private slots:
         auto window = ShowDay(env, Shown);
         env.recordingPrinter.PrintLine(QStringLiteral("left unfinished"));
         AnswerPrinterSetup(QString(), true);
-        Click(window.get(), "cmdPrint");
+        QVERIFY(PrintAndWait(window.get()));
         QCOMPARE(env.recordingPrinter.delivered.size(), 1);
         QCOMPARE(PrintedTexts(env.recordingPrinter.delivered[0].pages.value(0)), Header(1) << NoteLine(1));
     }
@@ -248,7 +256,7 @@ private slots:
         auto window = ShowDay(env, Shown);
         QFile::remove(LogFilePath(env.folder.path(), Shown));
         AnswerPrinterSetup(QString(), true);
-        Click(window.get(), "cmdPrint");
+        QVERIFY(PrintAndWait(window.get()));
         QCOMPARE(ViewText(window.get()), QStringLiteral("Log not available for this date"));
         QVERIFY(!Control(window.get(), "cmdPrint")->isEnabled());
         QCOMPARE(env.messages.Shown().size(), 1);
@@ -266,7 +274,7 @@ private slots:
         const QString pdf = env.folder.filePath(QStringLiteral("logbook.pdf"));
         env.dialogs.answers << pdf;
         AnswerPrinterSetup(QtPrinter::FileEntryName(), true);
-        Click(window.get(), "cmdPrint");
+        QVERIFY(PrintAndWait(window.get()));
         QVERIFY(env.messages.Shown().isEmpty());
 
         const QList<QStringList> pages = PdfPages(pdf);
@@ -283,6 +291,73 @@ private slots:
         QCOMPARE(pages[0].last(), NoteLine(56));
         QCOMPARE(pages[1].mid(4), QStringList{NoteLine(57)});
         QCOMPARE(PdfPageSize(pdf), QStringLiteral("612 x 792 pts (letter)"));
+    }
+
+    // A long day is printed beside the beat: Print returns at once, the progress shows, and the
+    // pages go to the printer as they are done, not all at the end.
+    void aLongDayPrintsPageByPageBesideTheBeat()
+    {
+        TestEnvironment env;
+        WriteLog(env, Shown, Notes(20000));
+        auto window = ShowDay(env, Shown);
+        AnswerPrinterSetup(QString(), true);
+        Click(window.get(), "cmdPrint");
+        QVERIFY(Panel(window.get())->Printing());
+        auto* progress = Control(window.get(), "frmPrinting");
+        QVERIFY(progress->isVisible());
+        QVERIFY(Control<QLabel>(progress, "lblPrinting")->text().endsWith("Wednesday, February 4, 2004"));
+        QTRY_VERIFY(!env.recordingPrinter.sending.pages.isEmpty());
+        QVERIFY(Panel(window.get())->Printing());
+        QVERIFY(env.recordingPrinter.delivered.isEmpty());
+        TickAt(env, *window, QTime(9, 31, 0, 300)); // the clock has its turn meanwhile
+        QTRY_VERIFY_WITH_TIMEOUT(!Panel(window.get())->Printing(), 60000);
+        QCOMPARE(env.recordingPrinter.delivered.size(), 1);
+        const QList<PrintedPage>& pages = env.recordingPrinter.delivered[0].pages;
+        QCOMPARE(pages.size(), 20000 / 56 + 1);
+        QStringList last = Header(int(pages.size()));
+        for (int i = 20000 - 20000 % 56 + 1; i <= 20000; ++i)
+            last << NoteLine(i);
+        QCOMPARE(PrintedTexts(pages.last()), last);
+        QVERIFY(env.messages.Shown().isEmpty());
+        QTRY_VERIFY(!window->findChild<QWidget*>("frmPrinting"));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // Cancel gives the printout up: what went to the printer is dropped, and nothing is said.
+    void cancelGivesThePrintoutUp()
+    {
+        TestEnvironment env;
+        WriteLog(env, Shown, Notes(20000));
+        auto window = ShowDay(env, Shown);
+        AnswerPrinterSetup(QString(), true);
+        Click(window.get(), "cmdPrint");
+        QTRY_VERIFY(!env.recordingPrinter.sending.pages.isEmpty());
+        QTest::mouseClick(Control<QPushButton>(Control(window.get(), "frmPrinting"), "cmdCancel"), Qt::LeftButton);
+        QVERIFY(!Panel(window.get())->Printing());
+        QCOMPARE(env.recordingPrinter.aborted, 1);
+        QVERIFY(env.recordingPrinter.delivered.isEmpty());
+        QVERIFY(env.messages.Shown().isEmpty());
+        QVERIFY(window->Logbook().IsOpen());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // The next printout starts afresh.
+        AnswerPrinterSetup(QString(), true);
+        QVERIFY(PrintAndWait(window.get()));
+        QCOMPARE(env.recordingPrinter.delivered.size(), 1);
+    }
+
+    // No file named for the PDF: nothing is printed or said, and the rest of the day is not read.
+    void noFileNamedPrintsNothing()
+    {
+        TestEnvironment env;
+        QtPrinter pdfPrinter(env.dialogs); // no answer for the file: the operator cancels
+        env.printer = &pdfPrinter;
+        WriteLog(env, Shown, Notes(20000));
+        auto window = ShowDay(env, Shown);
+        AnswerPrinterSetup(QtPrinter::FileEntryName(), true);
+        QVERIFY(PrintAndWait(window.get()));
+        QCOMPARE(env.dialogs.asked.size(), 1);
+        QVERIFY(env.messages.Shown().isEmpty());
+        QVERIFY(QDir(env.folder.path()).entryList({"*.pdf"}).isEmpty());
     }
 };
 

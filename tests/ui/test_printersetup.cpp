@@ -52,7 +52,7 @@ private slots:
         for (const char* hidden : {"lstDeviceName", "lstDriverName", "lstPort"})
             QVERIFY(!Control(&dialog, hidden)->isVisible());
         QVERIFY(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(dialog.isModal());
+        QVERIFY(!dialog.isModal()); // it holds only the window it is opened from: the ringing ones stay answerable
         QVERIFY(!dialog.canceled);
         QCOMPARE(dialog.ChosenPrinter(), QString());
     }

@@ -74,6 +74,7 @@ private slots:
         QCOMPARE(box.buttons, MessageButtons::YesNo);
         QCOMPARE(box.icon, MessageIcon::Warning);
         QCOMPARE(box.defaultButton, MessageAnswer::No);
+        QCOMPARE(box.owner, window.get()); // it holds the main window alone, not the ringing ones
         QCOMPARE(unloaded.count(), 0);
         QVERIFY(window->isVisible());
         QVERIFY(!Logged(env, ExitEntry));

@@ -46,7 +46,12 @@ struct Tables {
     {
         Control<QLineEdit>(dialog, QLatin1String(field))->setText(text);
     }
-    void Calculate() const { Click(dialog, "cmdCalculate"); }
+    // Calculate, and the table written and shown, which goes on beside the beat.
+    void Calculate() const
+    {
+        Click(dialog, "cmdCalculate");
+        QVERIFY(QTest::qWaitFor([this] { return !dialog->Writing() && (!View() || !View()->Loading()); }, 5000));
+    }
     frmView* View() const { return window->findChild<frmView*>(QStringLiteral("frmView")); }
 
     TestEnvironment env;
@@ -290,6 +295,7 @@ private slots:
         QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(year, typed);
         QTest::mouseClick(Control(t.dialog, QStringLiteral("cmdCalculate")), Qt::LeftButton);
+        QTRY_VERIFY(!t.dialog->Writing());
         if (yearLine.isEmpty()) {
             QCOMPARE(t.env.messages.Shown().size(), 1);
             QCOMPARE(t.env.messages.Shown().first().text,
@@ -381,6 +387,24 @@ private slots:
         QVERIFY(t.env.recordingPrinter.delivered.isEmpty());
         QVERIFY(t.env.messages.Shown().isEmpty());
         QCOMPARE(t.env.recordingPrinter.CurrentPrinter(), QStringLiteral("Shift Office"));
+    }
+
+    // While a day's logbook prints beside the beat, the table waits: its document would cut the
+    // logbook's short. The view says so and asks nothing.
+    void aLogbookPrintoutUnderWayKeepsTheTableWaiting()
+    {
+        Tables t;
+        t.Calculate();
+        t.env.recordingPrinter.SetBusy(true);
+        Click(t.View(), "cmdPrint"); // no printer selection opens: none is answered
+        QCOMPARE(t.env.messages.Shown().size(), 1);
+        QCOMPARE(t.env.messages.Shown().first().text,
+                 QStringLiteral("A logbook printout is under way.\rPrint the table when it is done."));
+        QCOMPARE(t.env.messages.Shown().first().owner, t.View());
+        QVERIFY(t.env.recordingPrinter.delivered.isEmpty());
+        t.env.recordingPrinter.SetBusy(false);
+        Print(t);
+        QCOMPARE(t.env.recordingPrinter.delivered.size(), 1);
     }
 
     void printerFailures_data()

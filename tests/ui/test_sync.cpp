@@ -858,6 +858,7 @@ private slots:
         QCOMPARE(env.messages.Shown().size(), 1);
         const MessageBoxRequest& box = env.messages.Shown().first();
         QCOMPARE(box.text, DialUpQuestion);
+        QCOMPARE(box.owner, main); // asked of the main window alone
         QCOMPARE(box.title, QStringLiteral("Veltrane"));
         QCOMPARE(box.buttons, MessageButtons::YesNo);
         QCOMPARE(box.icon, MessageIcon::Information);

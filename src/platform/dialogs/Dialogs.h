@@ -12,7 +12,8 @@ struct FontChoice {
     bool italic = false;
 };
 
-// The common dialogs. Modal: the choice is returned, nothing when cancelled.
+// The common dialogs: the choice is returned, nothing when cancelled. While one is
+// open it holds only the window it was opened from; the program goes on meanwhile.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

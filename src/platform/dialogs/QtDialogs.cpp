@@ -1,7 +1,9 @@
 #include "platform/dialogs/QtDialogs.h"
 
+#include "platform/dialogs/WindowHold.h"
 #include <QAbstractItemView>
 #include <QAccessible>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -99,6 +101,12 @@ void NameFileDialog(QFileDialog& dialog, qsizetype fileTypes)
             control->hide();
 }
 
+int Run(QDialog& dialog, QWidget* asking)
+{
+    KeepAboveOurWindows(dialog);
+    return RunHeld(dialog, asking);
+}
+
 std::optional<QString> AskFile(const QString& title, const QString& filter, const QString& fileName, bool save)
 {
     // "Wave (*.Wav)|*.Wav" becomes Qt's "Wave (*.Wav)", which matches names in any case.
@@ -106,7 +114,8 @@ std::optional<QString> AskFile(const QString& title, const QString& filter, cons
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << parts[i];
-    QFileDialog dialog(QApplication::activeWindow(), title, fileName);
+    QWidget* asking = QApplication::activeWindow();
+    QFileDialog dialog(asking, title, fileName);
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -118,8 +127,7 @@ std::optional<QString> AskFile(const QString& title, const QString& filter, cons
     if (!fileName.isEmpty())
         dialog.selectFile(fileName);
     NameFileDialog(dialog, filters.size());
-    KeepAboveOurWindows(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (Run(dialog, asking) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
 }
@@ -138,11 +146,10 @@ std::optional<QString> QtDialogs::SaveFile(const QString& title, const QString& 
 
 int QtDialogs::ChooseColour(int preset)
 {
-    QColorDialog dialog(QColor(preset & 0xFF, (preset >> 8) & 0xFF, (preset >> 16) & 0xFF),
-                        QApplication::activeWindow());
+    QWidget* asking = QApplication::activeWindow();
+    QColorDialog dialog(QColor(preset & 0xFF, (preset >> 8) & 0xFF, (preset >> 16) & 0xFF), asking);
     NameColourDialog(dialog);
-    KeepAboveOurWindows(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (Run(dialog, asking) != QDialog::Accepted)
         return preset;
     const QColor chosen = dialog.selectedColor();
     return chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
@@ -155,10 +162,10 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice& preset)
         initial.setPointSizeF(preset.size);
     initial.setBold(preset.bold);
     initial.setItalic(preset.italic);
-    QFontDialog dialog(initial, QApplication::activeWindow());
+    QWidget* asking = QApplication::activeWindow();
+    QFontDialog dialog(initial, asking);
     NameFontDialog(dialog);
-    KeepAboveOurWindows(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (Run(dialog, asking) != QDialog::Accepted)
         return std::nullopt;
     const QFont chosen = dialog.selectedFont();
     return FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()};

@@ -1,5 +1,8 @@
 #include "platform/dialogs/QtMessageBoxes.h"
 
+#include "platform/dialogs/NoticeWindow.h"
+#include "platform/dialogs/WindowHold.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -53,17 +56,6 @@ QMessageBox::StandardButtons ButtonsOf(MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
-// The window a box belongs to: the active one, or else any shown window of ours.
-QWidget* OwnerWindow()
-{
-    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
-        return active;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->windowType() != Qt::ToolTip && window->windowType() != Qt::Popup)
-            return window;
-    return nullptr;
-}
-
 // A box must not open below a window of ours that stays on top.
 bool AnyWindowOnTop()
 {
@@ -81,28 +73,19 @@ QString DisplayText(const QString& text)
 
 } // namespace
 
-MessageAnswer QtMessageBoxes::Show(const MessageBoxRequest& request)
+QtMessageBoxes::QtMessageBoxes(const ComputerClock& clock) : clock_(clock) {}
+
+QtMessageBoxes::~QtMessageBoxes() { delete notices_; }
+
+namespace {
+
+void ToStandardError(const MessageBoxRequest& request)
 {
-    if (ending_) {
-        (void)std::fprintf(stderr, "%s: %s\n", qPrintable(request.title), qPrintable(DisplayText(request.text)));
-        return EscapeAnswer(request.buttons);
-    }
-    emit Opening();
-    QMessageBox box(ToQt(request.icon), request.title, DisplayText(request.text), ButtonsOf(request.buttons),
-                    OwnerWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.setAccessibleDescription(DisplayText(request.text)); // a screen reader says the text after the title
-    box.setDefaultButton(ToQt(request.defaultButton));
-    if (AnyWindowOnTop())
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    open_.append(&box);
-    box.show();
-    box.raise();
-    box.activateWindow();
-    const int result = box.exec();
-    open_.removeAll(&box);
-    if (ending_)
-        return EscapeAnswer(request.buttons);
+    (void)std::fprintf(stderr, "%s: %s\n", qPrintable(request.title), qPrintable(DisplayText(request.text)));
+}
+
+MessageAnswer AnswerOf(int result, const QMessageBox& box, MessageButtons buttons)
+{
     switch (result) {
     case QMessageBox::Cancel:
         return MessageAnswer::Cancel;
@@ -115,8 +98,58 @@ MessageAnswer QtMessageBoxes::Show(const MessageBoxRequest& request)
     }
     // Closing a Yes/No box with Escape answers No; an OK/Cancel box answers Cancel.
     if (box.clickedButton() == nullptr)
-        return EscapeAnswer(request.buttons);
+        return EscapeAnswer(buttons);
     return MessageAnswer::Ok;
+}
+
+} // namespace
+
+void QtMessageBoxes::Ask(const MessageBoxRequest& request, Answered answered)
+{
+    if (ending_) {
+        ToStandardError(request);
+        if (answered)
+            answered(EscapeAnswer(request.buttons));
+        return;
+    }
+    emit Opening();
+    const auto* owner = qobject_cast<const QWidget*>(request.owner);
+    // A child of the window it asks about, so the window manager keeps it there; gone with it.
+    auto* box = new QMessageBox(ToQt(request.icon), request.title, DisplayText(request.text),
+                                ButtonsOf(request.buttons), owner ? owner->window() : nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setAccessibleDescription(DisplayText(request.text)); // a screen reader says the text after the title
+    box->setDefaultButton(ToQt(request.defaultButton));
+    if (AnyWindowOnTop())
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    new WindowHold(request.owner, box); // a child of the box: held while it is open
+    open_.append(box);
+    connect(box, &QMessageBox::finished, this,
+            [this, box, buttons = request.buttons, answered = std::move(answered)](int result) {
+                open_.removeAll(box);
+                open_.removeAll(nullptr);
+                const MessageAnswer answer = ending_ ? EscapeAnswer(buttons) : AnswerOf(result, *box, buttons);
+                if (answered)
+                    answered(answer);
+            });
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
+
+void QtMessageBoxes::Tell(const MessageBoxRequest& request)
+{
+    if (ending_) {
+        ToStandardError(request);
+        return;
+    }
+    if (!notices_)
+        notices_ = new NoticeWindow(clock_);
+    if (notices_->isHidden())
+        emit Opening();
+    notices_->Add(request);
 }
 
 void QtMessageBoxes::Beep() { QApplication::beep(); }
@@ -124,7 +157,10 @@ void QtMessageBoxes::Beep() { QApplication::beep(); }
 void QtMessageBoxes::DismissAllForEnd()
 {
     ending_ = true;
-    for (const QPointer<QMessageBox>& box : std::as_const(open_))
+    const QList<QPointer<QMessageBox>> open = open_;
+    for (const QPointer<QMessageBox>& box : open)
         if (box)
             box->done(0);
+    if (notices_)
+        notices_->Acknowledge();
 }

@@ -58,8 +58,11 @@ bool Printer::SetCurrentPrinter(const QString& deviceName)
 
 void Printer::KillDoc()
 {
-    open_ = false;
+    if (delivering_)
+        AbortDelivery();
+    open_ = delivering_ = withdrawn_ = false;
     document_ = {};
+    pagesSent_ = 0;
     x_ = y_ = 0;
 }
 
@@ -76,7 +79,8 @@ bool Printer::PrintLine(const QString& text)
     const int height = LineHeightTwips(fontName_, points_, bold_);
     if (y_ > 0 && y_ + height > pageHeight_ && !NewPage())
         return false;
-    document_.pages.last().append({x_, y_, fontName_, points_, bold_, text});
+    if (!withdrawn_)
+        document_.pages.last().append({x_, y_, fontName_, points_, bold_, text});
     x_ = 0;
     y_ += height;
     return true;
@@ -88,22 +92,72 @@ bool Printer::NewPage()
         return false;
     document_.pages.append(PrintedPage{});
     x_ = y_ = 0;
-    return true;
+    return SendPages(false);
 }
 
 bool Printer::EndDoc()
 {
     if (!open_)
         return true;
-    PrintedDocument document = std::move(document_);
+    const bool sent = SendPages(true);
+    if (sent && delivering_) {
+        if (const std::optional<PrintFailure> failure = EndDelivery()) {
+            delivering_ = false; // the printer has done what it could with it
+            KillDoc();
+            return Fail(*failure);
+        }
+        delivering_ = false;
+    }
     KillDoc();
-    const bool anyText = std::any_of(document.pages.begin(), document.pages.end(), [](const PrintedPage& page) {
+    return sent;
+}
+
+namespace {
+
+bool AnyText(const QList<PrintedPage>& pages, qsizetype count)
+{
+    return std::any_of(pages.begin(), pages.begin() + count, [](const PrintedPage& page) {
         return std::any_of(page.begin(), page.end(), [](const PrintedText& line) { return !line.text.isEmpty(); });
     });
-    if (!anyText)
+}
+
+} // namespace
+
+bool Printer::SendPages(bool all)
+{
+    const qsizetype complete = all ? document_.pages.size() : document_.pages.size() - 1;
+    const auto drop = [&] {
+        pagesSent_ += int(complete);
+        document_.pages.remove(0, complete);
+    };
+    if (withdrawn_) {
+        drop();
         return true;
-    if (const std::optional<PrintFailure> failure = Deliver(document))
-        return Fail(*failure);
+    }
+    if (!delivering_) {
+        if (!AnyText(document_.pages, complete))
+            return true; // empty pages wait: a document of them only goes nowhere
+        PrintedDocument settings;
+        settings.settings = document_.settings;
+        const DeliveryStart start = BeginDelivery(settings);
+        if (start.failure) {
+            KillDoc();
+            return Fail(*start.failure);
+        }
+        if (start.withdrawn) {
+            withdrawn_ = true;
+            drop();
+            return true;
+        }
+        delivering_ = true;
+    }
+    for (qsizetype p = 0; p < complete; ++p) {
+        if (const std::optional<PrintFailure> failure = DeliverPage(document_.pages[p])) {
+            KillDoc();
+            return Fail(*failure);
+        }
+    }
+    drop();
     return true;
 }
 
@@ -114,6 +168,7 @@ bool Printer::OpenDocument()
     document_ = {};
     document_.pages.append(PrintedPage{});
     document_.settings = settings_;
+    pagesSent_ = 0;
     pageHeight_ = PrintableHeight(document_);
     open_ = true;
     return true;

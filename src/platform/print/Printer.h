@@ -47,10 +47,18 @@ struct PrintedDocument {
     std::optional<int> Setting(PageSetting setting) const { return settings[static_cast<int>(setting)]; }
 };
 
+// What a printer says when a document is about to go to it.
+struct DeliveryStart {
+    std::optional<PrintFailure> failure;
+    bool withdrawn = false; // the operator gave the document up (named no file): nothing is printed
+};
+
 // The printer the printouts go to, worked like a printer object: a print position that every line
-// moves down, a font, and a document that the first line opens and EndDoc sends. Nothing reaches
-// the printer before EndDoc, and a document of empty lines only is dropped there, so the check
-// "print an empty line, end the document" tests the printer without using paper.
+// moves down, a font, and a document that the first line opens and EndDoc sends. A page goes to
+// the printer once it is complete (the last at EndDoc), so a document holds one page however long
+// it is. Nothing reaches the printer before a page holding text is complete, and a document of
+// empty lines only is dropped at EndDoc, so the check "print an empty line, end the document"
+// tests the printer without using paper.
 class Printer {
 public:
     virtual ~Printer() = default;
@@ -64,7 +72,7 @@ public:
     // printer kept) when there is none.
     bool SetCurrentPrinter(const QString& deviceName);
 
-    // Drops an unfinished document.
+    // Drops an unfinished document, and what of it the printer has begun.
     void KillDoc();
     void SetPageSetting(PageSetting setting, int value);
     void SetFontName(const QString& name) { fontName_ = name; }
@@ -77,12 +85,20 @@ public:
     // that does not fit below the last one goes on a new page.
     bool PrintLine(const QString& text);
     // The number of the page being printed (1 when no document is open).
-    int Page() const { return open_ ? int(document_.pages.size()) : 1; }
+    int Page() const { return open_ ? pagesSent_ + int(document_.pages.size()) : 1; }
     bool NewPage();
     // Sends the document to the printer.
     bool EndDoc();
     // What made the last failed operation fail.
     PrintFailure LastFailure() const { return failure_; }
+    // The operator gave the open document up when it was about to go out: the rest of it is
+    // dropped, and EndDoc sends nothing.
+    bool Withdrawn() const { return withdrawn_; }
+
+    // A printout that goes on in steps beside the window thread keeps the printer busy, so that
+    // no other printout starts in the middle of its document.
+    bool Busy() const { return busy_; }
+    void SetBusy(bool busy) { busy_ = busy; }
 
     static constexpr int TabStopTwips = 720;
 
@@ -90,12 +106,20 @@ protected:
     virtual QString DefaultPrinter() const = 0;
     // Whether the current printer can take a document now.
     virtual std::optional<PrintFailure> CheckCurrentPrinter() = 0;
-    virtual std::optional<PrintFailure> Deliver(const PrintedDocument& document) = 0;
+    // The document begins to go out, with its settings (its pages follow one by one).
+    virtual DeliveryStart BeginDelivery(const PrintedDocument& settings) = 0;
+    virtual std::optional<PrintFailure> DeliverPage(const PrintedPage& page) = 0;
+    // The last page has gone: the document is sent.
+    virtual std::optional<PrintFailure> EndDelivery() = 0;
+    // What was begun is dropped.
+    virtual void AbortDelivery() = 0;
     // The height of the current printer's printable area with the document's settings, in twips.
     virtual int PrintableHeight(const PrintedDocument& document) const = 0;
 
 private:
     bool OpenDocument();
+    // Sends the pages held before the last one, or all of them at the end of the document.
+    bool SendPages(bool all);
     bool Fail(const PrintFailure& failure);
 
     QString current_;
@@ -105,7 +129,11 @@ private:
     int x_ = 0;
     int y_ = 0;
     bool open_ = false;
-    PrintedDocument document_;
+    bool delivering_ = false;
+    bool withdrawn_ = false;
+    bool busy_ = false;
+    PrintedDocument document_; // the settings, and the pages not sent yet: the current one last
+    int pagesSent_ = 0;
     int pageHeight_ = 0;
     std::array<std::optional<int>, 4> settings_;
     PrintFailure failure_;

@@ -4,6 +4,7 @@
 #include "platform/files/Files.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -43,29 +44,19 @@ std::optional<PrintFailure> RefusedJob(const QString& queue)
         QStringLiteral("The printer %1 did not take the job: %2").arg(queue, QString::fromUtf8(cupsLastErrorString()))};
 }
 
-std::optional<PrintFailure> Paint(QPrinter& printer, const PrintedDocument& document)
+void PaintPage(QPainter& painter, QPrinter& printer, const PrintedPage& page)
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return PrintFailure{EIO, QStringLiteral("The printer could not start the document")};
     const double dotsPerTwip = printer.resolution() / 1440.0;
-    for (qsizetype p = 0; p < document.pages.size(); ++p) {
-        if (p > 0 && !printer.newPage())
-            return PrintFailure{EIO, QStringLiteral("The printer could not start a new page")};
-        for (const PrintedText& line : document.pages[p]) {
-            QFont font(line.fontName);
-            font.setPointSizeF(line.points);
-            font.setBold(line.bold);
-            painter.setFont(font);
-            // The print position is the top of the line; text is drawn on its baseline.
-            const double baseline = line.y * dotsPerTwip + QFontMetricsF(font, &printer).ascent();
-            for (const TextPiece& piece : TabbedPieces(line))
-                painter.drawText(QPointF(piece.x * dotsPerTwip, baseline), piece.text);
-        }
+    for (const PrintedText& line : page) {
+        QFont font(line.fontName);
+        font.setPointSizeF(line.points);
+        font.setBold(line.bold);
+        painter.setFont(font);
+        // The print position is the top of the line; text is drawn on its baseline.
+        const double baseline = line.y * dotsPerTwip + QFontMetricsF(font, &printer).ascent();
+        for (const TextPiece& piece : TabbedPieces(line))
+            painter.drawText(QPointF(piece.x * dotsPerTwip, baseline), piece.text);
     }
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
-        return PrintFailure{EIO, QStringLiteral("The printer did not take the document")};
-    return std::nullopt;
 }
 
 } // namespace
@@ -94,10 +85,12 @@ std::optional<PrintFailure> QtPrinter::CheckCurrentPrinter()
     return PrintFailure{ENODEV, QStringLiteral("The printer %1 is not installed").arg(CurrentPrinter())};
 }
 
-std::optional<PrintFailure> QtPrinter::Deliver(const PrintedDocument& document)
+QtPrinter::~QtPrinter() { AbortDelivery(); }
+
+DeliveryStart QtPrinter::BeginDelivery(const PrintedDocument& settings)
 {
-    if (const std::optional<PrintFailure> failure = CheckCurrentPrinter())
-        return failure;
+    if (std::optional<PrintFailure> failure = CheckCurrentPrinter())
+        return {failure};
     QString fileName;
     if (IsFileEntry(CurrentPrinter())) {
         // The printout shows the busy pointer; the question is the operator's turn.
@@ -106,21 +99,61 @@ std::optional<PrintFailure> QtPrinter::Deliver(const PrintedDocument& document)
             FileEntryName(), QStringLiteral("PDF Files (*.pdf)|*.pdf"), QStringLiteral("Veltrane.pdf"));
         QGuiApplication::restoreOverrideCursor();
         if (!chosen)
-            return std::nullopt; // the operator changed their mind: nothing to print
+            return {std::nullopt, true}; // the operator changed their mind: nothing to print
         fileName = *chosen;
         // Qt only says that a file failed, and would wait on a pipe: opening it first tells why.
         if (const std::optional<FileFailure> failure = CheckWritableFile(fileName))
-            return PrintFailure{failure->number, fileName + QStringLiteral(": ") + failure->description};
+            return {PrintFailure{failure->number, fileName + QStringLiteral(": ") + failure->description}};
     }
     if (fileName.isEmpty()) {
-        if (const std::optional<PrintFailure> refusal = RefusingQueue(CurrentPrinter()))
-            return refusal;
+        if (std::optional<PrintFailure> refusal = RefusingQueue(CurrentPrinter()))
+            return {refusal};
     }
-    QPrinter printer(QPrinter::HighResolution);
-    Configure(printer, document, fileName);
-    if (const std::optional<PrintFailure> failure = Paint(printer, document))
-        return failure;
-    return fileName.isEmpty() ? RefusedJob(CurrentPrinter()) : std::nullopt;
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    Configure(*printer_, settings, fileName);
+    painter_ = std::make_unique<QPainter>();
+    fileName_ = fileName;
+    pagesPainted_ = 0;
+    if (!painter_->begin(printer_.get())) {
+        AbortDelivery();
+        return {PrintFailure{EIO, QStringLiteral("The printer could not start the document")}};
+    }
+    return {};
+}
+
+std::optional<PrintFailure> QtPrinter::DeliverPage(const PrintedPage& page)
+{
+    if (pagesPainted_ > 0 && !printer_->newPage())
+        return PrintFailure{EIO, QStringLiteral("The printer could not start a new page")};
+    PaintPage(*painter_, *printer_, page);
+    ++pagesPainted_;
+    return std::nullopt;
+}
+
+std::optional<PrintFailure> QtPrinter::EndDelivery()
+{
+    const bool ended = painter_->end() && printer_->printerState() != QPrinter::Error;
+    const bool toFile = !fileName_.isEmpty();
+    painter_.reset();
+    printer_.reset();
+    fileName_.clear();
+    if (!ended)
+        return PrintFailure{EIO, QStringLiteral("The printer did not take the document")};
+    return toFile ? std::nullopt : RefusedJob(CurrentPrinter());
+}
+
+void QtPrinter::AbortDelivery()
+{
+    if (!printer_)
+        return;
+    printer_->abort();
+    painter_->end();
+    painter_.reset();
+    printer_.reset();
+    // A file half written is no printout.
+    if (!fileName_.isEmpty())
+        QFile::remove(fileName_);
+    fileName_.clear();
 }
 
 int QtPrinter::PrintableHeight(const PrintedDocument& document) const

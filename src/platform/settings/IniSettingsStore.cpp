@@ -3,6 +3,7 @@
 #include "platform/files/Files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -123,7 +124,7 @@ bool IniSettingsStore::Flush()
             file_.SetValue(write.section, write.key, write.text);
     }
     seen_ = *onDisk;
-    if (file_.Modified()) {
+    if (file_.Modified() || !takenBack_.isEmpty()) {
         const QByteArray bytes = file_.ToBytes();
         if (!Save(bytes))
             return false;
@@ -131,6 +132,10 @@ bool IniSettingsStore::Flush()
         seen_ = bytes;
     }
     unsaved_.clear();
+    if (!takenBack_.isEmpty()) { // the file holds it now
+        QFile::remove(takenBack_);
+        takenBack_.clear();
+    }
     return true;
 }
 
@@ -165,9 +170,10 @@ QString IniSettingsStore::KeepRescueCopy()
         return {};
     const QByteArray bytes = file_.ToBytes();
     for (const QString& path : std::as_const(rescuePaths_)) {
-        // An earlier run's copy that was not taken back stays as it is.
+        // An earlier run's copy that was not taken back stays as it is; the one this run
+        // began from is this run's to write again.
         const QString folder = QFileInfo(path).absolutePath();
-        if (QFileInfo::exists(path) || OthersMayChange(folder) || MakePrivateFolder(folder) ||
+        if ((QFileInfo::exists(path) && path != takenBack_) || OthersMayChange(folder) || MakePrivateFolder(folder) ||
             WriteWholeFile(path, bytes))
             continue;
         return path;
@@ -186,40 +192,33 @@ std::optional<RescuedSettings> IniSettingsStore::RescuedCopy() const
     return std::nullopt;
 }
 
-bool IniSettingsStore::TakeBackRescuedCopy(QString& error)
+bool IniSettingsStore::TakeBackRescuedCopy(QString& notWritten)
 {
+    notWritten.clear();
     const std::optional<RescuedSettings> copy = RescuedCopy();
     if (!copy) {
-        error = QStringLiteral("there is no copy");
+        notWritten = QStringLiteral("there is no copy");
         return false;
     }
     if (!Readable()) {
-        error = readError_;
+        notWritten = readError_;
         return false;
     }
     QByteArray bytes;
-    std::optional<FileFailure> failure = ReadWholeFile(copy->path, LargestSettingsFile, bytes);
-    if (!failure)
-        failure = MakePrivateFolder(QFileInfo(path_).absolutePath());
-    if (!failure)
-        failure = WriteWholeFile(path_, bytes, LinkAtName::WriteTarget);
-    if (failure) {
-        error = QStringLiteral("%1 (%2)").arg(failure->description, QDir::toNativeSeparators(failure->path));
+    if (const std::optional<FileFailure> failure = ReadWholeFile(copy->path, LargestSettingsFile, bytes)) {
+        notWritten = QStringLiteral("%1 (%2)").arg(failure->description, QDir::toNativeSeparators(failure->path));
         return false;
     }
-    seen_ = bytes;
+    // The run goes on from the copy whether or not the file can be written now.
     file_ = IniFile::FromBytes(bytes);
     unsaved_.clear();
-    QFile::remove(copy->path);
+    takenBack_ = copy->path;
+    if (!Save(bytes)) {
+        notWritten = flushError_;
+        return true;
+    }
+    seen_ = bytes;
+    QFile::remove(takenBack_);
+    takenBack_.clear();
     return true;
-}
-
-QString IniSettingsStore::SetAsideRescuedCopy()
-{
-    const std::optional<RescuedSettings> copy = RescuedCopy();
-    if (!copy)
-        return {};
-    const QString aside = QFileInfo(copy->path).dir().filePath(QStringLiteral("Rescued settings, not taken back.ini"));
-    QFile::remove(aside);
-    return QFile::rename(copy->path, aside) ? aside : copy->path;
 }

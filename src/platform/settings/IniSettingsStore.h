@@ -38,8 +38,7 @@ public:
     QString WriteProblem() const override;
     QString KeepRescueCopy() override;
     std::optional<RescuedSettings> RescuedCopy() const override;
-    bool TakeBackRescuedCopy(QString& error) override;
-    QString SetAsideRescuedCopy() override;
+    bool TakeBackRescuedCopy(QString& notWritten) override;
 
 private:
     struct PendingWrite {
@@ -55,5 +54,6 @@ private:
     QByteArray seen_;             // the file as last read or written
     QList<PendingWrite> unsaved_; // since the last flush
     QString readError_;
+    QString takenBack_; // the rescued copy this run began from, until the file holds it
     QString flushError_;
 };

@@ -34,8 +34,7 @@ public:
     QString WriteProblem() const override { return user_.WriteProblem(); }
     QString KeepRescueCopy() override { return user_.KeepRescueCopy(); }
     std::optional<RescuedSettings> RescuedCopy() const override { return user_.RescuedCopy(); }
-    bool TakeBackRescuedCopy(QString& error) override { return user_.TakeBackRescuedCopy(error); }
-    QString SetAsideRescuedCopy() override { return user_.SetAsideRescuedCopy(); }
+    bool TakeBackRescuedCopy(QString& notWritten) override { return user_.TakeBackRescuedCopy(notWritten); }
 
 private:
     void ReadSystemFile();

@@ -35,15 +35,15 @@ public:
     virtual QString KeepRescueCopy() { return {}; }
     // The copy an earlier run kept, if there is one.
     virtual std::optional<RescuedSettings> RescuedCopy() const { return std::nullopt; }
-    // The copy written over the settings and read as the store; false with the reason
-    // when it could not be (the copy then stays).
-    virtual bool TakeBackRescuedCopy(QString& error)
+    // The copy read as the store and written over the settings. False, with the
+    // reason, when it could not be read (it then stays where it is); true once it
+    // is the store, with notWritten saying why it is not in the settings file yet
+    // (the next Flush writes it there, or KeepRescueCopy keeps it again).
+    virtual bool TakeBackRescuedCopy(QString& notWritten)
     {
-        error = QStringLiteral("this store keeps no copies");
+        notWritten = QStringLiteral("this store keeps no copies");
         return false;
     }
-    // The copy moved aside, never offered again; where it went.
-    virtual QString SetAsideRescuedCopy() { return {}; }
 
     // Whether the key's value is fixed for this desk (by the system-wide settings):
     // it is not to be changed, and writing it changes nothing.

@@ -1,15 +1,13 @@
 #include "platform/sound/PulseWavePlayer.h"
 
-#include "platform/sound/WaveFile.h"
-
 #include <QByteArray>
-#include <QDateTime>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <tuple>
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -49,80 +47,88 @@ QString Refusal(pa_context* context)
     return QStringLiteral("the sound server refused the sound: ") + ServerError(context);
 }
 
-// One stream at a time; what it plays is written as the server asks for it.
-class PulseChannel final : public WaveChannel {
-public:
-    explicit PulseChannel(PulseWavePlayer& player) : player_(player) {}
-    ~PulseChannel() override { Stop(); }
-    PulseChannel(const PulseChannel&) = delete;
-    PulseChannel& operator=(const PulseChannel&) = delete;
+// What one channel shares with the work it has sent to the other threads.
+struct ChannelState : std::enable_shared_from_this<ChannelState> {
+    explicit ChannelState(PulseWavePlayer& p, SoundOutcome told) : player(p), outcome(std::move(told)) {}
 
-    QString Play(const QString& file) override
+    PulseWavePlayer& player;
+    // The windows' thread only.
+    SoundOutcome outcome;
+    bool open = true;
+    // The play asked for last: a later one, or a stop, makes the earlier ones void.
+    std::atomic<quint64> play{0};
+    // With the loop locked.
+    pa_stream* stream = nullptr;
+    std::shared_ptr<const WaveSound> sound;
+    qsizetype written = 0;
+    quint64 streaming = 0; // the play the stream is for
+
+    // What came of `which` play, told on the windows' thread if it is still the last one.
+    void Tell(quint64 which, const QString& problem)
     {
-        const WaveSound& sound = SoundOf(file);
-        const LoopLock lock(player_.Loop());
-        // Said at the next beat: the server turns a stream down only after it was asked for.
-        const QString refused = std::exchange(refused_, QString());
+        player.OnWindowThread([state = shared_from_this(), which, problem] {
+            if (state->open && state->play == which && state->outcome)
+                state->outcome(problem);
+        });
+    }
+
+    // With the loop locked.
+    void EndStream()
+    {
+        if (!stream)
+            return;
+        pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+        stream = nullptr;
+        sound.reset();
+    }
+
+    // On the reading thread, with the loop locked: the stream for the sound read; the problem, or empty.
+    QString StartStream(std::shared_ptr<const WaveSound> read, const QString& file, quint64 which)
+    {
         EndStream();
-        if (!sound.problem.isEmpty())
-            return QFileInfo(file).fileName() + QStringLiteral(": ") + sound.problem;
+        if (!read->problem.isEmpty())
+            return QFileInfo(file).fileName() + QStringLiteral(": ") + read->problem;
         QString why;
-        pa_context* context = player_.ReadyContext(why);
+        pa_context* context = player.ReadyContext(why);
         if (!context)
             return why;
-        const pa_sample_spec streamFormat{SampleFormat(sound.format.encoding),
-                                          static_cast<uint32_t>(sound.format.sampleRate),
-                                          static_cast<uint8_t>(sound.format.channels)};
-        stream_ = pa_stream_new(context, "Alarm", &streamFormat, nullptr);
-        if (!stream_)
+        const pa_sample_spec streamFormat{SampleFormat(read->format.encoding),
+                                          static_cast<uint32_t>(read->format.sampleRate),
+                                          static_cast<uint8_t>(read->format.channels)};
+        stream = pa_stream_new(context, "Alarm", &streamFormat, nullptr);
+        if (!stream)
             return Refusal(context);
-        samples_ = sound.samples;
-        written_ = 0;
-        pa_stream_set_write_callback(stream_, &PulseChannel::Writable, this);
-        pa_stream_set_state_callback(stream_, &PulseChannel::StateChanged, this);
+        sound = std::move(read);
+        written = 0;
+        streaming = which;
+        pa_stream_set_write_callback(stream, &ChannelState::Writable, this);
+        pa_stream_set_state_callback(stream, &ChannelState::StateChanged, this);
         // A short buffer, so that a stop is heard at once.
         const auto target = static_cast<uint32_t>(pa_usec_to_bytes(100'000, &streamFormat));
         const pa_buffer_attr buffer{UINT32_MAX, target, UINT32_MAX, UINT32_MAX, UINT32_MAX};
-        if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+        if (pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
             why = Refusal(context);
             EndStream();
             return why;
         }
-        return refused;
-    }
-
-    void Stop() override
-    {
-        const LoopLock lock(player_.Loop());
-        EndStream();
-    }
-
-private:
-    // The beats of one ringing window play the same file: it is read again only
-    // when it has changed (or appeared, or gone) since it was read.
-    const WaveSound& SoundOf(const QString& file)
-    {
-        const QFileInfo info(file);
-        const std::tuple key{file, info.exists(), info.size(), info.lastModified(), info.metadataChangeTime()};
-        if (key != soundKey_) {
-            sound_ = ReadWaveFile(file);
-            soundKey_ = key;
-        }
-        return sound_;
+        return {};
     }
 
     // On the sound server's thread, with the loop locked.
     static void Writable(pa_stream* stream, size_t bytes, void* data)
     {
-        auto* channel = static_cast<PulseChannel*>(data);
-        const qsizetype count =
-            std::min<qsizetype>(static_cast<qsizetype>(bytes), channel->samples_.size() - channel->written_);
+        auto* state = static_cast<ChannelState*>(data);
+        const QByteArray& samples = state->sound->samples;
+        const qsizetype count = std::min<qsizetype>(static_cast<qsizetype>(bytes), samples.size() - state->written);
         if (count > 0) {
-            pa_stream_write(stream, channel->samples_.constData() + channel->written_, static_cast<size_t>(count),
-                            nullptr, 0, PA_SEEK_RELATIVE);
-            channel->written_ += count;
+            pa_stream_write(stream, samples.constData() + state->written, static_cast<size_t>(count), nullptr, 0,
+                            PA_SEEK_RELATIVE);
+            state->written += count;
         }
-        if (channel->written_ < channel->samples_.size())
+        if (state->written < samples.size())
             return;
         pa_stream_set_write_callback(stream, nullptr, nullptr);
         // Plays out a sound shorter than the buffer, too.
@@ -130,37 +136,65 @@ private:
             pa_operation_unref(drain);
     }
 
+    // The server turned the stream down after it was asked for: the window says so at once.
     static void StateChanged(pa_stream* stream, void* data)
     {
+        auto* state = static_cast<ChannelState*>(data);
         if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
-            static_cast<PulseChannel*>(data)->refused_ = Refusal(pa_stream_get_context(stream));
+            state->Tell(state->streaming, Refusal(pa_stream_get_context(stream)));
     }
+};
 
-    void EndStream()
+// One stream at a time; what it plays is written as the server asks for it.
+class PulseChannel final : public WaveChannel {
+public:
+    PulseChannel(PulseWavePlayer& player, SoundOutcome outcome)
+        : state_(std::make_shared<ChannelState>(player, std::move(outcome)))
     {
-        if (!stream_)
-            return;
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
-        stream_ = nullptr;
-        samples_.clear();
+    }
+    ~PulseChannel() override
+    {
+        state_->open = false;
+        Stop();
+    }
+    PulseChannel(const PulseChannel&) = delete;
+    PulseChannel& operator=(const PulseChannel&) = delete;
+
+    void Play(const QString& file) override
+    {
+        const quint64 which = ++state_->play;
+        PulseWavePlayer& player = state_->player;
+        player.OnReadingThread([state = state_, file, which] {
+            std::shared_ptr<const WaveSound> sound = state->player.SoundOf(file);
+            if (state->play != which) // stopped, or played anew, meanwhile
+                return;
+            QString problem;
+            {
+                const LoopLock lock(state->player.Loop());
+                problem = state->StartStream(std::move(sound), file, which);
+            }
+            state->Tell(which, problem);
+        });
     }
 
-    PulseWavePlayer& player_;
-    pa_stream* stream_ = nullptr;
-    QByteArray samples_;
-    qsizetype written_ = 0;
-    QString refused_; // why the server turned the last stream down
-    WaveSound sound_; // the file last read, and what tells whether it changed since
-    std::tuple<QString, bool, qint64, QDateTime, QDateTime> soundKey_;
+    void Stop() override
+    {
+        ++state_->play;
+        const LoopLock lock(state_->player.Loop());
+        state_->EndStream();
+    }
+
+private:
+    std::shared_ptr<ChannelState> state_;
 };
 
 } // namespace
 
-PulseWavePlayer::PulseWavePlayer() : loop_(pa_threaded_mainloop_new())
+PulseWavePlayer::PulseWavePlayer() : loop_(pa_threaded_mainloop_new()), reader_(new QObject)
 {
+    reading_.setObjectName(QStringLiteral("Wave files"));
+    reader_->moveToThread(&reading_);
+    reading_.start(QThread::LowPriority);
     pa_threaded_mainloop_start(loop_);
     const LoopLock lock(loop_);
     Connect();
@@ -168,6 +202,9 @@ PulseWavePlayer::PulseWavePlayer() : loop_(pa_threaded_mainloop_new())
 
 PulseWavePlayer::~PulseWavePlayer()
 {
+    reading_.quit();
+    reading_.wait();
+    delete reader_;
     {
         const LoopLock lock(loop_);
         if (context_) {
@@ -179,7 +216,46 @@ PulseWavePlayer::~PulseWavePlayer()
     pa_threaded_mainloop_free(loop_);
 }
 
-std::unique_ptr<WaveChannel> PulseWavePlayer::OpenChannel() { return std::make_unique<PulseChannel>(*this); }
+std::unique_ptr<WaveChannel> PulseWavePlayer::OpenChannel(SoundOutcome outcome)
+{
+    return std::make_unique<PulseChannel>(*this, std::move(outcome));
+}
+
+void PulseWavePlayer::Check(const QString& file, const QObject* context, SoundOutcome checked)
+{
+    const bool guarded = context != nullptr;
+    OnReadingThread([this, file, guarded, guard = QPointer<const QObject>(context), checked = std::move(checked)] {
+        const QString problem = SoundOf(file)->problem;
+        OnWindowThread([guarded, guard, checked, problem] {
+            if (!guarded || guard)
+                checked(problem);
+        });
+    });
+}
+
+void PulseWavePlayer::OnReadingThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(reader_, std::move(work), Qt::QueuedConnection);
+}
+
+void PulseWavePlayer::OnWindowThread(std::function<void()> told)
+{
+    QMetaObject::invokeMethod(&front_, std::move(told), Qt::QueuedConnection);
+}
+
+std::shared_ptr<const WaveSound> PulseWavePlayer::SoundOf(const QString& file)
+{
+    const QFileInfo info(file);
+    const FileState state{info.exists(), info.size(), info.lastModified(), info.metadataChangeTime()};
+    HeldSound& held = sounds_[file];
+    std::shared_ptr<const WaveSound> sound = held.sound.lock();
+    if (!sound || held.state != state) {
+        sound = std::make_shared<const WaveSound>(ReadWaveFile(file));
+        held = {state, sound};
+    }
+    lastRead_ = sound;
+    return sound;
+}
 
 void PulseWavePlayer::Connect()
 {

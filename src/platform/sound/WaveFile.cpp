@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -21,10 +22,39 @@ constexpr int MaxRate = 192000;
 constexpr int MaxChannels = 8;
 
 // Exactly `count` bytes at `offset`, or false.
-bool ReadAt(QFile& file, qint64 offset, char* buffer, qint64 count)
+bool ReadExactly(QFile& file, qint64 offset, char* buffer, qint64 count)
 {
     return file.seek(offset) && file.read(buffer, count) == count;
 }
+
+// The chunk headers, read a block at a time: a file of many small chunks before its
+// sound is walked at the speed of reading it, not at that of a seek per chunk.
+class ChunkReader {
+public:
+    explicit ChunkReader(QFile& file) : file_(file) {}
+
+    bool ReadAt(qint64 offset, char* buffer, qint64 count)
+    {
+        if (count > BlockBytes)
+            return ReadExactly(file_, offset, buffer, count);
+        if (offset < blockStart_ || offset + count > blockStart_ + block_.size()) {
+            block_.resize(BlockBytes);
+            const qint64 got = file_.seek(offset) ? file_.read(block_.data(), BlockBytes) : -1;
+            block_.resize(std::max<qint64>(got, 0));
+            blockStart_ = offset;
+            if (count > block_.size())
+                return false;
+        }
+        std::memcpy(buffer, block_.constData() + (offset - blockStart_), count);
+        return true;
+    }
+
+private:
+    static constexpr qint64 BlockBytes = 64 * 1024;
+    QFile& file_;
+    QByteArray block_;
+    qint64 blockStart_ = 0;
+};
 
 quint16 Le16(const char* p) { return qFromLittleEndian<quint16>(p); }
 quint32 Le32(const char* p) { return qFromLittleEndian<quint32>(p); }
@@ -111,14 +141,15 @@ Result Refused(const QString& problem)
 Layout ReadLayout(QFile& file, qint64 fileSize)
 {
     Layout layout;
+    ChunkReader chunks(file);
     char riff[12];
-    if (!ReadAt(file, 0, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
+    if (!chunks.ReadAt(0, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
         std::memcmp(riff + 8, "WAVE", 4) != 0)
         return Refused<Layout>(QStringLiteral("not a wave file"));
     bool haveFormat = false;
     for (qint64 at = sizeof riff; at + 8 <= fileSize;) {
         char chunk[8];
-        if (!ReadAt(file, at, chunk, sizeof chunk))
+        if (!chunks.ReadAt(at, chunk, sizeof chunk))
             break;
         const qint64 size = Le32(chunk + 4);
         const qint64 body = at + 8;
@@ -126,7 +157,7 @@ Layout ReadLayout(QFile& file, qint64 fileSize)
             if (size < 16 || size > 1024)
                 return Refused<Layout>(Damaged());
             QByteArray bytes(size, Qt::Uninitialized);
-            if (!ReadAt(file, body, bytes.data(), size))
+            if (!chunks.ReadAt(body, bytes.data(), size))
                 return Refused<Layout>(Damaged());
             if (QString problem = ParseFormat(bytes, layout.format); !problem.isEmpty())
                 return Refused<Layout>(problem);
@@ -149,31 +180,6 @@ Layout ReadLayout(QFile& file, qint64 fileSize)
     return Refused<Layout>(haveFormat ? QStringLiteral("the wave file holds no sound") : Damaged());
 }
 
-WaveSound Read(const QString& path, bool withSamples)
-{
-    QFile file;
-    if (const std::optional<FileFailure> failure = OpenForReading(file, path)) {
-        if (failure->number == ENOENT)
-            return Refused<WaveSound>(QStringLiteral("no such file"));
-        if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
-            return Refused<WaveSound>(QStringLiteral("not a regular file"));
-        return Refused<WaveSound>(QStringLiteral("cannot be opened: ") + failure->description);
-    }
-    const qint64 size = file.size();
-    if (size > MaxSoundFileBytes)
-        return Refused<WaveSound>(QStringLiteral("the file is %1; an alarm sound may be %2 at most")
-                                      .arg(SizeText(size), SizeText(MaxSoundFileBytes)));
-    const Layout layout = ReadLayout(file, size);
-    if (!layout.problem.isEmpty() || !withSamples)
-        return {layout.format, {}, layout.problem};
-    const qint64 frame = layout.format.BytesPerFrame();
-    const qint64 held = std::min(layout.dataBytes, MaxHeldSoundBytes - MaxHeldSoundBytes % frame);
-    QByteArray samples(held, Qt::Uninitialized);
-    if (!ReadAt(file, layout.dataOffset, samples.data(), held))
-        return Refused<WaveSound>(QStringLiteral("cannot be read: ") + file.errorString());
-    return {layout.format, samples, {}};
-}
-
 } // namespace
 
 int WaveFormat::BytesPerFrame() const
@@ -192,6 +198,27 @@ int WaveFormat::BytesPerFrame() const
     return 4 * channels;
 }
 
-WaveSound ReadWaveFile(const QString& path) { return Read(path, true); }
-
-QString WaveFileProblem(const QString& path) { return Read(path, false).problem; }
+WaveSound ReadWaveFile(const QString& path)
+{
+    QFile file;
+    if (const std::optional<FileFailure> failure = OpenForReading(file, path)) {
+        if (failure->number == ENOENT)
+            return Refused<WaveSound>(QStringLiteral("no such file"));
+        if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+            return Refused<WaveSound>(QStringLiteral("not a regular file"));
+        return Refused<WaveSound>(QStringLiteral("cannot be opened: ") + failure->description);
+    }
+    const qint64 size = file.size();
+    if (size > MaxSoundFileBytes)
+        return Refused<WaveSound>(QStringLiteral("the file is %1; an alarm sound may be %2 at most")
+                                      .arg(SizeText(size), SizeText(MaxSoundFileBytes)));
+    const Layout layout = ReadLayout(file, size);
+    if (!layout.problem.isEmpty())
+        return {layout.format, {}, layout.problem};
+    const qint64 frame = layout.format.BytesPerFrame();
+    const qint64 held = std::min(layout.dataBytes, MaxHeldSoundBytes - MaxHeldSoundBytes % frame);
+    QByteArray samples(held, Qt::Uninitialized);
+    if (!ReadExactly(file, layout.dataOffset, samples.data(), held))
+        return Refused<WaveSound>(QStringLiteral("cannot be read: ") + file.errorString());
+    return {layout.format, samples, {}};
+}

@@ -29,5 +29,3 @@ struct WaveSound {
 
 // Opens only regular files (a FIFO or a device is never waited on).
 WaveSound ReadWaveFile(const QString& path);
-// The same check without reading the samples: empty when the file plays.
-QString WaveFileProblem(const QString& path);

@@ -413,7 +413,7 @@ void AlarmPanel::cmdNew_Click()
 {
     AlarmTableState& alarms = state_.alarms;
     if (alarms.AlarmCount + 1 > MaxAlarms) {
-        platform_.messages.Notice(QStringLiteral("Maximum alarms exceeded, can't create new"));
+        platform_.messages.NoticeFor(this, QStringLiteral("Maximum alarms exceeded, can't create new"));
         return;
     }
     alarms.AlarmCount += 1;
@@ -444,11 +444,11 @@ void AlarmPanel::cmdSet_Click()
         return; // a ringing alarm: only its own window answers it
     AlarmRecord& a = *selected;
     if (!a.AlarmSet && a.TypeTimer && !IsTimerInterval(edtExpire->Value())) {
-        platform_.messages.Show({ProgramTitle(),
-                                 QStringLiteral("The timer is not set: ") + edtExpire->Value() +
-                                     QStringLiteral(" is no interval.") + QLatin1Char('\r') +
-                                     QStringLiteral("Type hours and minutes from 00:01 to 23:59."),
-                                 MessageButtons::Ok, MessageIcon::Warning});
+        platform_.messages.Ask({ProgramTitle(),
+                                QStringLiteral("The timer is not set: ") + edtExpire->Value() +
+                                    QStringLiteral(" is no interval.") + QLatin1Char('\r') +
+                                    QStringLiteral("Type hours and minutes from 00:01 to 23:59."),
+                                MessageButtons::Ok, MessageIcon::Warning, MessageAnswer::Ok, this});
         edtExpire->TakeFocus();
         return;
     }
@@ -568,12 +568,20 @@ void AlarmPanel::optNamed_MouseDown()
     AlarmRecord* selected = state_.Selected();
     if (!HasRows() || !selected)
         return;
-    AlarmRecord& a = *selected;
-    if (const std::optional<QString> chosen =
-            platform_.dialogs.OpenFile(QStringLiteral("Alarm"), QStringLiteral("Wave (*.Wav)|*.Wav"), a.AudioPath);
-        chosen && SoundPlays(platform_.messages, *chosen))
-        a.AudioPath = *chosen;
+    const std::optional<QString> chosen =
+        platform_.dialogs.OpenFile(QStringLiteral("Alarm"), QStringLiteral("Wave (*.Wav)|*.Wav"), selected->AudioPath);
     ShowSoundChoice();
+    if (!chosen)
+        return;
+    // The alarm still in the editor when the check comes back takes the sound.
+    CheckChosenSound(platform_.player, platform_.messages, *chosen, this,
+                     [this, file = *chosen, n = state_.SelectedAlarm](bool plays) {
+                         AlarmRecord* a = state_.Selected();
+                         if (!plays || !a || state_.SelectedAlarm != n)
+                             return;
+                         a->AudioPath = file;
+                         ShowSoundChoice();
+                     });
 }
 
 void AlarmPanel::cmdDelete_Click()

@@ -25,7 +25,8 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     // No minimise or maximise: the window manager is offered moving and closing
     // only, and a close waits for Reset or Stop, or the alarm would stay ringing.
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      platform_(platform), state_(state), writer_(writer), sound_(platform.player.OpenChannel())
+      platform_(platform), state_(state), writer_(writer),
+      sound_(platform.player.OpenChannel([this](const QString& problem) { SoundPlayed(problem); }))
 {
     setObjectName(QStringLiteral("frmAlarm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -91,7 +92,12 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     tmrFlash->setInterval(2000);
     connect(tmrFlash, &QTimer::timeout, this, &frmAlarm::tmrFlash_Timer);
 
-    connect(new QShortcut(NextRingingKey(), this), &QShortcut::activated, this, &frmAlarm::NextRingingRequested);
+    // From every window of the program, a box or question open or not. With several
+    // ringing windows each has the key; whichever takes a press, the next one comes.
+    auto* nextRinging = new QShortcut(NextRingingKey(), this);
+    nextRinging->setContext(Qt::ApplicationShortcut);
+    connect(nextRinging, &QShortcut::activated, this, &frmAlarm::NextRingingRequested);
+    connect(nextRinging, &QShortcut::activatedAmbiguously, this, &frmAlarm::NextRingingRequested);
     keys_ = new SettledKeys(*this);
     ScaleLayout(this);
 }
@@ -144,6 +150,7 @@ void frmAlarm::Form_Load()
     } else {
         Timer1->start();
         tmrFlash->start();
+        PlaySound(); // heard as the window opens, then at every beat of tmrFlash
     }
     FitMessage();
     SayWhatRings();
@@ -250,21 +257,34 @@ void frmAlarm::PlaySound()
         sound_->Stop();
         return;
     }
+    playingUrgent_ = Overdue();
+    sound_->Play(playingUrgent_ ? UrgentSoundFile(platform_.programFolder) : UsualSound());
+}
+
+QString frmAlarm::UsualSound()
+{
     const QString& own = Alarm().AudioPath;
-    const QString usual = own.isEmpty() ? state_.settings.Sound : own;
-    QString said;
-    if (Overdue()) {
-        const QString urgent = sound_->Play(UrgentSoundFile(platform_.programFolder));
+    return own.isEmpty() ? state_.settings.Sound : own;
+}
+
+void frmAlarm::SoundPlayed(const QString& problem)
+{
+    if (playingUrgent_) {
+        playingUrgent_ = false;
+        urgentProblem_ = problem;
         // No stage is silent while a sound can play: without the urgent sound, the alarm's own goes on.
-        if (!urgent.isEmpty()) {
-            const QString problem = sound_->Play(usual);
-            said = QStringLiteral("urgent sound unavailable: ") + urgent +
-                (problem.isEmpty() ? QStringLiteral("; the alarm's own sound plays")
-                                   : QStringLiteral("; sound unavailable: ") + problem);
+        if (!problem.isEmpty()) {
+            sound_->Play(UsualSound());
+            return;
         }
-    } else if (const QString problem = sound_->Play(usual); !problem.isEmpty()) {
-        said = QStringLiteral("sound unavailable: ") + problem;
     }
+    QString said;
+    if (!urgentProblem_.isEmpty() && Overdue())
+        said = QStringLiteral("urgent sound unavailable: ") + urgentProblem_ +
+            (problem.isEmpty() ? QStringLiteral("; the alarm's own sound plays")
+                               : QStringLiteral("; sound unavailable: ") + problem);
+    else if (!problem.isEmpty())
+        said = QStringLiteral("sound unavailable: ") + problem;
     lblSound->setText(said);
     lblSound->setVisible(!said.isEmpty());
 }

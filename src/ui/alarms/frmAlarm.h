@@ -82,7 +82,7 @@ signals:
     void Answered();
     // Every two seconds while the alarm rings.
     void FlashRequested();
-    // NextRingingKey pressed in this window.
+    // NextRingingKey pressed in any window of the program.
     void NextRingingRequested();
     // The operator changed the text of the location box.
     void LocationEdited();
@@ -96,7 +96,12 @@ private:
     AlarmRecord& Alarm();
     void Timer1_Timer();
     void tmrFlash_Timer();
+    // The urgent sound while overdue, else the alarm's own (or the default).
     void PlaySound();
+    QString UsualSound();
+    // What came of the last play: an urgent sound that cannot play gives way to the
+    // usual one, and the line under the message says why the alarm is not heard as it should be.
+    void SoundPlayed(const QString& problem);
     void cmdReset_Click();
     void cmdStop_Click();
     // The answer's entry: tail, and that it came late when the alarm was overdue.
@@ -115,6 +120,8 @@ private:
     bool alarmGone_ = false;
     bool answered_ = false;
     std::unique_ptr<WaveChannel> sound_;
+    bool playingUrgent_ = false; // the last play asked for the urgent sound
+    QString urgentProblem_;      // why the urgent sound did not play at the last try
     QDateTime overdueSince_; // once escalated
     int grown_ = 0;          // pixels added for a long message
     SettledKeys* keys_ = nullptr;

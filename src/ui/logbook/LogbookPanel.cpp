@@ -14,6 +14,7 @@
 #include "program/ProgramState.h"
 #include "ui/logbook/DayBar.h"
 #include "ui/logbook/LogCalendar.h"
+#include "ui/logbook/LogbookPrintout.h"
 #include "ui/logbook/frmPrinterSetup.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Twips.h"
@@ -50,15 +51,6 @@ constexpr qint64 LargestDayReadOnTheBeat = 1024 * 1024;
 // The view holds a day's last entries: laying out more would hold the clock.
 constexpr int ShownEntries = 10000;
 const QString ReadingDay = QStringLiteral("Reading the logbook of this day...");
-
-constexpr int EntryLinesPerPage = 56;
-constexpr int HeaderTopTwips = 300;
-
-// What a failed printer operation leaves for the message.
-FileFailure PrinterFailure(const Printer& printer)
-{
-    return {printer.LastFailure().number, printer.LastFailure().description, QString()};
-}
 
 } // namespace
 
@@ -108,7 +100,6 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     hscDate->setInvertedControls(false); // Left steps back a day, as the left arrow of the bar does
     hscDate->setAccessibleDescription(QStringLiteral("Left and Right arrows step through the days"));
     connect(hscDate, &QScrollBar::valueChanged, this, &LogbookPanel::hscDate_Change);
-    hscDate->installEventFilter(this);
 
     txtDate = Named(new QLabel(this), "txtDate");
     QFont bold = txtDate->font();
@@ -133,18 +124,6 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
         SetByCentre(optAll);
     }
     ScaleLayout(this);
-}
-
-bool LogbookPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    // A box that opens while an arrow of the bar is held takes the release with it;
-    // the bar would go on stepping through the days behind the box and after it.
-    if (watched == hscDate && event->type() == QEvent::WindowBlocked) {
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(hscDate, &release);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 LogbookPanel::~LogbookPanel()
@@ -296,6 +275,10 @@ void LogbookPanel::ShowDay(const DayView& view)
 
 void LogbookPanel::ReportRefreshFailure(const FileFailure& failure)
 {
+    // A failure while an arrow of the bar is held ends the step: the bar would go on stepping
+    // through the days, failing at each, beside the notice, which takes no mouse.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(hscDate, &release);
     platform_.messages.Notice(failure.Message(QStringLiteral("Error refreshing logbook")));
 }
 
@@ -307,71 +290,38 @@ void LogbookPanel::MarkAvailableLogs()
 
 void LogbookPanel::PrintLogbook(QDate date)
 {
+    if (printout_) { // one at a time: the one under way comes forward
+        printout_->ShowProgress();
+        return;
+    }
     if (!ChoosePrinter(platform_.printer, window()))
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    std::optional<FileFailure> failure = PrintEntries(date);
-    if (!failure && !platform_.printer.EndDoc())
-        failure = PrinterFailure(platform_.printer);
-    if (failure)
-        platform_.messages.Notice(failure->Message(QStringLiteral("Error printing logbook")));
-}
-
-std::optional<FileFailure> LogbookPanel::PrintEntries(QDate date)
-{
-    Printer& printer = platform_.printer;
     const bool today = date == platform_.clock.Now().date();
     if (today)
         writer_.CloseTodayLog();
-    // Today's file goes back to the writer as soon as the reading is over, whatever happens.
-    const auto finishReading = qScopeGuard([&] {
-        reading_.close();
-        if (today)
-            writer_.OpenTodayLog();
-    });
     OpenLogForReading(date);
-
-    if (!PreparePrintout(printer, 12, true) || !PrintLogPageHeader(date))
-        return PrinterFailure(printer);
-    if (!reading_.isOpen())
-        return FileFailure::FromErrno(EBADF);
-
-    int pageCounter = 0;
-    bool printing = true;
-    ReadLogEntries(
-        reading_, date,
-        [&](const LogEntry& entry) {
-            printing = printing &&
-                printer.PrintLine(entry.time + QStringLiteral("--") + entry.text1 + entry.text2 + entry.text3);
-            if (printing && ++pageCounter == EntryLinesPerPage) {
-                pageCounter = 0;
-                printing = printer.NewPage() && PrintLogPageHeader(date);
+    // The printout's own descriptor: today's file goes back to the writer at once.
+    std::unique_ptr<QFile> file;
+    if (reading_.isOpen()) {
+        if (const int fd = ::fcntl(reading_.handle(), F_DUPFD_CLOEXEC, 0); fd >= 0) {
+            file = std::make_unique<QFile>();
+            if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+                ::close(fd);
+                file.reset();
             }
-        },
-        [](QDate) {});
-    if (!printing)
-        return PrinterFailure(printer);
-    return std::nullopt;
-}
-
-bool LogbookPanel::PrintLogPageHeader(QDate date)
-{
-    Printer& printer = platform_.printer;
-    printer.SetCurrentX(0);
-    printer.SetCurrentY(HeaderTopTwips);
-    printer.SetFontSize(12);
-    printer.SetFontBold(true);
-    const QStringList lines{QString(), QStringLiteral("Veltrane Logbook"),
-                            QStringLiteral("Entries for: ") + QLocale().toString(date, QLocale::LongFormat),
-                            QStringLiteral("Page:  %1 ").arg(printer.Page()), QString(136, QLatin1Char('-'))};
-    for (const QString& line : lines) {
-        if (!printer.PrintLine(line))
-            return false;
+        }
     }
-    printer.SetFontBold(false);
-    printer.SetFontSize(10);
-    return true;
+    reading_.close();
+    if (today)
+        writer_.OpenTodayLog();
+    printout_ = new LogbookPrintout(platform_.printer, std::move(file), date, *window());
+    connect(printout_, &LogbookPrintout::Finished, this, [this](const std::optional<FileFailure>& failure) {
+        printout_->deleteLater();
+        printout_ = nullptr;
+        if (failure)
+            platform_.messages.Notice(failure->Message(QStringLiteral("Error printing logbook")));
+    });
+    printout_->Start();
 }
 
 void LogbookPanel::cmdCalendar_Click()

@@ -13,6 +13,7 @@
 class DayBar;
 class DotCalendar;
 class LogCalendar;
+class LogbookPrintout;
 class LogbookWriter;
 class QCheckBox;
 class QLabel;
@@ -41,10 +42,10 @@ public:
     void MarkAvailableLogs();
     // A large day is being read by a thread of its own.
     bool ReadingOffTheBeat() const { return !readers_.isEmpty(); }
-    // Prints the day's entries after the operator has chosen the printer.
+    // Prints the day's entries after the operator has chosen the printer, beside the beat.
     void PrintLogbook(QDate date);
-    // The title block at the top of the page being printed; false when the printer fails.
-    bool PrintLogPageHeader(QDate date);
+    // A printout is under way.
+    bool Printing() const { return printout_ != nullptr; }
     void ShowLogBookDate();
     // Enables the two logging choices while logging is on.
     void EnableLoggingChoices();
@@ -60,9 +61,6 @@ signals:
     // Close: the panel is to be closed.
     void CloseRequested();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     DotCalendar* Calendar() const;
     void FillScratchFile(QDate date);
@@ -70,8 +68,6 @@ private:
     void ReadOffTheBeat(QDate date);
     void ShowDay(const DayView& view);
     void ReportRefreshFailure(const FileFailure& failure);
-    // The printout up to sending it, while the day's file is read; the failure, if any.
-    std::optional<FileFailure> PrintEntries(QDate date);
     void cmdCalendar_Click();
     void calDate_Click(QDate day);
     void cmdReset_Click();
@@ -83,6 +79,7 @@ private:
     QFile reading_;
     QList<QThread*> readers_; // reading large days off the beat
     quint64 refreshes_ = 0;   // a reader's day is shown only if no refresh came after it
+    LogbookPrintout* printout_ = nullptr;
 
     QPlainTextEdit* txtLog = nullptr;
     QLabel* txtDate = nullptr;

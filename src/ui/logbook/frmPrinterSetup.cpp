@@ -1,5 +1,7 @@
 #include "ui/logbook/frmPrinterSetup.h"
 
+#include "platform/dialogs/WindowHold.h"
+
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Twips.h"
 #include "ui/widgets/WindowOps.h"
@@ -29,7 +31,6 @@ frmPrinterSetup::frmPrinterSetup(const QList<PrinterDescription>& printers, cons
 {
     setObjectName(QStringLiteral("frmPrinterSetup"));
     setWindowTitle(QStringLiteral("Select Printer"));
-    setModal(true);
 
     auto* lblPrinter = Named(new QGroupBox(QStringLiteral("Printer:"), this), "lblPrinter");
     auto* lblName = Named(new QLabel(QStringLiteral("&Name:"), lblPrinter), "lblName");
@@ -88,7 +89,7 @@ void frmPrinterSetup::cmdCancel_Click()
 bool ChoosePrinter(Printer& printer, QWidget* parent)
 {
     frmPrinterSetup dialog(printer.Printers(), printer.CurrentPrinter(), parent);
-    dialog.exec();
+    RunHeld(dialog, parent);
     const QString chosen = dialog.ChosenPrinter();
     if (!chosen.isEmpty())
         printer.SetCurrentPrinter(chosen);

@@ -33,8 +33,9 @@ private:
     QListWidget* lstPort = nullptr;
 };
 
-// Shows the printer selection and waits for it. A printer chosen there becomes the current
-// one, even when the operator then cancels. True when the operator went on with OK.
+// Shows the printer selection and waits for it, holding only `parent`'s window. A printer chosen
+// there becomes the current one, even when the operator then cancels. True when the operator went
+// on with OK.
 bool ChoosePrinter(Printer& printer, QWidget* parent);
 
 // Readies the printer for a printout in Arial of this size: drops an unfinished document, sets

@@ -1,6 +1,7 @@
 #include "ui/logbook/frmView.h"
 
 #include "platform/dialogs/MessageBoxes.h"
+#include "platform/dialogs/PageMaker.h"
 #include "platform/dialogs/RtfReader.h"
 #include "platform/files/Files.h"
 #include "platform/print/Printer.h"
@@ -13,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,11 +60,15 @@ void frmView::ShowTable(const QString& fileName, const SunTableRequest& shown)
 {
     shown_ = shown;
     dialogFields_ = shown;
-    QFile file;
     rtxtView->clear();
-    if (!OpenForReading(file, fileName))
-        LoadRtf(file.readAll(), *rtxtView->document(), QStringLiteral("Arial"), SmallestShownPoints);
-    rtxtView->moveCursor(QTextCursor::Start);
+    // Read and laid out beside the window thread; the view shows it when it is ready.
+    loading_ = ShowWhenMade(*rtxtView, [fileName] {
+        auto page = std::make_unique<QTextDocument>();
+        QFile file;
+        if (!OpenForReading(file, fileName))
+            LoadRtf(file.readAll(), *page, QStringLiteral("Arial"), SmallestShownPoints);
+        return page;
+    });
     show();
     raise();
 }
@@ -80,6 +87,10 @@ void frmView::cmdPrint_Click()
 
 void frmView::PrintTable(const SunTableRequest& request)
 {
+    if (printer_.Busy()) { // a logbook printout goes on beside the beat: its document is not cut short
+        messages_.NoticeFor(this, QStringLiteral("A logbook printout is under way.\rPrint the table when it is done."));
+        return;
+    }
     if (!ChoosePrinter(printer_, this))
         return;
     // Output starts at the top left corner: a fresh document begins there.
@@ -90,5 +101,6 @@ void frmView::PrintTable(const SunTableRequest& request)
         printed = printer_.PrintLine(line);
     }
     if (!printed || !printer_.EndDoc())
-        messages_.Notice(QStringLiteral("Printer Error - Check Printer\r") + printer_.LastFailure().description);
+        messages_.NoticeFor(this,
+                            QStringLiteral("Printer Error - Check Printer\r") + printer_.LastFailure().description);
 }

@@ -2,6 +2,7 @@
 
 #include "sun/SunTable.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -10,6 +11,7 @@ class MessageBoxes;
 class Printer;
 class QPushButton;
 class QTextBrowser;
+class QThread;
 
 // Shows the sunrise/sunset table file; prints the table with the fields of the
 // tables dialog that wrote it, as they stand while it is open.
@@ -18,9 +20,11 @@ class frmView final : public QWidget {
 public:
     frmView(QWidget* parent, MessageBoxes& messages, Printer& printer);
 
-    // Loads the table file again and shows it; shown is what it was written for,
-    // and the dialog's fields until they change.
+    // Loads the table file again, beside the window thread, and shows it; shown is what it was
+    // written for, and the dialog's fields until they change.
     void ShowTable(const QString& fileName, const SunTableRequest& shown);
+    // The table is still being read.
+    bool Loading() const { return !loading_.isNull(); }
     // The dialog's fields as they stand now.
     void SetDialogFields(const SunTableRequest& fields);
     // The dialog has closed: a print uses the table shown.
@@ -35,6 +39,7 @@ private:
     Printer& printer_;
     SunTableRequest shown_;
     std::optional<SunTableRequest> dialogFields_;
+    QPointer<QThread> loading_;
 
     QTextBrowser* rtxtView = nullptr;
     QPushButton* cmdPrint = nullptr;

@@ -70,7 +70,7 @@ void MainStatusBar::ShowRinging(int count, const QKeySequence& nextKey)
 {
     ringing_->setVisible(count > 0);
     ringing_->setText(QStringLiteral("%1 ringing").arg(count));
-    ringing_->setShortcut(nextKey); // after the text, whose mnemonic would take its place
+    // The key itself is the ringing windows' own, reaching them from every window.
     const QString alarms = count == 1 ? QStringLiteral("1 alarm rings") : QStringLiteral("%1 alarms ring").arg(count);
     ringing_->setAccessibleName(alarms);
     ringing_->setToolTip(alarms + QStringLiteral(": ") + nextKey.toString(QKeySequence::NativeText) +

@@ -102,20 +102,35 @@ void OrderlyEnd::SaveAlarmTableDuringRun()
 bool OrderlyEnd::Form_QueryUnload()
 {
     SaveAlarmTable();
-    if (state_.SetAlarmCount == 0)
+    if (state_.SetAlarmCount == 0 && !exitConfirmed_)
         return true;
-    if (!sessionEnding_) {
-        const MessageAnswer answer = platform_.messages.Show(
-            {QStringLiteral("Exit Veltrane"), QStringLiteral("You have alarms that are set\rDo you wish to continue ?"),
-             MessageButtons::YesNo, MessageIcon::Warning, MessageAnswer::No});
-        // An end asked for while the question was open has ended the program meanwhile.
-        if (unloaded_)
-            return true;
-        if (answer != MessageAnswer::Yes)
-            return false;
+    if (!sessionEnding_ && !exitConfirmed_) {
+        if (!exitAsked_)
+            AskExit();
+        // The answer may have come at once; else the window closes when it comes. An end
+        // asked for while the question was open has ended the program meanwhile.
+        if (!exitConfirmed_)
+            return unloaded_;
     }
     writer_.WriteLogEntry(QStringLiteral("EX"), 0, QStringLiteral("Exit program"), QString(), QString());
     return true;
+}
+
+void OrderlyEnd::AskExit()
+{
+    exitAsked_ = true;
+    // Asked of the main window alone: the ringing windows stay answerable while it is open.
+    platform_.messages.Ask({QStringLiteral("Exit Veltrane"),
+                            QStringLiteral("You have alarms that are set\rDo you wish to continue ?"),
+                            MessageButtons::YesNo, MessageIcon::Warning, MessageAnswer::No, &window_},
+                           [this](MessageAnswer answer) {
+                               exitAsked_ = false;
+                               if (answer != MessageAnswer::Yes || unloaded_)
+                                   return;
+                               exitConfirmed_ = true;
+                               // Answered after the close that asked: it comes again, now confirmed.
+                               window_.close();
+                           });
 }
 
 void OrderlyEnd::Form_Unload()
@@ -141,6 +156,7 @@ void OrderlyEnd::EndSession()
 void OrderlyEnd::StopProgram()
 {
     emit Stopping();
+    QString unsaved; // what could not be saved, and where it was kept instead
     if (storesLoaded_) {
         const bool settingsSaved = SaveSettings(state_.settings, controls_, platform_.store);
         if (settingsSaved)
@@ -148,13 +164,17 @@ void OrderlyEnd::StopProgram()
         if (!SaveAlarmTable() || !settingsSaved) {
             const QString reason = platform_.store.FlushError();
             const QString kept = platform_.store.KeepRescueCopy();
-            platform_.messages.Notice(kept.isEmpty() ? SettingsNotSavedMessage(reason)
-                                                     : SettingsRescuedMessage(reason, kept));
+            unsaved = kept.isEmpty() ? SettingsNotSavedMessage(reason) : SettingsRescuedMessage(reason, kept);
         }
         ReportUnsaved(); // a shutdown that waits for the saves may go on
     }
     writer_.CloseTodayLog();
     // The sync window, the hidden properties dialog, ringing windows, notes.
     CloseOwnedWindows(&window_);
-    emit Ended();
+    if (unsaved.isEmpty()) {
+        emit Ended();
+        return;
+    }
+    // The last word before the program goes: it ends once this has been read.
+    platform_.messages.Ask({ProgramTitle(), unsaved}, [this](MessageAnswer) { emit Ended(); });
 }

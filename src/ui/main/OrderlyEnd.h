@@ -34,7 +34,8 @@ public:
     // once, not again until a save has succeeded.
     void SaveAlarmTableDuringRun();
 
-    // Whether the window may unload; the operator confirms when alarms are set.
+    // Whether the window may unload now; when alarms are set the operator is asked,
+    // without waiting, and Yes closes the window again.
     bool Form_QueryUnload();
     void Form_Unload();
     // Log-off, shutdown or a termination signal: the end without a question.
@@ -50,6 +51,7 @@ signals:
     void UnsavedChanged(bool unsaved);
 
 private:
+    void AskExit();
     void StopProgram();
     // What the store holds now, to be compared with memory.
     void WatchUnsaved();
@@ -65,6 +67,8 @@ private:
     bool storesLoaded_ = false;
     bool unloaded_ = false;
     bool sessionEnding_ = false; // no one to ask before the end
+    bool exitAsked_ = false;     // the exit question is open
+    bool exitConfirmed_ = false; // answered Yes
     SettingsValues savedSettings_;
     bool savedLogOn_ = false;
     bool savedLogSafetyOnly_ = false;

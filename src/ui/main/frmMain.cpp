@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -161,8 +162,9 @@ frmMain::frmMain(Platform platform, ProgramState& state, QWidget* parent)
     tmrMain->setTimerType(Qt::PreciseTimer);
     tmrMain->setSingleShot(true);
     connect(tmrMain, &QTimer::timeout, this, [this] {
-        Tick();
+        // The next beat is set first: whatever this one does, the clock goes on.
         ScheduleTick();
+        Tick();
     });
     end_ = new OrderlyEnd(platform_, state_, panelSettings_, writer_, *this);
     connect(end_, &OrderlyEnd::Stopping, tmrMain, &QTimer::stop);
@@ -206,8 +208,8 @@ void frmMain::Form_Load()
     setWindowTitle(QStringLiteral("Veltrane"));
     SetOuterHeight(ClosedHeight);
 
-    OfferRescuedSettings(platform_.store, platform_.messages);
-    SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, panelSettings_);
+    TakeBackRescuedSettings(platform_.store, platform_.messages);
+    SettingsLoader loader(platform_.store, platform_.messages, platform_.clock, panelSettings_, platform_.player, this);
     loader.LoadSettings(settings_);
     loader.CheckUrgentSound(settings_, UrgentSoundFile(platform_.programFolder));
 
@@ -312,6 +314,11 @@ void frmMain::ApplyProperties()
 
 void frmMain::Tick()
 {
+    // A step of the beat that let events run (StayOnTop) may meet the next beat: that one is left out.
+    if (beating_)
+        return;
+    beating_ = true;
+    const auto beaten = qScopeGuard([this] { beating_ = false; });
     // Two beats a second: the seconds come from the plain count of milliseconds,
     // whose seconds are the local time's (its offsets are whole minutes).
     const qint64 msecs = platform_.clock.MSecsSinceEpoch();

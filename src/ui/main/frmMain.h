@@ -143,4 +143,5 @@ private:
 
     int secondShown_ = -1; // the computer's second the beat showed last
     ZoneCheck zoneCheck_;
+    bool beating_ = false; // inside Tick
 };

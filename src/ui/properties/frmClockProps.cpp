@@ -267,8 +267,11 @@ void frmClockProps::Connect()
     connect(Check1, &QCheckBox::toggled, this, [this](bool on) { settings_.Audible = on; });
     // The operator's tick: a sound that cannot be heard is not switched on without a word.
     connect(Check1, &QCheckBox::clicked, this, [this](bool on) {
-        if (on && !SoundPlays(platform_.messages, settings_.Sound))
-            Check1->setChecked(false);
+        if (on)
+            CheckChosenSound(platform_.player, platform_.messages, settings_.Sound, this, [this](bool plays) {
+                if (!plays)
+                    Check1->setChecked(false);
+            });
     });
     connect(chkDayLight, &QCheckBox::toggled, this, [this](bool on) {
         settings_.DayLight = on;
@@ -470,10 +473,14 @@ void frmClockProps::cmdBrowse_Click()
 {
     const std::optional<QString> chosen =
         platform_.dialogs.OpenFile(QStringLiteral("Alarm"), QStringLiteral("Wave (*.Wav)|*.Wav"), settings_.Sound);
-    if (!chosen || !SoundPlays(platform_.messages, *chosen))
+    if (!chosen)
         return;
-    settings_.Sound = *chosen;
-    Text1->setText(*chosen);
+    CheckChosenSound(platform_.player, platform_.messages, *chosen, this, [this, file = *chosen](bool plays) {
+        if (!plays)
+            return;
+        settings_.Sound = file;
+        Text1->setText(file);
+    });
 }
 
 void frmClockProps::txtBack_Click()
@@ -532,8 +539,9 @@ void frmClockProps::cmdOK_Click()
     const QString problems = CheckCoordinates(settings_.LatDeg, settings_.LatMin, settings_.LongDeg, settings_.LongMin);
     if (!problems.isEmpty()) {
         state_.CoordinatesValid = false;
-        platform_.messages.Notice(QStringLiteral("There is an error in the coordinates you entered: ") +
-                                  QStringLiteral("\r\r") + problems);
+        platform_.messages.NoticeFor(this,
+                                     QStringLiteral("There is an error in the coordinates you entered: ") +
+                                         QStringLiteral("\r\r") + problems);
         return;
     }
     state_.CoordinatesValid = Conversions::LeadingNumber(settings_.LatDeg) != 0;

@@ -58,30 +58,42 @@ void SyncController::StartSync(bool automatic)
 {
     if (state_.SyncBusy || (automatic && WaitForTheHour()))
         return;
-    const SettingsValues& settings = state_.settings;
     const bool dialUp = DialUpActive();
-    if (settings.Connection == 1 && !dialUp) {
-        if (state_.DialPromptOpen)
-            return;
-        state_.DialPromptOpen = true;
-        const MessageAnswer answer =
-            platform_.messages.Show({ProgramTitle(),
-                                     QStringLiteral("Internet Dial-Up connection not active.") + QLatin1Char('\r') +
-                                         QStringLiteral("Proceed to connect?"),
-                                     MessageButtons::YesNo, MessageIcon::Information, MessageAnswer::Yes});
-        state_.DialPromptOpen = false;
-        if (answer == MessageAnswer::No) {
-            if (!settings.AutoSync)
-                return;
-            state_.SyncOk = false;
-            PostponeSync(15);
-            MessageWindow().ShowMessage(
-                QStringLiteral("Will try again at: ") +
-                DueTimeText(settings.LastSync, settings.AutoSyncHrs, platform_.clock, settings.InetMinOffset));
-            CheckSync(SyncCheckMode::ShowButton);
-            return;
-        }
+    if (state_.settings.Connection != 1 || dialUp) {
+        StartAttempt(automatic);
+        return;
     }
+    if (state_.DialPromptOpen)
+        return;
+    state_.DialPromptOpen = true;
+    // Asked without waiting: the minute that found the attempt due goes on meanwhile.
+    platform_.messages.Ask({ProgramTitle(),
+                            QStringLiteral("Internet Dial-Up connection not active.") + QLatin1Char('\r') +
+                                QStringLiteral("Proceed to connect?"),
+                            MessageButtons::YesNo, MessageIcon::Information, MessageAnswer::Yes, &mainWindow_},
+                           [this, automatic](MessageAnswer answer) { DialUpAnswered(answer, automatic); });
+}
+
+void SyncController::DialUpAnswered(MessageAnswer answer, bool automatic)
+{
+    state_.DialPromptOpen = false;
+    const SettingsValues& settings = state_.settings;
+    if (answer != MessageAnswer::No) {
+        StartAttempt(automatic);
+        return;
+    }
+    if (!settings.AutoSync)
+        return;
+    state_.SyncOk = false;
+    PostponeSync(15);
+    MessageWindow().ShowMessage(
+        QStringLiteral("Will try again at: ") +
+        DueTimeText(settings.LastSync, settings.AutoSyncHrs, platform_.clock, settings.InetMinOffset));
+    CheckSync(SyncCheckMode::ShowButton);
+}
+
+void SyncController::StartAttempt(bool automatic)
+{
     if (!autoSync_) {
         autoSync_ = new frmAutoSync(platform_, state_, &mainWindow_);
         connect(autoSync_, &frmAutoSync::PostponeRequested, this, &SyncController::PostponeSync);

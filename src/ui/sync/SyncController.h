@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dialogs/MessageBoxes.h"
 #include "program/Platform.h"
 
 #include <QDateTime>
@@ -51,6 +52,10 @@ signals:
     void OffsetChanged();
 
 private:
+    // The dial-up question's answer: No postpones an automatic attempt.
+    void DialUpAnswered(MessageAnswer answer, bool automatic);
+    // Shows the sync window and sends its request.
+    void StartAttempt(bool automatic);
     frmMessage& MessageWindow();
     // Where the displayed clock will be when an automatic attempt may come
     // again, an hour after the last request; nothing once that hour is over.

@@ -20,7 +20,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -140,21 +143,23 @@ SunTableRequest frmSSTables::CurrentRequest() const
 
 void frmSSTables::cmdCalculate_Click()
 {
+    if (writing_) // the table asked for a moment ago is on its way
+        return;
     if (IsPlaceUnset(edtLat->text(), edtLatMinutes->text())) {
-        messages_.Notice(QStringLiteral("Please enter the coordinates of a place first."));
+        messages_.NoticeFor(this, QStringLiteral("Please enter the coordinates of a place first."));
         return;
     }
     const QString errors = CoordinateErrors();
     if (!errors.isEmpty()) {
-        messages_.Notice(QStringLiteral("There is an error in the coordinates you entered: \r\r") + errors);
+        messages_.NoticeFor(this, QStringLiteral("There is an error in the coordinates you entered: \r\r") + errors);
         return;
     }
     if (YearText().isEmpty()) {
-        messages_.Notice(QStringLiteral("The year must be four digits, for example 2004."));
+        messages_.NoticeFor(this, QStringLiteral("The year must be four digits, for example 2004."));
         return;
     }
     if (cboTimeZone->currentIndex() < 0) {
-        messages_.Notice(QStringLiteral("Please choose a time zone."));
+        messages_.NoticeFor(this, QStringLiteral("Please choose a time zone."));
         return;
     }
     zoneHours_ = ZoneHours(cboTimeZone->currentData().toInt(), chkDayLight->isChecked());
@@ -162,7 +167,8 @@ void frmSSTables::cmdCalculate_Click()
 
     const QString tableFile = PrepareScratchFile(scratchFolder_, TableFile);
     if (const std::optional<FileFailure> failure = WriteSunTableFile(request, tableFile)) {
-        messages_.Notice(failure->Message(QStringLiteral("Error writing ") + QDir::toNativeSeparators(tableFile)));
+        messages_.NoticeFor(this,
+                            failure->Message(QStringLiteral("Error writing ") + QDir::toNativeSeparators(tableFile)));
         return;
     }
     emit TableWritten(tableFile, request);

@@ -2,12 +2,14 @@
 
 #include "sun/SunTable.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class MessageBoxes;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QThread;
 struct SettingsValues;
 
 // The sunrise/sunset tables dialog: place, zone, daylight time and year; its
@@ -20,6 +22,8 @@ public:
 
     // The fields as they stand now, with the zone hours of the last Calculate.
     SunTableRequest CurrentRequest() const;
+    // Calculate's table is being written.
+    bool Writing() const { return !writing_.isNull(); }
 
 signals:
     // The year's table has been written to this file.
@@ -36,6 +40,7 @@ private:
     MessageBoxes& messages_;
     QString scratchFolder_;
     int zoneHours_ = 0;
+    QPointer<QThread> writing_;
 
     QLineEdit* txtLabel = nullptr;
     QLineEdit* edtLat = nullptr;
