@@ -253,10 +253,12 @@ void RingingWindows::RingingChanged()
     QList<RingingAlarm> windows;
     const QList<frmAlarm*> ringing = Unanswered();
     for (const frmAlarm* window : ringing) {
-        const int n = *window->RingingFor();
-        const AlarmRecord& a = state_.alarms.Alarm(n);
+        const std::optional<int> n = window->RingingFor();
+        if (!n)
+            continue;
+        const AlarmRecord& a = state_.alarms.Alarm(*n);
         windows.append(
-            {n, a.Message, a.Expire, a.Id, window->RingingSince, window->OverdueSince(), window->Location(), false});
+            {*n, a.Message, a.Expire, a.Id, window->RingingSince, window->OverdueSince(), window->Location(), false});
     }
     for (const frmAlarm* window : OpenCheckIns()) {
         const AlarmRecord& a = state_.alarms.Alarm(window->ExpirePtr);

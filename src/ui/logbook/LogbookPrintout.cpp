@@ -92,6 +92,8 @@ void LogbookPrintout::ShowProgress()
 
 void LogbookPrintout::Slice()
 {
+    if (!reader_) // the file did not open: nothing was started
+        return;
     QElapsedTimer slice;
     slice.start();
     std::optional<LogEntry> entry;
