@@ -64,7 +64,7 @@ int FocusFrameOn(int background)
 
 QString ColourWords(int colour)
 {
-    const NamedColour* nearest = nullptr;
+    const NamedColour* nearest = Names.data();
     int distance = std::numeric_limits<int>::max();
     for (const NamedColour& named : Names) {
         const int dr = named.red - Red(colour);

@@ -132,7 +132,7 @@ void FreedesktopNotifications::Notify(Notice notice, const QString& heading, con
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(UrgencyCritical)},
                             {QStringLiteral("desktop-entry"), QStringLiteral("veltrane")}};
     message << QStringLiteral("Veltrane") << shown->id << QStringLiteral("veltrane") << heading
-            << AsText(text, *markup_) << QStringList{ShowWindow, QStringLiteral("Show Alarm")} << hints
+            << AsText(text, markup_.value_or(true)) << QStringList{ShowWindow, QStringLiteral("Show Alarm")} << hints
             << 0; // never expires: the alarm rings until it is answered
     shown->sending = Watch(bus_.asyncCall(message, CallTimeoutMs));
     connect(shown->sending, &QDBusPendingCallWatcher::finished, this, [this, notice](QDBusPendingCallWatcher* call) {

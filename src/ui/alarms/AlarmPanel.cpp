@@ -52,7 +52,8 @@ protected:
             View::currentChanged(current, previous);
             return;
         }
-        QAbstractItemView::currentChanged(current, previous);
+        // The base of Qt's views, past their own telling of the row.
+        QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
         this->viewport()->update();
     }
 };

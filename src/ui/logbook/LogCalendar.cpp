@@ -96,7 +96,8 @@ public:
     int childCount() const override { return rowCount() * columnCount(); }
     QAccessibleInterface* child(int index) const override
     {
-        return columnCount() > 0 ? cellAt(index / columnCount(), index % columnCount()) : nullptr;
+        const int columns = columnCount();
+        return columns > 0 ? cellAt(index / columns, index % columns) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
