@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -105,13 +106,14 @@ bool WalkDialog(const QString& which, const QStringList& read, QString& report)
                 dialog->reject();
     });
     QtDialogs dialogs;
+    const QTemporaryDir folder; // nothing in it that other tests make and take away while it is read
     if (which == "font dialog")
         dialogs.ChooseFont({QStringLiteral("DejaVu Sans"), 16, true, false});
     else if (which == "colour dialog")
         dialogs.ChooseColour(65535);
     else
         dialogs.SaveFile(QStringLiteral("Print to File"), QStringLiteral("PDF (*.pdf)|*.pdf"),
-                         QDir::temp().filePath(QStringLiteral("table.pdf")));
+                         folder.filePath(QStringLiteral("table.pdf")));
     return walked;
 }
 
