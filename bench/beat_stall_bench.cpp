@@ -235,10 +235,11 @@ int main(int argc, char* argv[])
     PulseWavePlayer player;
     QtPrinter printer(env.dialogs);
     SntpClient timeClient;
-    const Platform platform{store,           clock,           messages,          env.dialogs,       env.help,
-                            player,          env.startup,     env.folder.path(), env.folder.path(), QString(),
-                            QString(),       env.clockSetter, env.dialUp,        timeClient,        printer,
-                            env.lastRunning, env.journal,     env.ringing,       env.waitingEntries};
+    const Platform platform{
+        store,           clock,           messages,          env.dialogs,        env.help,
+        player,          env.startup,     env.folder.path(), env.folder.path(),  QString(),
+        QString(),       env.clockSetter, env.dialUp,        timeClient,         printer,
+        env.lastRunning, env.journal,     env.ringing,       env.waitingEntries, *env.notifications};
     store.Write(QStringLiteral("General"), QStringLiteral("LogOn"), QStringLiteral("1"));
     store.Write(QStringLiteral("General"), QStringLiteral("LogSafetyOnly"), QStringLiteral("False"));
     store.Flush();

@@ -12,6 +12,7 @@
 #include "platform/files/RingingFile.h"
 #include "platform/files/WaitingEntriesFile.h"
 #include "platform/network/NetworkDialUpCheck.h"
+#include "platform/notifications/FreedesktopNotifications.h"
 #include "platform/print/QtPrinter.h"
 #include "platform/settings/IniSettingsStore.h"
 #include "platform/settings/LayeredSettingsStore.h"
@@ -138,11 +139,12 @@ int main(int argc, char* argv[])
     JournalSocket journal;
     RingingFile ringing(RingingFile::UserFilePath());
     WaitingEntriesFile waitingEntries = WaitingEntriesFile::ForSettingsFile(IniSettingsStore::UserFilePath());
+    FreedesktopNotifications notifications(QDBusConnection::sessionBus());
     ProgramState state;
     const Platform platform{store,       clock,       messages,      dialogs,         help,
                             player,      startup,     programFolder, folders.logbook, folders.scratch,
                             launcher,    clockSetter, dialUp,        timeClient,      printer,
-                            lastRunning, journal,     ringing,       waitingEntries};
+                            lastRunning, journal,     ringing,       waitingEntries,  notifications};
 
     LinuxSystemEvents systemEvents(QDBusConnection::systemBus());
     std::unique_ptr<frmMain> mainWindow;

@@ -9,6 +9,7 @@ class Dialogs;
 class HelpViewer;
 class LastRunningRecord;
 class MessageBoxes;
+class Notifications;
 class Printer;
 class RingingRecord;
 class SettingsStore;
@@ -39,4 +40,5 @@ struct Platform {
     SystemJournal& journal;               // where each logbook entry is also sent
     RingingRecord& ringing;               // the alarms ringing unanswered
     WaitingEntriesRecord& waitingEntries; // logbook entries kept for their file across runs
+    Notifications& notifications;         // the desktop's notices, which screen readers speak
 };

@@ -44,6 +44,15 @@ void TickAt(TestEnvironment& env, frmMain& window, QTime at)
     window.Tick();
 }
 
+QList<frmAlarm*> OpenAlarmWindows(QWidget* main)
+{
+    QList<frmAlarm*> open;
+    for (frmAlarm* window : main->findChildren<frmAlarm*>())
+        if (window->isVisible())
+            open << window;
+    return open;
+}
+
 bool ActivateForKeys(QWidget* window)
 {
     auto* alarm = qobject_cast<frmAlarm*>(window);
@@ -58,9 +67,9 @@ Platform TestEnvironment::MakePlatform() { return MakePlatform(store, clock); }
 Platform TestEnvironment::MakePlatform(SettingsStore& otherStore, const ComputerClock& otherClock)
 {
     const QString logbook = logbookFolder.isEmpty() ? folder.path() : logbookFolder;
-    return Platform{otherStore,    otherClock,  messages,      dialogs,  help,          player, startup,
-                    folder.path(), logbook,     scratchFolder, launcher, clockSetter,   dialUp, timeClient,
-                    *printer,      lastRunning, journal,       ringing,  waitingEntries};
+    return Platform{otherStore,    otherClock,  messages,      dialogs,  help,           player,        startup,
+                    folder.path(), logbook,     scratchFolder, launcher, clockSetter,    dialUp,        timeClient,
+                    *printer,      lastRunning, journal,       ringing,  waitingEntries, *notifications};
 }
 
 std::unique_ptr<frmMain> TestEnvironment::LoadMainWindow()

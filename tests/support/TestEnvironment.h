@@ -12,6 +12,7 @@
 #include "support/MemoryWaitingEntries.h"
 #include "support/RecordingClockSetter.h"
 #include "support/RecordingJournal.h"
+#include "support/RecordingNotifications.h"
 #include "support/RecordingPrinter.h"
 #include "support/RecordingWavePlayer.h"
 #include "support/ScriptedDialogs.h"
@@ -25,6 +26,7 @@
 
 #include <memory>
 
+class frmAlarm;
 class frmMain;
 
 class RecordingHelpViewer final : public HelpViewer {
@@ -65,6 +67,8 @@ public:
     RecordingJournal journal;
     MemoryRingingRecord ringing;         // nothing ringing from an earlier run
     MemoryWaitingEntries waitingEntries; // no logbook entry waiting from an earlier run
+    RecordingNotifications recordingNotifications;
+    Notifications* notifications = &recordingNotifications; // point elsewhere before loading for the desktop's own
     ProgramState state;
     QTemporaryDir folder;
     // Set before loading for a system install, whose logbook and scratch files live
@@ -97,6 +101,9 @@ std::unique_ptr<frmMain> StartLoggedAt(TestEnvironment& env, QTime at);
 // One beat of the main window at this time of that day: time has passed to
 // it, or the clock was set back to it.
 void TickAt(TestEnvironment& env, frmMain& window, QTime at);
+
+// The ringing windows still open, in the order they opened.
+QList<frmAlarm*> OpenAlarmWindows(QWidget* main);
 
 // The window takes the keyboard and waits until keys answer it, as a person
 // who brings it forward and reads it before typing; false if it never does.

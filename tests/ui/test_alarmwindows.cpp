@@ -47,10 +47,10 @@ QStringList Recorded(const TestEnvironment& env)
 Platform WithBoxes(TestEnvironment& env, MessageBoxes& boxes)
 {
     const Platform p = env.MakePlatform();
-    return Platform{p.store,   p.clock,         boxes,           p.dialogs,       p.help,     p.player,
-                    p.startup, p.programFolder, p.logbookFolder, p.scratchFolder, p.launcher, p.clockSetter,
-                    p.dialUp,  p.timeClient,    p.printer,       p.lastRunning,   p.journal,  p.ringing,
-                    p.waitingEntries};
+    return Platform{p.store,       p.clock,       boxes,           p.dialogs,        p.help,
+                    p.player,      p.startup,     p.programFolder, p.logbookFolder,  p.scratchFolder,
+                    p.launcher,    p.clockSetter, p.dialUp,        p.timeClient,     p.printer,
+                    p.lastRunning, p.journal,     p.ringing,       p.waitingEntries, p.notifications};
 }
 
 QMessageBox* OpenBox()

@@ -1,4 +1,5 @@
 #include "ui/widgets/Controls.h"
+#include "ui/widgets/TimeField.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -65,6 +66,58 @@ private slots:
         QCOMPARE(read->indexOfChild(read->child(0)), 0);
         if (editable)
             QCOMPARE(read->child(1)->text(QAccessible::Name), QStringLiteral("Local Time Zone"));
+    }
+
+    void aTimeFieldReadsAsShown_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("set") << "05:40"
+                             << ""
+                             << "05:40";
+        QTest::newRow("all zeros") << "00:00"
+                                   << ""
+                                   << "00:00";
+        QTest::newRow("whole hours") << "08:00"
+                                     << ""
+                                     << "08:00";
+        QTest::newRow("typed zeros") << "00:00"
+                                     << "1000"
+                                     << "10:00";
+        QTest::newRow("typed over") << "12:34"
+                                    << "0805"
+                                    << "08:05";
+    }
+    void aTimeFieldReadsAsShown()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QWidget window;
+        auto* field = new TimeField(&window);
+        SayAs(field, QStringLiteral("Alarm time"));
+        field->SetValue(value);
+        field->setFocus();
+        field->setCursorPosition(0);
+        QTest::keyClicks(field, typed);
+
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Alarm time"));
+        QCOMPARE(read->text(QAccessible::Value), shown);
+        QAccessibleTextInterface* text = read->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 5);
+        QCOMPARE(text->text(0, text->characterCount()), shown);
+        QCOMPARE(text->text(3, 5), shown.mid(3));
+        QVERIFY(text->cursorPosition() >= 0 && text->cursorPosition() <= 5);
+        if (!typed.isEmpty())
+            QCOMPARE(text->cursorPosition(), 5); // after the last digit typed
+        field->selectAll();
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, 5));
     }
 };
 

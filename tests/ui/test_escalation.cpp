@@ -111,7 +111,7 @@ private slots:
             QVERIFY(TodaysLog(env).endsWith(
                 "\"10:05\",\"EA\",1,\"Alarm Expired for \",\"Unit 7\",\", overdue since 10:05\"\r\n"));
             QVERIFY(Control<QLabel>(ringing, "lblCaption")->font().pointSize() > headingSize);
-            QCOMPARE(ringing->property("BackColor").toInt(), 255); // the alarm colour
+            QCOMPARE(BackColorOf(ringing), AlarmRed);
             QVERIFY(ringing->accessibleName().startsWith("OVERDUE since 10:05: Unit 7"));
             QCOMPARE(env.player.played.value(env.player.played.size() - 1), UrgentSound(env));
             QCOMPARE(env.player.playing, 1);
@@ -319,7 +319,7 @@ private slots:
                      TodaysLog(env).constData());
         QVERIFY2(panel->text().startsWith(QLatin1String("Overdue gateway ended with status 3, ")),
                  qPrintable(panel->text()));
-        QCOMPARE(BackColorOf(panel), SyncRed);
+        QCOMPARE(BackColorOf(panel), AlarmRed);
         QVERIFY2(panel->toolTip().contains("EscalateCommand " + script +
                                            ", for \"Unit 7\" overdue since 10:05, "
                                            "ended with status 3"),
@@ -347,7 +347,7 @@ private slots:
         // Not only in the logbook: the desk says so.
         auto* panel = Control(window.get(), "stsBar")->findChild<QLabel*>("Status");
         QVERIFY2(panel->text().startsWith(QLatin1String("Overdue gateway did not start, ")), qPrintable(panel->text()));
-        QCOMPARE(BackColorOf(panel), SyncRed);
+        QCOMPARE(BackColorOf(panel), AlarmRed);
         QVERIFY(panel->toolTip().contains("EscalateCommand " + missing +
                                           ", for \"Unit 7\" overdue since 10:05, did not start: "));
         QCOMPARE(TodaysLog(env).count("overdue gateway"), 0); // nothing ran, so nothing ended

@@ -7,6 +7,8 @@
 #include "ui/widgets/Twips.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,16 @@ QByteArray Entry(const QString& date, const QString& time, const QString& text2)
 }
 
 QString ViewText(QWidget* window) { return Control<QPlainTextEdit>(window, "txtLog")->toPlainText(); }
+
+// The main window on this day, its logbook panel open.
+std::unique_ptr<frmMain> LogbookOn(TestEnvironment& env, QDate day)
+{
+    env.clock.Set(QDateTime(day, QTime(9, 0)));
+    auto window = env.LoadMainWindow();
+    window->show();
+    ClickPanel(window.get(), "Log");
+    return window;
+}
 
 void LoggingOn(TestEnvironment& env)
 {
@@ -479,10 +491,7 @@ private slots:
     void arrowsStepOneDay()
     {
         TestEnvironment env;
-        env.clock.Set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
-        auto window = env.LoadMainWindow();
-        window->show();
-        ClickPanel(window.get(), "Log");
+        auto window = LogbookOn(env, QDate(2024, 3, 1));
         auto* bar = Control<QScrollBar>(window.get(), "hscDate");
         bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
         QCOMPARE(Control<QLabel>(window.get(), "txtDate")->text(), QStringLiteral("Thursday, February 29, 2024"));
@@ -490,6 +499,58 @@ private slots:
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(Control<QLabel>(window.get(), "txtDate")->text(), QStringLiteral("Saturday, March 2, 2024"));
         QCOMPARE(bar->value(), 0);
+    }
+
+    // A screen reader hears the day shown, not the bar's place, which is always the middle.
+    void theDayBarSaysTheDayItShows()
+    {
+        TestEnvironment env;
+        auto window = LogbookOn(env, QDate(2024, 3, 1));
+        auto* bar = Control<QScrollBar>(window.get(), "hscDate");
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(read->role(), QAccessible::SpinBox);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Friday, March 1, 2024"));
+        QCOMPARE(read->textInterface()->text(0, -1), QStringLiteral("Friday, March 1, 2024"));
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Left);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Thursday, February 29, 2024"));
+        QCOMPARE(read->text(QAccessible::Value), QStringLiteral("Thursday, February 29, 2024"));
+        QCOMPARE(read->valueInterface()->currentValue().toInt(), 0);
+        QCOMPARE(read->valueInterface()->minimumValue().toInt(), -365);
+    }
+
+    // A screen reader reads a day that has a logbook as "18, logbook", as its tip shows.
+    void aCalendarDayWithALogbookSaysSo()
+    {
+        TestEnvironment env;
+        env.clock.Set(QDateTime(QDate(2004, 2, 10), QTime(9, 0)));
+        WriteLog(env, QDate(2004, 2, 18), Entry("2/18/2004", "07:30", "later"));
+        WriteLog(env, QDate(2004, 2, 3), Entry("2/3/2004", "07:30", "earlier"));
+        auto window = env.LoadMainWindow();
+        window->show();
+        ClickPanel(window.get(), "Log");
+        QTest::mouseClick(Control(window.get(), "cmdCalendar"), Qt::LeftButton);
+        auto* month = Control<DotCalendar>(window.get(), "calDateMonth");
+        QAccessibleInterface* grid =
+            QAccessible::queryAccessibleInterface(Control<QAbstractItemView>(month, "qt_calendar_calendarview"));
+        QStringList days;
+        for (int i = 0; i < grid->childCount(); ++i)
+            days << grid->child(i)->text(QAccessible::Name);
+        QVERIFY(days.contains(QStringLiteral("18, logbook")));
+        QVERIFY(days.contains(QStringLiteral("3, logbook")));
+        QVERIFY(days.contains(QStringLiteral("17")));
+        QVERIFY(days.contains(QStringLiteral("Wed")));
+        QCOMPARE(days.count(QStringLiteral("18, logbook")), 1);
+        // The cell the grid tells of as it moves is the one it moves to.
+        month->setFocus();
+        month->setSelectedDate(QDate(2004, 2, 18));
+        QAccessibleInterface* current = grid->focusChild();
+        QVERIFY(current);
+        QCOMPARE(current->text(QAccessible::Name), QStringLiteral("18, logbook"));
+        QCOMPARE(grid->child(grid->indexOfChild(current)), current);
+        QCOMPARE(grid->tableInterface()->cellAt(current->tableCellInterface()->rowIndex(),
+                                                current->tableCellInterface()->columnIndex()),
+                 current);
     }
 
     void aFailureUnderAHeldArrowEndsTheStep()

@@ -18,7 +18,7 @@
 namespace {
 
 QLabel* Status(QWidget* window) { return Control(window, "stsBar")->findChild<QLabel*>("Status"); }
-bool InRed(QLabel* label) { return label->autoFillBackground() && BackColorOf(label) == SyncRed; }
+bool InRed(QLabel* label) { return label->autoFillBackground() && BackColorOf(label) == AlarmRed; }
 
 const QByteArray NoteLine = "\"2/4/2004\",\"14:05\",\"NT\",1,\"Unit 7: \",\"Called in, all well\",\" (14:05)\"\r\n";
 

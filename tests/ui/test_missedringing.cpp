@@ -16,16 +16,6 @@ QDateTime At(int day, int hour, int minute, int second = 0, int msec = 0)
     return QDateTime(QDate(2026, 1, day), QTime(hour, minute, second, msec));
 }
 
-// The ringing windows still open, in the order they opened.
-QList<frmAlarm*> OpenAlarmWindows(QWidget* main)
-{
-    QList<frmAlarm*> open;
-    for (frmAlarm* window : main->findChildren<frmAlarm*>())
-        if (window->isVisible())
-            open << window;
-    return open;
-}
-
 QString ExpiredLine(frmAlarm* window) { return Control<QLabel>(window, "lblExpired")->text(); }
 
 QString StatusText(QWidget* main) { return Control(main, "stsBar")->findChild<QLabel*>("Status")->text(); }

@@ -52,10 +52,10 @@ bool OnScreen(QWidget* window)
 Platform WithAdapters(TestEnvironment& env, ClockSetter& clockSetter, TimeClient& timeClient)
 {
     const Platform p = env.MakePlatform();
-    return Platform{p.store,       p.clock,     p.messages,      p.dialogs,       p.help,
-                    p.player,      p.startup,   p.programFolder, p.logbookFolder, p.scratchFolder,
-                    p.launcher,    clockSetter, p.dialUp,        timeClient,      p.printer,
-                    p.lastRunning, p.journal,   p.ringing,       p.waitingEntries};
+    return Platform{p.store,       p.clock,     p.messages,      p.dialogs,        p.help,
+                    p.player,      p.startup,   p.programFolder, p.logbookFolder,  p.scratchFolder,
+                    p.launcher,    clockSetter, p.dialUp,        timeClient,       p.printer,
+                    p.lastRunning, p.journal,   p.ringing,       p.waitingEntries, p.notifications};
 }
 
 // The fake clock reads what the real one read a moment ago: the time client
@@ -82,6 +82,24 @@ class TestSync : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { PinLocale(); }
+
+    // Not by colour alone: a mark that differs in shape, and words for a screen reader.
+    void theButtonSaysItsStateNotByColourAlone()
+    {
+        TestEnvironment env;
+        auto window = Start(env, At(6, 13, 5, 42), {{"AutoSync", "-1"}, {"LastSync", "1/6/2026 8:00:00 AM"}});
+        auto* button = Control<QPushButton>(window.get(), "cmdSync");
+        QVERIFY(!button->icon().isNull());
+        const QImage achievedMark = button->icon().pixmap(button->iconSize()).toImage();
+        QVERIFY(button->accessibleDescription().startsWith("Synchronized. Next Sync: 1/7/2026 08:00"));
+
+        env.timeClient.startError = QStringLiteral("Host not found");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(ButtonColour(window.get()), Red);
+        QVERIFY(button->accessibleDescription().startsWith("Not synchronized: the last attempt failed. Next Sync: "));
+        QVERIFY(button->icon().pixmap(button->iconSize()).toImage() != achievedMark);
+        QCOMPARE(button->text(), QStringLiteral("Clock Sync"));
+    }
 
     void startUpPaintsTheButtonWithTheNextTime()
     {

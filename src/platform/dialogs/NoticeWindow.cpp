@@ -2,6 +2,7 @@
 
 #include "platform/clock/ComputerClock.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -31,6 +32,18 @@ QIcon IconOf(MessageIcon icon)
     return {};
 }
 
+// Read as an alert, as a message box is: its title, then the newest notice.
+class NoticesAlert final : public QAccessibleWidget {
+public:
+    explicit NoticesAlert(NoticeWindow* window) : QAccessibleWidget(window, QAccessible::AlertMessage) {}
+};
+
+QAccessibleInterface* NoticesAlertFactory(const QString& className, QObject* object)
+{
+    auto* window = qobject_cast<NoticeWindow*>(object);
+    return window && className == QLatin1String("NoticeWindow") ? new NoticesAlert(window) : nullptr;
+}
+
 } // namespace
 
 NoticeWindow::NoticeWindow(const ComputerClock& clock, QWidget* parent)
@@ -42,6 +55,9 @@ NoticeWindow::NoticeWindow(const ComputerClock& clock, QWidget* parent)
       clock_(clock)
 {
     setObjectName(QStringLiteral("frmNotices"));
+    // Asked before Qt's own factory, which would read the window as a dialog.
+    QAccessible::removeFactory(NoticesAlertFactory);
+    QAccessible::installFactory(NoticesAlertFactory);
     setAttribute(Qt::WA_ShowWithoutActivating);
     lblNotices = new QLabel(this);
     lblNotices->setObjectName(QStringLiteral("lblNotices"));
@@ -70,6 +86,7 @@ NoticeWindow::NoticeWindow(const ComputerClock& clock, QWidget* parent)
 bool NoticeWindow::Add(const MessageBoxRequest& notice)
 {
     list_.Add(notice, clock_.Now());
+    setAccessibleDescription(QString(notice.text).replace(QLatin1Char('\r'), QLatin1Char(' ')));
     Redraw();
     const bool opening = !isVisible();
     show();

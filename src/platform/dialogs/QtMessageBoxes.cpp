@@ -120,6 +120,7 @@ void QtMessageBoxes::Ask(const MessageBoxRequest& request, Answered answered)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->setTextFormat(Qt::PlainText);
+    box->setAccessibleDescription(DisplayText(request.text)); // a screen reader says the text after the title
     box->setDefaultButton(ToQt(request.defaultButton));
     if (AnyWindowOnTop())
         box->setWindowFlag(Qt::WindowStaysOnTopHint);

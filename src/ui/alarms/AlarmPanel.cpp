@@ -37,6 +37,27 @@ constexpr int TagRole = Qt::UserRole + 1;
 const QString RingingTip = QStringLiteral("This Alarm is ringing, acknowledge first");
 const QString CheckingInTip = QStringLiteral("This Alarm's check-in window is open, answer it first");
 
+// A list whose current row the program moves at every ring and refresh: a screen
+// reader hears of the row only while the list has the keyboard, as Qt's own views
+// tell it of every move wherever the keyboard is.
+template <typename View>
+class KeyboardFocusView final : public View {
+public:
+    using View::View;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        if (this->hasFocus()) {
+            View::currentChanged(current, previous);
+            return;
+        }
+        // The base of Qt's views, past their own telling of the row.
+        QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
+        this->viewport()->update();
+    }
+};
+
 } // namespace
 
 AlarmPanel::AlarmPanel(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent)
@@ -46,6 +67,7 @@ AlarmPanel::AlarmPanel(const Platform& platform, ProgramState& state, LogbookWri
     setFixedSize(Px(7305), Px(3825));
     BuildList();
     BuildEditor();
+    ScaleLayout(this);
 }
 
 void AlarmPanel::BuildList()
@@ -55,7 +77,7 @@ void AlarmPanel::BuildList()
                                       QStringLiteral("Status"), QStringLiteral("Last Safety Check")});
     lstAlarms = Named(new QStackedWidget(this), "lstAlarms", QRect(4, 4, width() - 8, 118));
 
-    reportView_ = Named(new QTreeView(lstAlarms), "lstAlarmsReport");
+    reportView_ = Named(new KeyboardFocusView<QTreeView>(lstAlarms), "lstAlarmsReport");
     reportView_->setModel(rows_);
     SayAs(reportView_, QStringLiteral("Alarms"), QStringLiteral("Choose an alarm with the arrow keys to edit it"));
     reportView_->setRootIsDecorated(false);
@@ -63,12 +85,12 @@ void AlarmPanel::BuildList()
     reportView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     reportView_->header()->setSectionsClickable(true);
     reportView_->header()->setStretchLastSection(true);
-    reportView_->setColumnWidth(MessageColumn, 190);
-    reportView_->setColumnWidth(ExpiresColumn, 60);
-    reportView_->setColumnWidth(StatusColumn, 50);
+    reportView_->setColumnWidth(MessageColumn, Scaled(190));
+    reportView_->setColumnWidth(ExpiresColumn, Scaled(60));
+    reportView_->setColumnWidth(StatusColumn, Scaled(50));
     connect(reportView_->header(), &QHeaderView::sectionClicked, this, &AlarmPanel::lstAlarms_ColumnClick);
 
-    iconView_ = Named(new QListView(lstAlarms), "lstAlarmsIcons");
+    iconView_ = Named(new KeyboardFocusView<QListView>(lstAlarms), "lstAlarmsIcons");
     iconView_->setModel(rows_);
     SayAs(iconView_, QStringLiteral("Alarms"), QStringLiteral("Choose an alarm with the arrow keys to edit it"));
     iconView_->setSelectionModel(reportView_->selectionModel());
@@ -77,7 +99,7 @@ void AlarmPanel::BuildList()
     iconView_->setFlow(QListView::LeftToRight);
     iconView_->setWrapping(true);
     iconView_->setResizeMode(QListView::Adjust);
-    iconView_->setGridSize(QSize(150, 22));
+    iconView_->setGridSize(QSize(Scaled(150), Scaled(22)));
     iconView_->setTextElideMode(Qt::ElideRight);
     iconView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstAlarms->addWidget(reportView_);

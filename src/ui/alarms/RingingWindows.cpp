@@ -7,6 +7,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/system/OverdueCommand.h"
 #include "program/ProgramState.h"
+#include "ui/alarms/RingingNotices.h"
 #include "ui/alarms/RingingPlaces.h"
 #include "ui/alarms/frmAlarm.h"
 #include "ui/widgets/WindowOps.h"
@@ -58,7 +59,7 @@ QString RingingNotRecordedTip(const QString& reason)
 RingingWindows::RingingWindows(const Platform& platform, ProgramState& state, LogbookWriter& writer,
                                QWidget& mainWindow)
     : QObject(&mainWindow), platform_(platform), state_(state), writer_(writer), mainWindow_(mainWindow),
-      locationEdits_(new QTimer(this))
+      locationEdits_(new QTimer(this)), notices_(new RingingNotices(platform.notifications, this))
 {
     locationEdits_->setSingleShot(true);
     locationEdits_->setInterval(LocationPauseMs);
@@ -373,6 +374,7 @@ frmAlarm* RingingWindows::OpenRingingWindow(int n)
     frmAlarm* window = OpenAlarmWindow(n, false);
     AlarmWindows[n] = window;
     window->TagRinging(n);
+    notices_->Announce(*window);
     // Counted in whole displayed minutes, as the alarms' times are.
     if (const std::optional<QDateTime> now = ClockNow(platform_.clock, state_.settings.InetMinOffset)) {
         const QTime t = now->time();

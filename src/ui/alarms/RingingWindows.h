@@ -17,6 +17,7 @@
 class LogbookWriter;
 class QTimer;
 class QWidget;
+class RingingNotices;
 class frmAlarm;
 struct ProgramState;
 
@@ -142,4 +143,5 @@ private:
     bool recordFailureTold_ = false;
     bool flashOn_ = false;
     QElapsedTimer lastFlash_;
+    RingingNotices* notices_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/Painting.h"
+#include "ui/widgets/Twips.h"
 #include "ui/widgets/WindowOps.h"
 
 #include <QCloseEvent>
@@ -19,12 +20,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
-
-namespace {
-
-constexpr int Red = 255;
-
-} // namespace
 
 frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter& writer, QWidget* parent)
     // No minimise or maximise: the window manager is offered moving and closing
@@ -44,7 +39,7 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     lblCaption->setAlignment(Qt::AlignCenter);
     lblCaption->setAutoFillBackground(true);
     QFont heading = lblCaption->font();
-    heading.setPointSize(12);
+    heading.setPointSizeF(LayoutPoints(12));
     heading.setBold(true);
     lblCaption->setFont(heading);
 
@@ -57,19 +52,20 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     lblMessage = Named(new QLabel(this), "lblMessage", QRect(80, 42, 242, 44));
     lblMessage->setWordWrap(true);
     QFont message = lblMessage->font();
-    message.setPointSize(11);
+    message.setPointSizeF(LayoutPoints(11));
     lblMessage->setFont(message);
 
     lblExpired = Named(new QLabel(this), "lblExpired", QRect(2, 52, 70, 36));
     lblExpired->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont small = lblExpired->font();
-    small.setPointSize(8);
+    small.setPointSizeF(LayoutPoints(8));
     lblExpired->setFont(small);
 
     lblSound = Named(new QLabel(this), "lblSound", QRect(8, 142, 314, 26));
     lblSound->setWordWrap(true);
     lblSound->setFont(small);
-    SetForeColor(lblSound, Red);
+    SetForeColor(lblSound,
+                 ReadableOn(NumberFromColour(palette().color(QPalette::Window)), {AlarmTextOnLight, AlarmTextOnDark}));
     lblSound->hide();
 
     lblLocation =
@@ -103,6 +99,7 @@ frmAlarm::frmAlarm(const Platform& platform, ProgramState& state, LogbookWriter&
     connect(nextRinging, &QShortcut::activated, this, &frmAlarm::NextRingingRequested);
     connect(nextRinging, &QShortcut::activatedAmbiguously, this, &frmAlarm::NextRingingRequested);
     keys_ = new SettledKeys(*this);
+    ScaleLayout(this);
 }
 
 void frmAlarm::ShowRingingCount(int count)
@@ -156,8 +153,7 @@ void frmAlarm::Form_Load()
         PlaySound(); // heard as the window opens, then at every beat of tmrFlash
     }
     FitMessage();
-    // The title stays empty; a screen reader still says what rings.
-    setAccessibleName(lblCaption->text() + QStringLiteral(": ") + a.Message);
+    SayWhatRings();
     StayOnTop(this);
 }
 
@@ -183,11 +179,20 @@ void frmAlarm::MoveDown(int pixels, int from)
 void frmAlarm::ShowMissed(const QString& expiredText)
 {
     // Too long for the place under the pictures: a line of its own above the buttons.
-    lblExpired->setGeometry(8, 142 + grown_, 314, 26);
+    lblExpired->setGeometry(Scaled(QRect(8, 142, 314, 26)).translated(0, grown_));
     lblExpired->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblExpired->setWordWrap(true);
     lblExpired->setText(expiredText);
-    lblSound->setGeometry(8, 90, 314, 30); // the line under the message then
+    lblSound->setGeometry(Scaled(QRect(8, 90, 314, 30))); // the line under the message then
+    SayWhatRings();
+}
+
+void frmAlarm::SayWhatRings()
+{
+    // The title stays empty; a screen reader announces the window as an alert
+    // and says what rings, and since when.
+    SayAsAlert(this, lblCaption->text() + QStringLiteral(": ") + Alarm().Message,
+               QString(lblExpired->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 QString frmAlarm::Location() const { return txtLocation->text(); }
@@ -199,19 +204,24 @@ void frmAlarm::ShowOverdue(const QDateTime& since)
     overdueSince_ = since;
     lblCaption->setText(QStringLiteral("OVERDUE since ") + since.toString(QStringLiteral("hh:mm")));
     QFont heading = lblCaption->font();
-    heading.setPointSize(15);
+    heading.setPointSizeF(LayoutPoints(15));
     lblCaption->setFont(heading);
-    lblCaption->setGeometry(56, 4, 270, 36);
-    // The whole window in the alarm colour, the heading white on it.
-    SetBackColor(this, Red);
-    SetForeColor(this, White);
-    SetBackColor(lblCaption, Red);
+    lblCaption->setGeometry(Scaled(QRect(56, 4, 270, 36)));
+    // The whole window in the alarm colour, its words white on it; the buttons and
+    // the location box stay as the desktop draws them.
+    SetWindowColours(this, White, AlarmRed);
+    SetBackColor(lblCaption, AlarmRed);
     SetForeColor(lblCaption, White);
     SetForeColor(lblSound, White);
-    setAccessibleName(lblCaption->text() + QStringLiteral(": ") + Alarm().Message);
+    SayWhatRings();
+    emit HeadingChanged();
     raise(); // above the other ringing windows; the keyboard stays where it is
     PlaySound();
 }
+
+QString frmAlarm::Heading() const { return lblCaption->text(); }
+
+QString frmAlarm::Message() const { return lblMessage->text(); }
 
 void frmAlarm::Timer1_Timer()
 {
@@ -220,7 +230,7 @@ void frmAlarm::Timer1_Timer()
     Image1[1]->setVisible(!blink_);
     if (safety && blink_) {
         SetForeColor(lblCaption, White);
-        SetBackColor(lblCaption, Red);
+        SetBackColor(lblCaption, AlarmRed);
     } else if (safety && !Overdue()) {
         SetForeColor(lblCaption, NumberFromColour(palette().color(QPalette::WindowText)));
         SetBackColor(lblCaption, NumberFromColour(palette().color(QPalette::Button)));

@@ -60,6 +60,9 @@ public:
     void SetLocation(const QString& text);
     // Reset or Stop was pressed.
     bool IsAnswered() const { return answered_; }
+    // What the window says: its heading ("Expired Alarm", "OVERDUE since 10:05") and the alarm's message.
+    QString Heading() const;
+    QString Message() const;
 
     // How many alarms ring unanswered, this one among them.
     void ShowRingingCount(int count);
@@ -83,6 +86,8 @@ signals:
     void NextRingingRequested();
     // The operator changed the text of the location box.
     void LocationEdited();
+    // The heading says something new (overdue).
+    void HeadingChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -104,6 +109,8 @@ private:
     void CloseAnswered();
     // The whole message shows: the window grows by what its lines need.
     void FitMessage();
+    // What a screen reader announces: the heading, the message and the expiry line.
+    void SayWhatRings();
     void MoveDown(int pixels, int from);
 
     const Platform& platform_;

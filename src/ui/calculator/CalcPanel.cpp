@@ -67,7 +67,7 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
     SayAs(edtElapsed, QStringLiteral("Elapsed time"), QStringLiteral("Hours and minutes between ETD and ETA"));
 
     cboZone = Named(new QComboBox(this), "cboZone", QRect(4, Rows[2], FirstColumn - 26, RowHeight));
-    AddLabel(this, QStringLiteral("-->"), FirstColumn - 20, Rows[2], 18);
+    AddLabel(this, QStringLiteral("-->"), FirstColumn - 23, Rows[2], 22);
     edtETDUTC = AddTimeField("edtETDUTC", FirstColumn, Rows[2]);
     edtETAUTC = AddTimeField("edtETAUTC", FirstColumn + ColumnStep, Rows[2]);
     SayAs(cboZone, QStringLiteral("Convert to zone"), QStringLiteral("The zone the ETD and ETA are converted to"));
@@ -99,6 +99,7 @@ CalcPanel::CalcPanel(const ComputerClock& clock, const SettingsValues& settings,
                 [field] { QTimer::singleShot(0, field, &QLineEdit::selectAll); });
         connect(field, &TimeField::FocusLost, field, &QLineEdit::deselect);
     }
+    ScaleLayout(this);
 }
 
 TimeField* CalcPanel::AddTimeField(const char* name, int x, int y)
@@ -134,6 +135,7 @@ void CalcPanel::InitBoxes()
     for (TimeField* field : {edtElapsed, edtETD, edtETA}) {
         const bool isResult = field == result;
         SetBackColor(field, isResult ? Yellow : White);
+        SetForeColor(field, Black); // on a dark desktop too
         field->setReadOnly(isResult);
         field->setFocusPolicy(isResult ? Qt::ClickFocus : Qt::StrongFocus);
         if (isResult) {

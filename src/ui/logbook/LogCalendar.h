@@ -4,11 +4,12 @@
 #include <QFrame>
 #include <QSet>
 
-// The month calendar of the logbook panel: days that have a logbook carry a red dot.
+// The month calendar of the logbook panel: days that have a logbook carry a red
+// dot, and a screen reader reads them as "18, logbook".
 class DotCalendar final : public QCalendarWidget {
     Q_OBJECT
 public:
-    using QCalendarWidget::QCalendarWidget;
+    explicit DotCalendar(QWidget* parent = nullptr);
 
     void MarkLogDate(QDate day);
     bool IsMarked(QDate day) const { return marked_.contains(day); }

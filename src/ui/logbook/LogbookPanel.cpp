@@ -12,6 +12,7 @@
 #include "platform/print/Printer.h"
 #include "platform/settings/SettingsStore.h"
 #include "program/ProgramState.h"
+#include "ui/logbook/DayBar.h"
 #include "ui/logbook/LogCalendar.h"
 #include "ui/logbook/LogbookPrintout.h"
 #include "ui/logbook/frmPrinterSetup.h"
@@ -87,7 +88,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintLogbook(panels_.LogBookDate); });
     connect(cmdCloseLog, &QPushButton::clicked, this, &LogbookPanel::CloseRequested);
 
-    hscDate = Named(new QScrollBar(Qt::Horizontal, this), "hscDate");
+    hscDate = Named(new DayBar(this), "hscDate");
     hscDate->setRange(-365, 365);
     hscDate->setValue(0);
     hscDate->setSingleStep(1);
@@ -97,7 +98,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
     hscDate->setToolTip(QStringLiteral("Step through the days"));
     hscDate->setFocusPolicy(Qt::StrongFocus);
     hscDate->setInvertedControls(false); // Left steps back a day, as the left arrow of the bar does
-    SayAs(hscDate, QStringLiteral("Day"), QStringLiteral("Left and Right arrows step through the days"));
+    hscDate->setAccessibleDescription(QStringLiteral("Left and Right arrows step through the days"));
     connect(hscDate, &QScrollBar::valueChanged, this, &LogbookPanel::hscDate_Change);
 
     txtDate = Named(new QLabel(this), "txtDate");
@@ -122,6 +123,7 @@ LogbookPanel::LogbookPanel(const Platform& platform, ProgramState& state, Logboo
         SetByCentre(optSafetyOnly);
         SetByCentre(optAll);
     }
+    ScaleLayout(this);
 }
 
 LogbookPanel::~LogbookPanel()
@@ -135,7 +137,11 @@ LogbookPanel::~LogbookPanel()
 
 DotCalendar* LogbookPanel::Calendar() const { return calDate->calendar(); }
 
-void LogbookPanel::ShowLogBookDate() { txtDate->setText(QLocale().toString(panels_.LogBookDate, QLocale::LongFormat)); }
+void LogbookPanel::ShowLogBookDate()
+{
+    txtDate->setText(QLocale().toString(panels_.LogBookDate, QLocale::LongFormat));
+    hscDate->ShowDay(txtDate->text());
+}
 
 void LogbookPanel::EnableLoggingChoices()
 {

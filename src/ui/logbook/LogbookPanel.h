@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class DayBar;
 class DotCalendar;
 class LogCalendar;
 class LogbookPrintout;
@@ -18,7 +19,6 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QScrollBar;
 class QThread;
 class QPlainTextEdit;
 struct PanelState;
@@ -83,7 +83,7 @@ private:
 
     QPlainTextEdit* txtLog = nullptr;
     QLabel* txtDate = nullptr;
-    QScrollBar* hscDate = nullptr;
+    DayBar* hscDate = nullptr;
     QPushButton* cmdCalendar = nullptr;
     LogCalendar* calDate = nullptr;
     QPushButton* cmdReset = nullptr;

@@ -3,6 +3,7 @@
 #include "logbook/LogbookWriter.h"
 #include "program/ProgramState.h"
 #include "ui/widgets/Controls.h"
+#include "ui/widgets/Twips.h"
 #include "ui/widgets/TimeField.h"
 
 #include <QFormLayout>
@@ -25,13 +26,13 @@ frmNote::frmNote(LogbookWriter& writer, const ProgramState& state, const QString
     lblAlarm->setFont(bold);
     txtNote = Named(new QLineEdit(this), "txtNote");
     txtNote->setMaxLength(60);
-    txtNote->setMinimumWidth(360);
+    txtNote->setMinimumWidth(Scaled(360));
     SayAs(txtNote, QStringLiteral("Note"),
           QStringLiteral("Up to 60 characters about ") + (alarm ? alarm->Message : QString()));
     auto* Label1 = Named(new QLabel(QStringLiteral("Time for Note"), this), "Label1");
     edtTime = Named(new TimeField(this), "edtTime");
     edtTime->SetValue(clockTime);
-    edtTime->setFixedWidth(60);
+    edtTime->setFixedWidth(Scaled(60));
     LabelFor(Label1, edtTime);
     cmdOK = Named(new QPushButton(QStringLiteral("Record in Logbook"), this), "cmdOK");
     cmdOK->setDefault(true);

@@ -3,6 +3,7 @@
 #include "platform/dialogs/WindowHold.h"
 
 #include "ui/widgets/Controls.h"
+#include "ui/widgets/Twips.h"
 #include "ui/widgets/WindowOps.h"
 
 #include <QComboBox>
@@ -35,7 +36,7 @@ frmPrinterSetup::frmPrinterSetup(const QList<PrinterDescription>& printers, cons
     auto* lblName = Named(new QLabel(QStringLiteral("&Name:"), lblPrinter), "lblName");
     cmbPrinters = Named(new QComboBox(lblPrinter), "cmbPrinters");
     cmbPrinters->setPlaceholderText(QStringLiteral("Printers Available"));
-    cmbPrinters->setMinimumWidth(260);
+    cmbPrinters->setMinimumWidth(Scaled(260));
     // No item is chosen at first: OK then keeps the current printer, so say which that is.
     cmbPrinters->setToolTip(QStringLiteral("Current printer: ") + currentPrinter);
     LabelFor(lblName, cmbPrinters);

@@ -34,7 +34,7 @@ frmView::frmView(QWidget* parent, MessageBoxes& messages, Printer& printer)
     setObjectName(QStringLiteral("frmView"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Sunrise/Sunset Table"));
-    resize(Px(7200), Px(7800));
+    resize(Scaled(Px(7200)), Scaled(Px(7800)));
 
     rtxtView = Named(new QTextBrowser(this), "rtxtView");
     rtxtView->setFont(QFont(QStringLiteral("Arial")));

@@ -13,7 +13,7 @@
 MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
 {
     setObjectName(QStringLiteral("stsBar"));
-    setFixedHeight(Px(HeightTwips));
+    setFixedHeight(Scaled(Px(HeightTwips)));
     setSizeGripEnabled(false);
     // Each icon has a key of its own, shown in its tip; no control of the main window uses these.
     AddMainPanel(MainPanel::Calc, QStringLiteral("Calc"), QStringLiteral(":/icons/calc.png"),
@@ -28,11 +28,15 @@ MainStatusBar::MainStatusBar(QWidget* parent) : KeyedStatusBar(parent)
     ringing_->setObjectName(QStringLiteral("Ringing"));
     ringing_->setAutoRaise(true);
     ringing_->setFocusPolicy(Qt::TabFocus);
-    ringing_->setStyleSheet(QStringLiteral("color: white; background: #c00000; font-weight: bold"));
+    SetForeColor(ringing_, White);
+    SetBackColor(ringing_, AlarmRed);
+    QFont bold = ringing_->font();
+    bold.setBold(true);
+    ringing_->setFont(bold);
     ringing_->hide();
     connect(ringing_, &QToolButton::clicked, this, &MainStatusBar::RingingClick);
     addPermanentWidget(ringing_);
-    AddTextPanel(QStringLiteral("Status"), 120);
+    AddTextPanel(QStringLiteral("Status"), Scaled(120));
     AddMainPanel(MainPanel::Exit, QStringLiteral("Exit"), QStringLiteral(":/icons/exit.png"), QStringLiteral("Exit "),
                  QKeySequence(Qt::ALT | Qt::Key_X), 33);
 }
@@ -117,7 +121,7 @@ void MainStatusBar::ShowNotes()
     // Red while logbook entries wait or an overdue alarm's gateway failed; the bar's own look otherwise.
     QLabel* panel = TextPanel(QStringLiteral("Status"));
     if (!logbookWaiting_.isEmpty() || !gatewayFailure_.isEmpty()) {
-        SetBackColor(panel, SyncRed);
+        SetBackColor(panel, AlarmRed);
         SetForeColor(panel, White);
     } else {
         panel->setProperty("BackColor", QVariant());
@@ -129,10 +133,13 @@ void MainStatusBar::ShowNotes()
 
 void MainStatusBar::SetFlash(bool on)
 {
-    // A change that shows on any desktop, and the window manager's attention hint.
+    // A change that shows on any desktop, and the window manager's attention hint;
+    // the text on it white.
     QPalette bar = window()->palette();
-    if (on)
-        bar.setColor(QPalette::Window, ColourFromNumber(SyncRed));
+    if (on) {
+        bar.setColor(QPalette::Window, ColourFromNumber(AlarmRed));
+        bar.setColor(QPalette::WindowText, ColourFromNumber(White));
+    }
     setPalette(bar);
     setAutoFillBackground(on);
 }

@@ -183,7 +183,10 @@ frmMain::~frmMain()
 
 void frmMain::SetOuterHeight(int twips)
 {
-    setFixedSize(Px(ClientWidth), Px(twips - FrameTwips));
+    // The height of each part at the font in use, as the parts take it.
+    setFixedSize(Scaled(Px(ClientWidth)),
+                 Scaled(Px(ClockPanelHeight)) + Scaled(Px(twips - ClosedHeight)) +
+                     Scaled(Px(MainStatusBar::HeightTwips)));
     layout()->activate();
     KeepInView(this);
 }
@@ -409,6 +412,13 @@ void frmMain::ShowSyncButton(bool visible) { cmdSync->setVisible(visible); }
 void frmMain::DrawSyncButton(const SyncButtonLook& look)
 {
     SetBackColor(cmdSync, look.achieved ? SyncGreen : SyncRed);
+    // Not by colour alone: a tick or a cross, and in words for a screen reader.
+    const int mark = cmdSync->height() - 6;
+    cmdSync->setIcon(QIcon(SyncStateMark(look.achieved, mark)));
+    cmdSync->setIconSize(QSize(mark, mark));
+    cmdSync->setAccessibleDescription(
+        (look.achieved ? QStringLiteral("Synchronized") : QStringLiteral("Not synchronized: the last attempt failed")) +
+        QStringLiteral(". ") + look.tip + QStringLiteral(". Synchronizes the clock with the Internet clock now"));
     if (!look.achieved)
         cmdSync->repaint(); // the failure shows at once, not at the next paint
     cmdSync->setToolTip(look.tip);

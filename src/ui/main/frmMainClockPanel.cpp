@@ -45,8 +45,8 @@ void frmMain::BuildClockPanel()
     QFont syncFont(QStringLiteral("MS Serif"));
     syncFont.setPointSizeF(6.75);
     cmdSync->setFont(syncFont);
-    cmdSync->setAccessibleDescription(QStringLiteral("Synchronizes the clock with the Internet clock now"));
     SetBackColor(cmdSync, SyncGreen);
+    SetForeColor(cmdSync, Black); // on the green and the red, whatever the desktop's colours
     connect(cmdSync, &QPushButton::clicked, this, &frmMain::cmdSync_Click);
     sync_ = new SyncController(platform_, state_, *this);
     connect(sync_, &SyncController::ButtonChanged, this, &frmMain::DrawSyncButton);
@@ -72,4 +72,5 @@ void frmMain::BuildClockPanel()
     imgNotTop->hide();
     imgNotTop->setEnabled(false);
     connect(imgNotTop, &ImageButton::clicked, this, [this] { SetStayOnTop(false); });
+    ScaleLayout(picMain);
 }

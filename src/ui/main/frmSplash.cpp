@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int Green = 32768;
-constexpr int LightGreen = 8454016;
-
 QFont ArialBold(double points)
 {
     QFont font(QStringLiteral("Arial"));
@@ -34,7 +31,7 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QString());
     setFixedSize(Px(5400), Px(2700));
-    SetBackColor(this, Green);
+    SetBackColor(this, SplashGreen);
 
     auto* Shape1 = Named(new QFrame(this), "Shape1", QRect(6, 6, width() - 12, height() - 12));
     Shape1->setStyleSheet(QStringLiteral("border: 2px solid #80ff80; border-radius: 6px;"));
@@ -45,13 +42,15 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
 
     lblProductName = Named(new QLabel(QStringLiteral("Veltrane"), this), "lblProductName");
     lblProductName->setFont(ArialBold(21.75));
-    SetForeColor(lblProductName, LightGreen);
+    SetForeColor(lblProductName, SplashLightGreen);
     lblProductName->setGeometry(140, 40, width() - 160, 50);
 
     lblRev = Named(new QLabel(this), "lblRev");
     lblRev->setFont(ArialBold(11.25));
     SetForeColor(lblRev, White);
     lblRev->setGeometry(140, 100, width() - 160, 30);
+
+    ScaleLayout(this);
 
     tmrSplash = Named(new QTimer(this), "tmrSplash");
     tmrSplash->setInterval(2000);

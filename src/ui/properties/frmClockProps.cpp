@@ -13,10 +13,12 @@
 #include "properties/PropertiesRules.h"
 #include "properties/StartWithWindows.h"
 #include "sun/SunTimes.h"
+#include "ui/widgets/ColourSwatch.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/DigitsField.h"
 #include "ui/widgets/Painting.h"
 #include "ui/widgets/TimeField.h"
+#include "ui/widgets/Twips.h"
 #include "ui/widgets/WindowOps.h"
 
 #include <QCheckBox>
@@ -45,14 +47,13 @@ QLabel* Caption(const char* name, const char* text) { return Named(new QLabel(QS
 
 // A text box that shows a colour and opens the colour dialog when clicked, or
 // when Space or Return is pressed in it.
-QLineEdit* Swatch(const char* name)
+ColourSwatch* Swatch(const char* name)
 {
-    auto* swatch = Named(new QLineEdit, name);
-    swatch->setReadOnly(true);
+    auto* swatch = Named(new ColourSwatch, name);
     swatch->setAccessibleDescription(QStringLiteral("Space opens the color dialog"));
     swatch->setCursor(Qt::PointingHandCursor);
     swatch->setToolTip(QStringLiteral("Click here to change color"));
-    swatch->setFixedSize(40, 22);
+    swatch->setFixedSize(Scaled(40), Scaled(22));
     return swatch;
 }
 
@@ -130,7 +131,7 @@ QGroupBox* frmClockProps::BuildGeneral()
 
     Text1 = Named(new QLineEdit, "Text1");
     Text1->setReadOnly(true);
-    Text1->setMinimumWidth(170);
+    Text1->setMinimumWidth(Scaled(170));
     cmdBrowse = Named(new QPushButton(QStringLiteral("Browse...")), "cmdBrowse");
     grid->addWidget(LabelFor(Caption("Label5", "Default Sound Clip"), Text1), 1, 0, 1, 4);
     SayAs(cmdBrowse, QStringLiteral("Browse..."), QStringLiteral("Choose the default sound clip"));
@@ -163,9 +164,9 @@ QGroupBox* frmClockProps::BuildGeneral()
 
     edtDefault = Named(new TimeField, "edtDefault");
     QFont twelve = edtDefault->font();
-    twelve.setPointSize(12);
+    twelve.setPointSizeF(LayoutPoints(12));
     edtDefault->setFont(twelve);
-    edtDefault->setFixedWidth(70);
+    edtDefault->setFixedWidth(Scaled(70));
     grid->addWidget(LabelFor(Caption("Label13", "Default Safety Check Interval"), edtDefault), 5, 0, 1, 3);
     grid->addWidget(edtDefault, 5, 3);
 
@@ -209,7 +210,7 @@ QGroupBox* frmClockProps::BuildClock()
 
     lblSet = Named(new QLabel, "lblSet");
     lblSet->setAlignment(Qt::AlignCenter);
-    lblSet->setMinimumSize(120, 44);
+    lblSet->setMinimumSize(Scaled(120), Scaled(44));
     lblSet->setFrameShape(QFrame::Panel);
     lblSet->setFrameShadow(QFrame::Sunken);
     grid->addWidget(Caption("Label1", "Current Local Time"), 2, 0);
@@ -352,8 +353,8 @@ void frmClockProps::Form_Load()
     const int foreColor = Conversions::ToInt32(settings_.ForeColor).value_or(White);
     SetBackColor(lblSet, settings_.BackColor);
     SetForeColor(lblSet, foreColor);
-    SetBackColor(txtBack, settings_.BackColor);
-    SetBackColor(txtFore, foreColor);
+    txtBack->SetColour(settings_.BackColor);
+    txtFore->SetColour(foreColor);
 
     Text1->setText(settings_.Sound);
     Check1->setChecked(settings_.Audible);
@@ -485,7 +486,7 @@ void frmClockProps::cmdBrowse_Click()
 void frmClockProps::txtBack_Click()
 {
     const int colour = platform_.dialogs.ChooseColour(settings_.BackColor);
-    SetBackColor(txtBack, colour);
+    txtBack->SetColour(colour);
     settings_.BackColor = colour;
     SetBackColor(lblSet, colour);
 }
@@ -493,7 +494,7 @@ void frmClockProps::txtBack_Click()
 void frmClockProps::txtFore_Click()
 {
     const int colour = platform_.dialogs.ChooseColour(Conversions::ToInt32(settings_.ForeColor).value_or(White));
-    SetBackColor(txtFore, colour);
+    txtFore->SetColour(colour);
     settings_.ForeColor = QString::number(colour);
     SetForeColor(lblSet, colour);
 }

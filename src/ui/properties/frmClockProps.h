@@ -7,6 +7,7 @@
 #include <array>
 #include <utility>
 
+class ColourSwatch;
 class DigitsField;
 class QCheckBox;
 class QComboBox;
@@ -103,8 +104,8 @@ private:
     QCheckBox* chkDayLight = nullptr;
     QCheckBox* chkAutoDayLight = nullptr;
     QLabel* lblSet = nullptr;
-    QLineEdit* txtBack = nullptr;
-    QLineEdit* txtFore = nullptr;
+    ColourSwatch* txtBack = nullptr;
+    ColourSwatch* txtFore = nullptr;
     QPushButton* cmdFont = nullptr;
     QRadioButton* optPC = nullptr;
     QRadioButton* optInternet = nullptr;

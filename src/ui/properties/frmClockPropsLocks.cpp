@@ -1,6 +1,7 @@
 #include "ui/properties/frmClockProps.h"
 
 #include "platform/settings/SettingsStore.h"
+#include "ui/widgets/ColourSwatch.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/DigitsField.h"
 #include "ui/widgets/TimeField.h"

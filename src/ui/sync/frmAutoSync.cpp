@@ -3,6 +3,7 @@
 #include "program/ProgramState.h"
 #include "sync/SyncAttempt.h"
 #include "ui/widgets/Controls.h"
+#include "ui/widgets/Twips.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/WindowOps.h"
 
@@ -17,13 +18,12 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, QWidget*
 {
     setObjectName(QStringLiteral("frmAutoSync"));
     setWindowTitle(QStringLiteral(" "));
-    setAccessibleName(QStringLiteral("Clock Sync")); // what a screen reader calls the blank-titled window
 
     Image1 = Named(new QLabel(this), "Image1");
     Image1->setPixmap(ClockLogo(48));
     lblMessage = Named(new QLabel(this), "lblMessage");
     lblMessage->setWordWrap(true);
-    lblMessage->setMinimumWidth(300);
+    lblMessage->setMinimumWidth(Scaled(300));
     lblStatus = Named(new QLabel(this), "lblStatus");
     cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
     connect(cmdCancel, &QPushButton::clicked, this, &frmAutoSync::cmdCancel_Click);
@@ -38,24 +38,36 @@ frmAutoSync::frmAutoSync(const Platform& platform, ProgramState& state, QWidget*
     connect(attempt_, &SyncAttempt::PostponeRequested, this, &frmAutoSync::PostponeRequested);
     connect(attempt_, &SyncAttempt::OffsetChanged, this, &frmAutoSync::OffsetChanged);
     connect(attempt_, &SyncAttempt::Failed, this, &frmAutoSync::Failed);
-    connect(attempt_, &SyncAttempt::TimeSet, this, [this] { lblStatus->setText(QStringLiteral("Time set")); });
+    connect(attempt_, &SyncAttempt::TimeSet, this, [this] {
+        lblStatus->setText(QStringLiteral("Time set"));
+        SayWhatRuns();
+    });
     connect(attempt_, &SyncAttempt::Ended, this, [this] {
         emit AttemptEnded();
         hide();
     });
-    CentreOnScreen(this);
 }
 
 void frmAutoSync::StartAttempt()
 {
     lblMessage->setText(QStringLiteral("Veltrane - now synchronizing clock with: ") + state_.settings.SyncSite);
     lblStatus->setText(QStringLiteral("Connecting ..."));
+    SayWhatRuns();
+    if (!isVisible())
+        CentreOnScreen(this); // as large as the server's name and the font make the message
     // Shown before the request, so that a request failing at once hides it again;
     // no events run in between, as SyncBusy is set only by the start.
     show();
     raise();
     activateWindow();
     attempt_->Start(AutoUpdate);
+}
+
+void frmAutoSync::SayWhatRuns()
+{
+    // The title is blank: a screen reader announces the window by the button's
+    // name that started it, with what it does now.
+    SayAsAlert(this, QStringLiteral("Clock Sync"), lblMessage->text() + QStringLiteral(". ") + lblStatus->text());
 }
 
 void frmAutoSync::cmdCancel_Click()

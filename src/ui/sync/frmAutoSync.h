@@ -35,6 +35,7 @@ protected:
 
 private:
     void cmdCancel_Click();
+    void SayWhatRuns();
 
     const ProgramState& state_;
     SyncAttempt* attempt_ = nullptr;

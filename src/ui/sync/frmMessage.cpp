@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/MessageBoxes.h"
 #include "ui/widgets/Controls.h"
+#include "ui/widgets/Twips.h"
 #include "ui/widgets/WindowOps.h"
 
 #include <QEvent>
@@ -15,13 +16,13 @@ frmMessage::frmMessage(MessageBoxes& messages, QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(ProgramTitle());
 
-    auto* Label1 = Named(new QLabel(QStringLiteral("Warning - Unable to Synchronize"), this), "Label1");
+    Label1 = Named(new QLabel(QStringLiteral("Warning - Unable to Synchronize"), this), "Label1");
     QFont heading = Label1->font();
     heading.setBold(true);
     Label1->setFont(heading);
     lblMessage = Named(new QLabel(this), "lblMessage");
     lblMessage->setWordWrap(true);
-    lblMessage->setMinimumWidth(320);
+    lblMessage->setMinimumWidth(Scaled(320));
     auto* cmdOk = Named(new QPushButton(QStringLiteral("Ok"), this), "cmdOk");
     cmdOk->setDefault(true);
     connect(cmdOk, &QPushButton::clicked, this, &QWidget::close);
@@ -42,6 +43,8 @@ void frmMessage::ShowMessage(const QString& text)
 {
     QString shown = text;
     lblMessage->setText(shown.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    // Announced as a warning, with its text; the title is only the program's name.
+    SayAsAlert(this, Label1->text(), QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     if (!isVisible())
         CentreOnScreen(this);
     show();

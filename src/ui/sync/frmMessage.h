@@ -20,5 +20,6 @@ protected:
 
 private:
     MessageBoxes& messages_;
+    QLabel* Label1 = nullptr;
     QLabel* lblMessage = nullptr;
 };

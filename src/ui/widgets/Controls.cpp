@@ -86,18 +86,21 @@ QAccessibleInterface* NamedListFactory(const QString& className, QObject* object
     return new NamedList(list);
 }
 
-// The list's interface becomes a NamedList: the factory is asked before the
-// widgets' own only when installed after it, and an interface made before the
-// list had its name (the list's first events make one) is made again.
-void SayAsNamedList(QComboBox* list)
+// A window that asks for an answer, read as an alert.
+class AlertWindow final : public QAccessibleWidget {
+public:
+    explicit AlertWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::AlertMessage) {}
+};
+
+const char* const AlertProperty = "SaidAsAlert";
+
+QAccessibleInterface* AlertFactory(const QString& className, QObject* object)
 {
-    QAccessible::removeFactory(NamedListFactory);
-    QAccessible::installFactory(NamedListFactory);
-    if (list->lineEdit()) // where the typing goes, read by the same name
-        list->lineEdit()->setAccessibleName(list->accessibleName());
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list);
-    if (made && !dynamic_cast<NamedList*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    auto* window = qobject_cast<QWidget*>(object);
+    if (!window || !window->isWindow() || !window->property(AlertProperty).toBool() ||
+        className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    return new AlertWindow(window);
 }
 
 class NonDigitRefusal final : public QObject {
@@ -159,10 +162,21 @@ QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QStr
 void SayAs(QWidget* control, const QString& name, const QString& description)
 {
     control->setAccessibleName(name);
-    if (auto* list = qobject_cast<QComboBox*>(control))
-        SayAsNamedList(list);
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+        ReadThrough<NamedList>(NamedListFactory, list);
+        if (list->lineEdit()) // where the typing goes, read by the same name
+            list->lineEdit()->setAccessibleName(name);
+    }
     if (!description.isEmpty())
         control->setAccessibleDescription(description);
+}
+
+void SayAsAlert(QWidget* window, const QString& name, const QString& description)
+{
+    window->setProperty(AlertProperty, true);
+    ReadThrough<AlertWindow>(AlertFactory, window);
+    window->setAccessibleName(name);
+    window->setAccessibleDescription(description);
 }
 
 void SetByCentre(QWidget* control)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -59,6 +60,23 @@ QLineEdit* NumberField(QWidget* parent, const char* name, int digits, const QStr
 // What a screen reader says for a control: its name, and how to use it where the
 // name alone does not say.
 void SayAs(QWidget* control, const QString& name, const QString& description = {});
+// A window that demands an answer: a screen reader announces it as an alert,
+// its name and then its description, such as the text of a warning.
+void SayAsAlert(QWidget* window, const QString& name, const QString& description = {});
+
+// What a screen reader reads for the objects factory answers: the factory is
+// asked before Qt's own, and an interface Qt made for object before it was
+// installed (a control's first events make one) is made again.
+template <typename Interface>
+void ReadThrough(QAccessible::InterfaceFactory factory, QObject* object)
+{
+    QAccessible::removeFactory(factory);
+    QAccessible::installFactory(factory);
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object);
+    if (made && !dynamic_cast<Interface*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 // A visible label that names its control: its mnemonic moves the focus there and
 // a screen reader reads its text as the control's name. Returns the label.
 QLabel* LabelFor(QLabel* label, QWidget* control);

@@ -1,6 +1,7 @@
 #include "ui/widgets/DigitsField.h"
 
 #include "ui/widgets/Controls.h"
+#include "ui/widgets/Twips.h"
 
 #include <QScopedValueRollback>
 
@@ -8,7 +9,7 @@ DigitsField::DigitsField(const char* name, const char* mask, int width) : places
 {
     Named(this, name);
     setInputMask(QLatin1String(mask) + QStringLiteral("; "));
-    setFixedWidth(width);
+    setFixedWidth(Scaled(width));
     setAlignment(Qt::AlignRight);
     RefuseNonDigits(this);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& digits) {

@@ -1,5 +1,8 @@
 #include "ui/widgets/FocusFrame.h"
 
+#include "core/Colours.h"
+#include "ui/widgets/Painting.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -20,12 +23,15 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        // Dark orange, which no selection is drawn in, with a dotted black line
-        // inside that shows on a light background.
+        // Orange, which no selection is drawn in, as dark or as light as stands out
+        // from what is around the control, with a dotted line inside in black or
+        // white, whichever shows more.
+        const int background = NumberFromColour(parentWidget()->palette().color(QPalette::Window));
+        const int dots = ContrastRatio(Black, background) >= ContrastRatio(White, background) ? Black : White;
         QPainter painter(this);
-        painter.setPen(QPen(QColor(0xff, 0x8c, 0x00), 2));
+        painter.setPen(QPen(ColourFromNumber(FocusFrameOn(background)), 2));
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.setPen(QPen(ColourFromNumber(dots), 1, Qt::DotLine));
         painter.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
     }
 };

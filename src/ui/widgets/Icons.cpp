@@ -35,6 +35,22 @@ QPixmap PinIcon(bool pinned)
     return pixmap;
 }
 
+QPixmap SyncStateMark(bool achieved, int size)
+{
+    QPixmap pixmap = Canvas(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, std::max(1.5, size / 6.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.scale(size / 10.0, size / 10.0);
+    if (achieved) {
+        p.drawPolyline(QPolygonF({QPointF(1.5, 5.5), QPointF(4, 8), QPointF(8.5, 2)}));
+    } else {
+        p.drawLine(QPointF(2, 2), QPointF(8, 8));
+        p.drawLine(QPointF(8, 2), QPointF(2, 8));
+    }
+    return pixmap;
+}
+
 QPixmap HelpIcon()
 {
     QPixmap pixmap = Canvas(20);

@@ -6,6 +6,9 @@
 // The program's own pictures, drawn rather than shipped.
 QPixmap PinIcon(bool pinned); // stay on top / don't stay on top
 QPixmap HelpIcon();
+// The "Clock Sync" button's mark beside its colour: a tick when the last
+// synchronisation was achieved, a cross when not; size pixels square.
+QPixmap SyncStateMark(bool achieved, int size);
 QPixmap ClockLogo(int size);
 // The alarm list's pictures: a safety check (a person to answer) and an ordinary alarm.
 QIcon SafetyAlarmIcon();

@@ -51,6 +51,17 @@ void SetBackColor(QWidget* widget, int colour)
 }
 
 int ForeColorOf(const QWidget* widget) { return widget->property("ForeColor").toInt(); }
+
+void SetWindowColours(QWidget* window, int foreground, int background)
+{
+    window->setProperty("ForeColor", foreground);
+    window->setProperty("BackColor", background);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, ColourFromNumber(background));
+    palette.setColor(QPalette::WindowText, ColourFromNumber(foreground));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
 int BackColorOf(const QWidget* widget) { return widget->property("BackColor").toInt(); }
 
 QFont FontOf(const FontRecord& record)
